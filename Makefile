@@ -1,0 +1,40 @@
+# Everyday entry points. Every target runs the set-up script first, so a fresh
+# Debian machine needs nothing else.
+BUILD      ?= build
+BUILD_SAN  ?= build-sanitize
+BUILD_REL  ?= build-release
+JOBS       ?= $(shell nproc)
+ARGS       ?=
+
+.PHONY: setup configure build play test test-sanitize bench server clean
+
+setup:
+	@bash scripts/setup
+
+configure: setup
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+play: build
+	./$(BUILD)/app/topple $(ARGS)
+
+test: build
+	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+test-sanitize: setup
+	@cmake -S . -B $(BUILD_SAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOPPLE_SANITIZE=ON >/dev/null
+	@cmake --build $(BUILD_SAN) -j $(JOBS)
+	@cd $(BUILD_SAN) && ctest --output-on-failure -j $(JOBS) --timeout 900
+
+bench: setup
+	@cmake -S . -B $(BUILD_REL) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BUILD_REL) -j $(JOBS)
+	@bash bench/run $(BUILD_REL)
+
+server: build
+	./$(BUILD)/server/topple-server $(ARGS)
+
+clean:
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_REL)

@@ -1,0 +1,20 @@
+# Imported targets for the Debian packages that ship no CMake config of their own.
+find_package(CURL REQUIRED)
+find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+add_library(topple_httplib INTERFACE)
+target_include_directories(topple_httplib SYSTEM INTERFACE ${HTTPLIB_INCLUDE_DIR})
+target_link_libraries(topple_httplib INTERFACE Threads::Threads)
+
+find_path(GLM_INCLUDE_DIR glm/glm.hpp REQUIRED)
+add_library(topple_glm INTERFACE)
+target_include_directories(topple_glm SYSTEM INTERFACE ${GLM_INCLUDE_DIR})
+target_compile_definitions(topple_glm INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
+
+# Adds a GoogleTest executable and registers its tests with CTest.
+function(topple_add_test name)
+  add_executable(${name} ${ARGN})
+  target_compile_options(${name} PRIVATE ${TOPPLE_WARNINGS})
+  target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "TOPPLE_CONTENT_DIR=${TOPPLE_CONTENT_DIR}")
+endfunction()

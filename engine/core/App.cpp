@@ -1,0 +1,263 @@
+#include "engine/core/App.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/core/Guarded.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+
+namespace engine {
+namespace {
+App* current = nullptr;
+}
+
+App::App(AppConfig config) : config_(std::move(config)), previous_(current) {
+    current = this;
+    if (config_.seed) {
+        Random::Seed(*config_.seed);
+    } else {
+        Random::Seed(static_cast<uint32_t>(
+            std::chrono::steady_clock::now().time_since_epoch().count()));
+    }
+    services_.SetDataFolder(AppServices::ResolveDataFolder(config_.dataDir));
+    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1, Scene::Kind::Persistent);
+    templates_ = std::make_unique<Scene>("Templates", -1, Scene::Kind::Templates);
+    active_ = std::make_unique<Scene>("Untitled", -1, Scene::Kind::Normal);
+}
+
+App::~App() {
+    routines_.StopAll();
+    UnloadScene(active_);
+    UnloadScene(persistent_);
+    UnloadScene(templates_);
+    routines_.StopAll();
+    systems_.clear();
+    current = previous_;
+}
+
+App& App::Current() {
+    if (!current) throw std::logic_error("no app is running");
+    return *current;
+}
+
+bool App::HasCurrent() { return current != nullptr; }
+
+Settings& App::settings() {
+    if (!settings_) settings_ = std::make_unique<Settings>(services_.dataFolder() / "settings.db");
+    return *settings_;
+}
+
+// ---------------------------------------------------------------- scenes
+
+int App::AddScene(std::string name, SceneBuilder builder) {
+    int index = static_cast<int>(buildList_.size());
+    buildList_.push_back({std::move(name), std::move(builder), index});
+    return index;
+}
+
+void App::AddNamedScene(std::string name, SceneBuilder builder) {
+    namedScenes_.push_back({std::move(name), std::move(builder), -1});
+}
+
+std::string App::SceneNameAt(int buildIndex) const {
+    if (buildIndex < 0 || buildIndex >= sceneCount()) return {};
+    return buildList_[static_cast<size_t>(buildIndex)].name;
+}
+
+int App::SceneIndexOf(std::string_view name) const {
+    for (const auto& s : buildList_)
+        if (s.name == name) return s.buildIndex;
+    return -1;
+}
+
+void App::LoadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= sceneCount()) {
+        Log::Error("Scene " + std::to_string(buildIndex) + " is not in the build list");
+        return;
+    }
+    pendingLoad_ = buildList_[static_cast<size_t>(buildIndex)];
+}
+
+void App::LoadScene(std::string_view name) {
+    for (const auto* list : {&buildList_, &namedScenes_})
+        for (const auto& s : *list)
+            if (s.name == name) {
+                pendingLoad_ = s;
+                return;
+            }
+    Log::Error("Scene \"" + std::string(name) + "\" is not in the build list");
+}
+
+Scene& App::activeScene() { return *active_; }
+
+void App::ApplyPendingLoad() {
+    if (!pendingLoad_) return;
+    SceneEntry entry = std::move(*pendingLoad_);
+    pendingLoad_.reset();
+    UnloadScene(active_);
+    active_ = std::make_unique<Scene>(entry.name, entry.buildIndex, Scene::Kind::Normal);
+    BeginDeferredWake();
+    Guarded("scene " + entry.name, [&] { entry.builder(*active_); });
+    EndDeferredWake();
+    for (auto& s : systems_) s->SceneLoaded(*active_);
+}
+
+void App::DontDestroyOnLoad(Entity& e) {
+    Entity& root = e.transform().root().entity();
+    if (&root.scene() == persistent_.get() || root.scene().kind() == Scene::Kind::Templates) return;
+    MoveToScene(root, *persistent_);
+}
+
+void App::MoveToScene(Entity& e, Scene& target) {
+    Scene& from = *e.scene_;
+    if (&from != &target) {
+        auto it = std::find_if(from.entities_.begin(), from.entities_.end(),
+                               [&](const auto& p) { return p.get() == &e; });
+        if (it != from.entities_.end()) {
+            target.entities_.push_back(std::move(*it));
+            from.entities_.erase(it);
+            e.scene_ = &target;
+        }
+    }
+    for (Transform* child : e.transform_.children_) MoveToScene(child->entity(), target);
+}
+
+// ---------------------------------------------------------------- finding
+
+void App::ForEachActiveEntity(const std::function<bool(Entity&)>& visit) const {
+    for (const Scene* scene : {active_.get(), persistent_.get()})
+        for (const auto& e : scene->entities_)
+            if (e->activeInHierarchy_ && !e->IsDestroyed())
+                if (!visit(*e)) return;
+}
+
+Entity* App::Find(std::string_view name) const {
+    Entity* found = nullptr;
+    ForEachActiveEntity([&](Entity& e) {
+        if (e.name() != name) return true;
+        found = &e;
+        return false;
+    });
+    return found;
+}
+
+Entity* App::FindWithTag(std::string_view tag) const {
+    Entity* found = nullptr;
+    ForEachActiveEntity([&](Entity& e) {
+        if (!e.CompareTag(tag)) return true;
+        found = &e;
+        return false;
+    });
+    return found;
+}
+
+std::vector<Entity*> App::FindAllWithTag(std::string_view tag) const {
+    std::vector<Entity*> out;
+    ForEachActiveEntity([&](Entity& e) {
+        if (e.CompareTag(tag)) out.push_back(&e);
+        return true;
+    });
+    return out;
+}
+
+// ---------------------------------------------------------------- the loop
+
+template <class F>
+void App::ForEachBehaviour(F&& step) {
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n; ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b && b->live_ && b->started_ && !b->IsDestroyed()) {
+            try {
+                step(*b);
+            } catch (const std::exception& e) {
+                Log::Error("Error in \"" + b->name() + "\": " + e.what());
+            }
+        }
+    }
+}
+
+void App::RunFirstFrames() {
+    if (pendingStarts_.empty()) return;
+    std::vector<Ref<Behaviour>> list;
+    list.swap(pendingStarts_);
+    for (auto& r : list) {
+        Behaviour* b = r.get();
+        if (!b) continue;
+        b->pendingStart_ = false;
+        if (b->started_ || !b->live_) continue;  // an inactive one is queued again when enabled
+        b->started_ = true;
+        Guarded(b->name(), [&] { b->OnFirstFrame(); });
+    }
+}
+
+void App::StepFrame(double realSeconds) {
+    if (!running_) return;
+    ++time_.frameCount;
+    ApplyPendingLoad();
+
+    time_.unscaledDeltaTime = static_cast<float>(realSeconds);
+    time_.realTime += realSeconds;
+    double scale = std::max(0.0f, time_.timeScale);
+    double scaled = std::min<double>(realSeconds, time_.maximumDeltaTime) * scale;
+    time_.deltaTime = static_cast<float>(scaled);
+    time_.time += scaled;
+
+    RunFirstFrames();
+    physicsAccumulator_ += scaled;
+    const double step = time_.fixedDeltaTime;
+    if (scale > 0.0 && step > 0.0) {
+        const float frameDelta = time_.deltaTime;
+        while (physicsAccumulator_ + 1e-9 >= step) {
+            physicsAccumulator_ -= step;
+            ++time_.fixedStepCount;
+            time_.fixedTime += step;
+            time_.inPhysicsStep = true;
+            time_.deltaTime = static_cast<float>(step);
+            ForEachBehaviour([](Behaviour& b) { b.OnPhysicsStep(); });
+            for (auto& s : systems_) s->PhysicsStep(static_cast<float>(step));
+            for (auto& s : systems_) s->AfterPhysicsStep();
+            routines_.Resume(RoutineScheduler::Phase::PhysicsStep, time_);
+            time_.inPhysicsStep = false;
+            time_.deltaTime = frameDelta;
+        }
+    }
+
+    for (auto& s : systems_) s->Input();
+    RunFirstFrames();
+    ForEachBehaviour([](Behaviour& b) { b.OnFrame(); });
+    routines_.Resume(RoutineScheduler::Phase::Frame, time_);
+
+    for (auto& s : systems_) s->Render();
+    for (auto& s : systems_) s->BeginGui();
+    ForEachBehaviour([](Behaviour& b) { b.OnGui(); });
+    for (auto& s : systems_) s->EndGui();
+    routines_.Resume(RoutineScheduler::Phase::EndOfFrame, time_);
+    for (auto& s : systems_) s->EndFrame();
+
+    FlushDestroyed();
+    if (quitRequested_) {
+        RunAppQuit();
+        running_ = false;
+    }
+}
+
+void App::RunFrames(int frames) {
+    for (int i = 0; i < frames && running_; ++i) StepFrame();
+}
+
+bool App::RunUntil(const std::function<bool()>& condition, int maxFrames) {
+    for (int i = 0; i < maxFrames && running_; ++i) {
+        StepFrame();
+        if (condition()) return true;
+    }
+    return condition();
+}
+
+void App::RunAppQuit() {
+    for (Behaviour* b : std::vector<Behaviour*>(behaviours_))
+        if (b && b->live_ && !b->IsDestroyed()) Guarded(b->name(), [&] { b->OnAppQuit(); });
+}
+
+}  // namespace engine

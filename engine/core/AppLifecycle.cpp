@@ -1,0 +1,268 @@
+// The behaviour lifecycle: creation, enabling, destruction and cloning.
+#include <algorithm>
+
+#include "engine/core/App.h"
+#include "engine/core/Guarded.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+Entity& App::CreateEntity(std::string name, Transform* parent) {
+    return active_->CreateEntity(std::move(name), parent);
+}
+
+Entity& App::CreateTemplate(std::string name, Transform* parent) {
+    Entity& e = templates_->CreateEntity(std::move(name), parent);
+    if (!parent) resources_.AddTemplate(e);
+    return e;
+}
+
+void App::OnComponentAttached(Component& c) {
+    if (!c.entity().activeInHierarchy()) return;
+    if (wakeDeferral_ > 0)
+        wakeQueue_.emplace_back(&c);
+    else
+        Wake(c);
+}
+
+void App::EndDeferredWake() {
+    if (--wakeDeferral_ > 0) return;
+    std::vector<Ref<Component>> queue;
+    queue.swap(wakeQueue_);
+    for (auto& r : queue) {
+        Component* c = r.get();
+        if (!c || !c->entity().activeInHierarchy()) continue;
+        if (!c->woken_)
+            Wake(*c);
+        else if (c->enabled_)
+            Enable(*c);
+    }
+}
+
+void App::Wake(Component& c) {
+    if (c.woken_ || c.IsDestroyed()) return;
+    c.woken_ = true;
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        b->listIndex_ = behaviours_.size();
+        behaviours_.push_back(b);
+    }
+    Guarded(c.name(), [&] { c.OnCreate(); });
+    if (!c.IsDestroyed() && c.enabled_ && c.entity().activeInHierarchy()) Enable(c);
+}
+
+void App::Enable(Component& c) {
+    if (c.live_ || c.IsDestroyed()) return;
+    c.live_ = true;
+    Guarded(c.name(), [&] { c.OnEnable(); });
+    if (auto* b = dynamic_cast<Behaviour*>(&c); b && !b->started_ && !b->pendingStart_) {
+        b->pendingStart_ = true;
+        pendingStarts_.emplace_back(b);
+    }
+}
+
+void App::Disable(Component& c) {
+    if (!c.live_) return;
+    c.live_ = false;
+    Guarded(c.name(), [&] { c.OnDisable(); });
+}
+
+void App::SetComponentEnabled(Component& c, bool enabled) {
+    if (c.enabled_ == enabled) return;
+    c.enabled_ = enabled;
+    if (!c.woken_ || !c.entity().activeInHierarchy()) return;
+    if (enabled)
+        Enable(c);
+    else
+        Disable(c);
+}
+
+void App::RefreshActive(Entity& e) {
+    Transform* parent = e.transform_.parent();
+    bool active = e.activeSelf_ && e.scene_->kind() != Scene::Kind::Templates &&
+                  (!parent || parent->entity().activeInHierarchy_);
+    if (active == e.activeInHierarchy_) return;
+    e.activeInHierarchy_ = active;
+    // Components may be added by the steps below; index so that the loop sees a stable list.
+    for (size_t i = 0; i < e.components_.size(); ++i) {
+        Component& c = *e.components_[i];
+        if (c.IsDestroyed()) continue;
+        if (active) {
+            if (wakeDeferral_ > 0)
+                wakeQueue_.emplace_back(&c);
+            else if (!c.woken_)
+                Wake(c);
+            else if (c.enabled_)
+                Enable(c);
+        } else {
+            Disable(c);
+            if (auto* b = dynamic_cast<Behaviour*>(&c)) routines_.StopOwnedBy(*b);
+        }
+    }
+    std::vector<Transform*> children = e.transform_.children_;
+    for (Transform* child : children) RefreshActive(child->entity());
+}
+
+// ---------------------------------------------------------------- destruction
+
+void App::MarkDestroyed(Component& c) {
+    if (c.IsDestroyed()) return;
+    c.MarkDestroyed();
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) routines_.StopOwnedBy(*b);
+}
+
+void App::MarkDestroyed(Entity& e) {
+    e.MarkDestroyed();
+    for (auto& c : e.components_) MarkDestroyed(*c);
+    for (Transform* child : e.transform_.children_)
+        if (!child->entity().IsDestroyed()) MarkDestroyed(child->entity());
+}
+
+void App::Destroy(Entity& e) {
+    if (e.IsDestroyed()) return;
+    MarkDestroyed(e);
+    destroyedEntities_.push_back(&e);
+}
+
+void App::Destroy(Component& c) {
+    if (c.IsDestroyed()) return;
+    MarkDestroyed(c);
+    destroyedComponents_.push_back(&c);
+}
+
+void App::Unregister(Component& c) {
+    auto* b = dynamic_cast<Behaviour*>(&c);
+    if (!b || b->listIndex_ == static_cast<size_t>(-1)) return;
+    behaviours_[b->listIndex_] = nullptr;
+    b->listIndex_ = static_cast<size_t>(-1);
+    ++holes_;
+}
+
+static void CollectTree(Entity& e, std::vector<Entity*>& out) {
+    out.push_back(&e);
+    for (Transform* child : e.transform().children()) CollectTree(child->entity(), out);
+}
+
+void App::FlushDestroyed() {
+    // Destruction steps may destroy more; keep going until nothing is left.
+    while (!destroyedComponents_.empty() || !destroyedEntities_.empty()) {
+        std::vector<Component*> comps;
+        comps.swap(destroyedComponents_);
+        for (Component* c : comps) {
+            Entity& owner = *c->entity_;
+            if (owner.IsDestroyed()) continue;  // goes with its entity below
+            Disable(*c);
+            if (c->woken_) Guarded(owner.name(), [&] { c->OnDestroyed(); });
+            Unregister(*c);
+            std::erase_if(owner.components_, [&](const auto& p) { return p.get() == c; });
+        }
+
+        std::vector<Entity*> roots;
+        roots.swap(destroyedEntities_);
+        // A destroyed child of a destroyed parent goes with the parent.
+        std::erase_if(roots, [&](Entity* e) {
+            for (Transform* p = e->transform_.parent(); p; p = p->parent())
+                if (std::find(roots.begin(), roots.end(), &p->entity()) != roots.end()) return true;
+            return false;
+        });
+        std::vector<Entity*> doomed;
+        for (Entity* root : roots) CollectTree(*root, doomed);
+        for (Entity* e : doomed)
+            for (auto& c : e->components_) Disable(*c);
+        for (Entity* e : doomed)
+            for (auto& c : e->components_) {
+                if (c->woken_) Guarded(e->name(), [&] { c->OnDestroyed(); });
+                Unregister(*c);
+            }
+        for (Entity* root : roots) root->transform_.DetachFromParent();
+        for (Entity* e : doomed) e->deleting_ = true;
+        for (Scene* s : {active_.get(), persistent_.get(), templates_.get()})
+            std::erase_if(s->entities_, [](const auto& p) { return p->deleting_; });
+    }
+    if (holes_ > 64 && holes_ * 4 > behaviours_.size()) {
+        std::erase(behaviours_, nullptr);
+        for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->listIndex_ = i;
+        holes_ = 0;
+    }
+}
+
+void App::UnloadScene(std::unique_ptr<Scene>& scene) {
+    if (!scene) return;
+    Scene* s = scene.get();
+    for (auto& e : s->entities_) {
+        if (!e->IsDestroyed()) e->Object::MarkDestroyed();
+        for (auto& c : e->components_) MarkDestroyed(*c);
+    }
+    for (auto& e : s->entities_)
+        for (auto& c : e->components_) Disable(*c);
+    for (auto& e : s->entities_)
+        for (auto& c : e->components_) {
+            if (c->woken_) Guarded(e->name(), [&] { c->OnDestroyed(); });
+            Unregister(*c);
+        }
+    std::erase_if(destroyedEntities_, [&](Entity* e) { return e->scene_ == s; });
+    std::erase_if(destroyedComponents_, [&](Component* c) { return c->entity_->scene_ == s; });
+    scene.reset();
+}
+
+// ---------------------------------------------------------------- cloning
+
+static uint64_t Key(ObjectId id) { return (uint64_t(id.index) << 32) | id.generation; }
+
+Entity& App::CloneTree(const Entity& src, Scene& scene, Transform* parent,
+                       std::unordered_map<uint64_t, ObjectId>& map) {
+    Entity& e = scene.CreateEntity(src.name_, parent);
+    e.tag_ = src.tag_;
+    e.layer_ = src.layer_;
+    e.activeSelf_ = src.activeSelf_;
+    e.activeInHierarchy_ = e.activeSelf_ && scene.kind() != Scene::Kind::Templates &&
+                           (!parent || parent->entity().activeInHierarchy_);
+    e.transform_.localPosition_ = src.transform_.localPosition_;
+    e.transform_.localRotation_ = src.transform_.localRotation_;
+    e.transform_.localScale_ = src.transform_.localScale_;
+    map.emplace(Key(src.id()), e.id());
+    for (const auto& c : src.components_) {
+        if (c->IsDestroyed()) continue;
+        std::unique_ptr<Component> copy = c->cloner_ ? c->cloner_(*c) : nullptr;
+        if (!copy) {
+            Log::Error("A component of \"" + src.name_ + "\" cannot be cloned; the clone lacks it");
+            continue;
+        }
+        map.emplace(Key(c->id()), copy->id());
+        e.Attach(std::move(copy));
+    }
+    for (Transform* child : src.transform_.children_)
+        if (!child->entity().IsDestroyed()) CloneTree(child->entity(), scene, &e.transform_, map);
+    return e;
+}
+
+Entity& App::Instantiate(const Entity& original, Transform* parent) {
+    BeginDeferredWake();
+    std::unordered_map<uint64_t, ObjectId> map;
+    Scene& scene = parent ? parent->entity().scene() : *active_;
+    Entity* clone;
+    {
+        CloneContext context;
+        clone = &CloneTree(original, scene, parent, map);
+        context.Pause();
+        // References into the cloned tree now point at the clones.
+        for (ObjectId* slot : context.tracked())
+            if (auto it = map.find(Key(*slot)); it != map.end()) *slot = it->second;
+    }
+    clone->name_ += "(Clone)";
+    if (!parent) {
+        clone->transform_.SetPosition(original.transform_.position());
+        clone->transform_.SetRotation(original.transform_.rotation());
+    }
+    EndDeferredWake();
+    return *clone;
+}
+
+Entity& App::Instantiate(const Entity& original, Vec3 position, Quat rotation, Transform* parent) {
+    BeginDeferredWake();
+    Entity& clone = Instantiate(original, parent);
+    clone.transform_.SetPositionAndRotation(position, rotation);
+    EndDeferredWake();
+    return clone;
+}
+
+}  // namespace engine

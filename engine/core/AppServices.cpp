@@ -1,0 +1,65 @@
+#include "engine/core/AppServices.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <system_error>
+#include <thread>
+
+#include "engine/core/Log.h"
+
+extern char** environ;
+
+namespace engine {
+namespace fs = std::filesystem;
+
+fs::path AppServices::ResolveDataFolder(const std::string& override) {
+    fs::path folder;
+    if (!override.empty()) {
+        folder = override;
+    } else if (const char* env = std::getenv("TOPPLE_DATA_DIR"); env && *env) {
+        folder = env;
+    } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+        folder = fs::path(xdg) / "topple";
+    } else if (const char* home = std::getenv("HOME"); home && *home) {
+        folder = fs::path(home) / ".local" / "share" / "topple";
+    } else {
+        folder = fs::current_path() / "topple-data";
+    }
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) Log::Error("Cannot create the data folder " + folder.string() + ": " + ec.message());
+    return folder;
+}
+
+static bool IsWebAddress(std::string_view url) {
+    if (!(url.starts_with("http://") || url.starts_with("https://"))) return false;
+    for (char c : url)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return false;
+    return true;
+}
+
+void AppServices::OpenUrl(std::string_view url) {
+    if (!IsWebAddress(url)) {
+        Log::Warning("Not opening \"" + std::string(url) + "\": not an http or https address");
+        return;
+    }
+    openedUrls_.emplace_back(url);
+    const char* opener = std::getenv("TOPPLE_URL_OPENER");
+    std::string program = opener && *opener ? opener : "xdg-open";
+    std::string address(url);
+    char* argv[] = {program.data(), address.data(), nullptr};
+    pid_t pid = 0;
+    int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
+    if (rc != 0) {
+        Log::Warning("Cannot open " + address + ": no handler (" + program + ": " +
+                     std::generic_category().message(rc) + ")");
+        return;
+    }
+    Log::Info("Opened " + address + " with " + program);
+    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+}
+
+}  // namespace engine
