@@ -224,7 +224,7 @@ void App::StepFrame(double realSeconds) {
         }
     }
 
-    for (auto& s : systems_) s->Input();
+    for (auto& s : systems_) s->ReadInput();
     RunFirstFrames();
     ForEachBehaviour([](Behaviour& b) { b.OnFrame(); });
     routines_.Resume(RoutineScheduler::Phase::Frame, time_);

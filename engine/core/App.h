@@ -13,6 +13,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
 
@@ -24,7 +25,7 @@ public:
     virtual ~AppSystem() = default;
     virtual void PhysicsStep(float /*dt*/) {}      // after the behaviours' physics steps
     virtual void AfterPhysicsStep() {}             // contact and trigger events
-    virtual void Input() {}
+    virtual void ReadInput() {}
     virtual void Render() {}
     virtual void BeginGui() {}
     virtual void EndGui() {}
@@ -51,6 +52,7 @@ public:
     static bool HasCurrent();
 
     Time& time() { return time_; }
+    Screen& screen() { return screen_; }
     RoutineScheduler& routines() { return routines_; }
     Resources& resources() { return resources_; }
     Settings& settings();
@@ -176,6 +178,7 @@ private:
     AppConfig config_;
     App* previous_;
     Time time_;
+    Screen screen_;
     RoutineScheduler routines_;
     Resources resources_;
     AppServices services_;
