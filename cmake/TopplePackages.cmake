@@ -8,7 +8,7 @@ target_link_libraries(topple_httplib INTERFACE Threads::Threads)
 find_path(GLM_INCLUDE_DIR glm/glm.hpp REQUIRED)
 add_library(topple_glm INTERFACE)
 target_include_directories(topple_glm SYSTEM INTERFACE ${GLM_INCLUDE_DIR})
-target_compile_definitions(topple_glm INTERFACE GLM_FORCE_XYZW_ONLY GLM_ENABLE_EXPERIMENTAL)
+target_compile_definitions(topple_glm INTERFACE GLM_ENABLE_EXPERIMENTAL)
 
 # Adds a GoogleTest executable and registers its tests with CTest.
 function(topple_add_test name)

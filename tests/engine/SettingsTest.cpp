@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "support/TempDir.h"
+
+using engine::Log;
+using engine::LogLevel;
+using engine::Settings;
+namespace fs = std::filesystem;
+
+class SettingsStore : public ::testing::Test {
+protected:
+    SettingsStore() {
+        Log::SetEcho(false);
+        Log::ClearCapture();
+    }
+    testing_support::TempDir dir;
+    fs::path file() const { return dir.path() / "settings.db"; }
+};
+
+TEST_F(SettingsStore, AbsentKeysAndOtherTypesReadAsDefaults) {
+    Settings s(file());
+    EXPECT_EQ(s.GetInt("Level1"), 0);
+    EXPECT_EQ(s.GetFloat("volume"), 0.0f);
+    EXPECT_EQ(s.GetString("name"), "");
+    EXPECT_FALSE(s.HasKey("Level1"));
+    s.SetInt("Level1", 1);
+    s.SetFloat("volume", 0.25f);
+    s.SetString("name", "Tower|Ä");
+    EXPECT_EQ(s.GetInt("Level1"), 1);
+    EXPECT_EQ(s.GetFloat("volume"), 0.25f);
+    EXPECT_EQ(s.GetString("name"), "Tower|Ä");
+    // A key holding another type reads as the default of the type asked for.
+    EXPECT_EQ(s.GetString("Level1"), "");
+    EXPECT_EQ(s.GetInt("volume"), 0);
+    EXPECT_EQ(s.GetFloat("name", 9.0f), 9.0f);
+    s.SetString("Level1", "now a string");
+    EXPECT_EQ(s.GetInt("Level1"), 0);
+    s.DeleteKey("name");
+    EXPECT_FALSE(s.HasKey("name"));
+}
+
+TEST_F(SettingsStore, ValuesSurviveReopeningAndHostileKeys) {
+    const std::string hostile = "x'); DROP TABLE settings; --";
+    {
+        Settings s(file());
+        s.SetInt("BestScore_Level3", 1260);
+        s.SetString(hostile, "still here");
+        s.SetFloat("f", -1.5f);
+        s.SetInt("gone", 3);
+        s.DeleteKey("gone");
+    }
+    Settings s(file());
+    EXPECT_EQ(s.GetInt("BestScore_Level3"), 1260);
+    EXPECT_EQ(s.GetString(hostile), "still here");
+    EXPECT_EQ(s.GetFloat("f"), -1.5f);
+    EXPECT_FALSE(s.HasKey("gone"));
+    s.DeleteAll();
+    EXPECT_FALSE(s.HasKey("f"));
+}
+
+TEST_F(SettingsStore, AWriteThatReturnedSurvivesSigkill) {
+    int ready[2];
+    ASSERT_EQ(pipe(ready), 0);
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Settings s(file());
+        s.SetInt("Level2", 1);
+        s.SetString("last", "written");
+        char ok = 'k';
+        (void)!write(ready[1], &ok, 1);
+        for (;;) pause();  // killed here, with the database still open
+    }
+    char c = 0;
+    ASSERT_EQ(read(ready[0], &c, 1), 1);
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    close(ready[0]);
+    close(ready[1]);
+
+    Settings s(file());
+    EXPECT_EQ(s.GetInt("Level2"), 1);
+    EXPECT_EQ(s.GetString("last"), "written");
+}
+
+TEST_F(SettingsStore, ADamagedFileIsMovedAsideAndAFreshOneStarted) {
+    {
+        std::ofstream junk(file(), std::ios::binary);
+        junk << "this is not a database, just bytes that happen to sit here";
+        for (int i = 0; i < 4096; ++i) junk.put(static_cast<char>(i * 7));
+    }
+    Settings s(file());
+    EXPECT_TRUE(Log::Contains(LogLevel::Error, "is damaged"));
+    s.SetInt("Level1", 1);
+    EXPECT_EQ(s.GetInt("Level1"), 1);
+    int aside = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        aside += entry.path().filename().string().find("settings.db.damaged-") == 0;
+    EXPECT_EQ(aside, 1) << "the damaged file is kept for whoever wants to look at it";
+    Settings again(file());
+    EXPECT_EQ(again.GetInt("Level1"), 1);
+}
