@@ -164,10 +164,12 @@ std::vector<Entity*> App::FindAllWithTag(std::string_view tag) const {
 // ---------------------------------------------------------------- the loop
 
 template <class F>
-void App::ForEachBehaviour(F&& step) {
-    const size_t n = behaviours_.size();
+void App::ForEachBehaviour(size_t list, F&& step) {
+    // Indexed: behaviours created by a step are appended and wait for the next pass.
+    const std::vector<Behaviour*>& behaviours = stepLists_[list];
+    const size_t n = behaviours.size();
     for (size_t i = 0; i < n; ++i) {
-        Behaviour* b = behaviours_[i];
+        Behaviour* b = behaviours[i];
         if (b && b->live_ && b->started_ && !b->IsDestroyed()) {
             try {
                 step(*b);
@@ -215,7 +217,7 @@ void App::StepFrame(double realSeconds) {
             time_.fixedTime += step;
             time_.inPhysicsStep = true;
             time_.deltaTime = static_cast<float>(step);
-            ForEachBehaviour([](Behaviour& b) { b.OnPhysicsStep(); });
+            ForEachBehaviour(kPhysicsList, [](Behaviour& b) { b.OnPhysicsStep(); });
             for (auto& s : systems_) s->PhysicsStep(static_cast<float>(step));
             for (auto& s : systems_) s->AfterPhysicsStep();
             routines_.Resume(RoutineScheduler::Phase::PhysicsStep, time_);
@@ -226,12 +228,12 @@ void App::StepFrame(double realSeconds) {
 
     for (auto& s : systems_) s->ReadInput();
     RunFirstFrames();
-    ForEachBehaviour([](Behaviour& b) { b.OnFrame(); });
+    ForEachBehaviour(kFrameList, [](Behaviour& b) { b.OnFrame(); });
     routines_.Resume(RoutineScheduler::Phase::Frame, time_);
 
     for (auto& s : systems_) s->Render();
     for (auto& s : systems_) s->BeginGui();
-    ForEachBehaviour([](Behaviour& b) { b.OnGui(); });
+    ForEachBehaviour(kGuiList, [](Behaviour& b) { b.OnGui(); });
     for (auto& s : systems_) s->EndGui();
     routines_.Resume(RoutineScheduler::Phase::EndOfFrame, time_);
     for (auto& s : systems_) s->EndFrame();
@@ -256,7 +258,7 @@ bool App::RunUntil(const std::function<bool()>& condition, int maxFrames) {
 }
 
 void App::RunAppQuit() {
-    for (Behaviour* b : std::vector<Behaviour*>(behaviours_))
+    for (Behaviour* b : std::vector<Behaviour*>(stepLists_[kAllList]))
         if (b && b->live_ && !b->IsDestroyed()) Guarded(b->name(), [&] { b->OnAppQuit(); });
 }
 

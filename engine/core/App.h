@@ -137,7 +137,7 @@ public:
     // Runs a routine that no behaviour owns (engine services, tests).
     RoutineHandle StartRoutine(Routine routine) { return routines_.Start(std::move(routine), nullptr); }
 
-    size_t behaviourCount() const { return behaviours_.size() - holes_; }
+    size_t behaviourCount() const { return stepLists_[kAllList].size() - holes_[kAllList]; }
 
 private:
     friend class Entity;
@@ -145,6 +145,7 @@ private:
     friend class Scene;
     friend class Behaviour;
 
+    static constexpr size_t kFrameList = 0, kPhysicsList = 1, kGuiList = 2, kAllList = 3;
     struct SceneEntry {
         std::string name;
         SceneBuilder builder;
@@ -173,7 +174,7 @@ private:
                       std::unordered_map<uint64_t, ObjectId>& map);
     void ForEachActiveEntity(const std::function<bool(Entity&)>& visit) const;
     template <class F>
-    void ForEachBehaviour(F&& f);
+    void ForEachBehaviour(size_t list, F&& f);
 
     AppConfig config_;
     App* previous_;
@@ -192,8 +193,9 @@ private:
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> templates_;
 
-    std::vector<Behaviour*> behaviours_;
-    size_t holes_ = 0;
+    // Every woken behaviour, and per step kind the ones that override that step.
+    std::array<std::vector<Behaviour*>, Behaviour::kStepKinds + 1> stepLists_;
+    std::array<size_t, Behaviour::kStepKinds + 1> holes_{};
     std::vector<Ref<Behaviour>> pendingStarts_;
     int wakeDeferral_ = 0;
     std::vector<Ref<Component>> wakeQueue_;

@@ -43,8 +43,11 @@ void App::Wake(Component& c) {
     if (c.woken_ || c.IsDestroyed()) return;
     c.woken_ = true;
     if (auto* b = dynamic_cast<Behaviour*>(&c)) {
-        b->listIndex_ = behaviours_.size();
-        behaviours_.push_back(b);
+        for (size_t list = 0; list < stepLists_.size(); ++list) {
+            if (list != kAllList && !(b->steps_ & (1u << list))) continue;
+            b->listIndex_[list] = stepLists_[list].size();
+            stepLists_[list].push_back(b);
+        }
     }
     Guarded(c.name(), [&] { c.OnCreate(); });
     if (!c.IsDestroyed() && c.enabled_ && c.entity().activeInHierarchy()) Enable(c);
@@ -131,10 +134,14 @@ void App::Destroy(Component& c) {
 
 void App::Unregister(Component& c) {
     auto* b = dynamic_cast<Behaviour*>(&c);
-    if (!b || b->listIndex_ == static_cast<size_t>(-1)) return;
-    behaviours_[b->listIndex_] = nullptr;
-    b->listIndex_ = static_cast<size_t>(-1);
-    ++holes_;
+    if (!b) return;
+    for (size_t list = 0; list < stepLists_.size(); ++list) {
+        size_t& index = b->listIndex_[list];
+        if (index == Behaviour::kNotListed) continue;
+        stepLists_[list][index] = nullptr;
+        index = Behaviour::kNotListed;
+        ++holes_[list];
+    }
 }
 
 static void CollectTree(Entity& e, std::vector<Entity*>& out) {
@@ -178,10 +185,12 @@ void App::FlushDestroyed() {
         for (Scene* s : {active_.get(), persistent_.get(), templates_.get()})
             std::erase_if(s->entities_, [](const auto& p) { return p->deleting_; });
     }
-    if (holes_ > 64 && holes_ * 4 > behaviours_.size()) {
-        std::erase(behaviours_, nullptr);
-        for (size_t i = 0; i < behaviours_.size(); ++i) behaviours_[i]->listIndex_ = i;
-        holes_ = 0;
+    for (size_t list = 0; list < stepLists_.size(); ++list) {
+        auto& behaviours = stepLists_[list];
+        if (holes_[list] <= 64 || holes_[list] * 4 <= behaviours.size()) continue;
+        std::erase(behaviours, nullptr);
+        for (size_t i = 0; i < behaviours.size(); ++i) behaviours[i]->listIndex_[list] = i;
+        holes_[list] = 0;
     }
 }
 

@@ -5,7 +5,7 @@
 
 namespace engine {
 
-Behaviour::Behaviour(const Behaviour& other) : Component(other) {}
+Behaviour::Behaviour(const Behaviour& other) : Component(other), steps_(other.steps_) {}
 
 Behaviour::~Behaviour() = default;
 

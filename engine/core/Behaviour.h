@@ -1,5 +1,8 @@
 #pragma once
+#include <array>
 #include <cstddef>
+#include <cstdint>
+#include <type_traits>
 
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
@@ -36,12 +39,27 @@ public:
 
     bool started() const { return started_; }
 
+    // The per-frame, physics and GUI steps a behaviour type overrides; the app calls only those.
+    enum Step : uint8_t { kFrameStep = 1, kPhysicsStep = 2, kGuiStep = 4 };
+    static constexpr size_t kStepKinds = 3;
+    template <class T>
+    static constexpr uint8_t StepsOf() {
+        uint8_t steps = 0;
+        if (!std::is_same_v<decltype(&T::OnFrame), void (Behaviour::*)()>) steps |= kFrameStep;
+        if (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Behaviour::*)()>) steps |= kPhysicsStep;
+        if (!std::is_same_v<decltype(&T::OnGui), void (Behaviour::*)()>) steps |= kGuiStep;
+        return steps;
+    }
+    void SetSteps(uint8_t steps) { steps_ = steps; }
+
 private:
     friend class App;
     friend class RoutineScheduler;
+    static constexpr size_t kNotListed = static_cast<size_t>(-1);
     bool started_ = false;
     bool pendingStart_ = false;
-    size_t listIndex_ = static_cast<size_t>(-1);
+    uint8_t steps_ = kFrameStep | kPhysicsStep | kGuiStep;
+    std::array<size_t, kStepKinds + 1> listIndex_{kNotListed, kNotListed, kNotListed, kNotListed};
     int routineCount_ = 0;
 };
 

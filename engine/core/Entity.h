@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/Behaviour.h"
 #include "engine/core/Component.h"
 #include "engine/core/Transform.h"
 
@@ -46,6 +47,7 @@ public:
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T& result = *c;
         static_cast<Component&>(result).cloner_ = &CloneComponentAs<T>;
+        if constexpr (std::is_base_of_v<Behaviour, T>) result.SetSteps(Behaviour::StepsOf<T>());
         Attach(std::move(c));
         return result;
     }
