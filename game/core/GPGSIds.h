@@ -1,0 +1,19 @@
+#pragma once
+#include <string>
+
+namespace game {
+
+// Identifiers of the game's achievements and leaderboard on the game-services account; the
+// values come with the publisher settings.
+struct GPGSIds {
+    static const std::string& achievement_sniper();
+    static const std::string& achievement_1000_times_bounce();
+    static const std::string& achievement_highest_score();
+    static const std::string& achievement_bounce_the_ball();
+    static const std::string& leaderboard_top_scores();
+    static const std::string& achievement_reached_maximum_score();
+    static const std::string& achievement_one_shot_one_kill();
+    static const std::string& achievement_finished_the_game();
+};
+
+}  // namespace game

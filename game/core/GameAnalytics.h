@@ -1,0 +1,9 @@
+#pragma once
+
+namespace game {
+
+// The game's analytics events.
+void LogGameProgress(int level);
+void LogBombFired();
+
+}  // namespace game
