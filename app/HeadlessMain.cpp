@@ -1,18 +1,62 @@
 #include "app/HeadlessMain.h"
 
+#include <cstdio>
+#include <iostream>
+
+#include "app/LevelRequest.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
+#include "engine/drive/DriveParser.h"
+#include "engine/drive/DriveRunner.h"
+#include "engine/gui/GuiSystem.h"
+#include "engine/ui/UiSystems.h"
+#include "game/levels/LevelBot.h"
+#include "game/levels/LevelCheck.h"
 #include "game/scenes/BuildList.h"
 
 namespace app {
 
 int RunHeadless(const Options& options) {
+    // The level check and the bot run their own apps.
+    if (options.checkLevels) return game::LevelCheck::Run(std::cout, options.dataDir, 1, 25);
+    if (options.demo) {
+        game::BotResult r = game::LevelBot::Play(*options.demo, options.dataDir, &std::cout);
+        std::cout << game::LevelBot::ResultLine(r) << std::endl;
+        return game::LevelBot::Available() ? 0 : 1;
+    }
+
+    // A script that cannot be read stops the run before anything starts.
+    std::optional<engine::DriveScript> script;
+    if (!options.driveFile.empty()) {
+        std::vector<std::string> errors;
+        script = engine::LoadDriveScript(options.driveFile, errors);
+        if (!script) {
+            for (const std::string& e : errors) std::fprintf(stderr, "topple: %s\n", e.c_str());
+            return 2;
+        }
+    }
+
     engine::AppConfig config;
     config.dataDir = options.dataDir;
     config.seed = options.seed ? options.seed : std::optional<uint32_t>(0u);
     engine::App application(config);
+    engine::AddInputAndUiSystems(application);
+    engine::AddGuiSystem(application);
     game::RegisterScenes(application);
+    if (options.level) application.AddSystem<LevelRequest>(*options.level);
     application.LoadScene(0);
+
+    if (script) {
+        engine::DriveResult result = engine::DriveRunner(application, std::cout).Run(*script);
+        if (!result.passed) {
+            std::fprintf(stderr, "topple: drive script failed at %s\n", result.message.c_str());
+            return 1;
+        }
+        engine::Log::Info("Drive script " + script->file +
+                          " passed: " + std::to_string(result.stepsRun) + " steps");
+        return 0;
+    }
+
     int frame = 0;
     while (application.running() && (!options.frames || frame < *options.frames)) {
         application.StepFrame();

@@ -4,13 +4,22 @@
 
 namespace app {
 
+static constexpr int kLevelCount = 25;
+
 const char* Usage() {
     return "usage: topple [options]\n"
            "  --headless        run without a window (the game's loop with a fixed frame time)\n"
            "  --frames N        stop after N frames\n"
+           "  --level N         open level N (1 to 25) once the main menu is up\n"
            "  --data-dir DIR    keep settings and files in DIR (default: $TOPPLE_DATA_DIR,\n"
            "                    else $XDG_DATA_HOME/topple, else ~/.local/share/topple)\n"
            "  --seed S          seed the random numbers with S, so runs repeat\n"
+           "  --drive FILE      play the drive script FILE (with --headless); exit 1 when an\n"
+           "                    expectation fails, 2 when the script cannot be read\n"
+           "  --demo N          the bot plays level N (with --headless): one line per shot,\n"
+           "                    then a JSON line with the result\n"
+           "  --check-levels    check that every level stands untouched and that the bot wins\n"
+           "                    it with five balls (with --headless); exit 1 naming failures\n"
            "  --help            show this text\n";
 }
 
@@ -44,6 +53,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.frames = n;
+        } else if (a == "--level") {
+            const std::string* v = value("a level number");
+            int n = 0;
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, n) || n < 1 || n > kLevelCount) {
+                error = "--level takes a level number from 1 to " + std::to_string(kLevelCount) +
+                        ", not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.level = n;
         } else if (a == "--data-dir") {
             const std::string* v = value("a folder");
             if (!v) return std::nullopt;
@@ -57,10 +76,30 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.seed = s;
+        } else if (a == "--drive") {
+            const std::string* v = value("a drive script file");
+            if (!v) return std::nullopt;
+            o.driveFile = *v;
+        } else if (a == "--demo") {
+            const std::string* v = value("a level number");
+            int n = 0;
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, n) || n < 1 || n > kLevelCount) {
+                error = "--demo takes a level number from 1 to " + std::to_string(kLevelCount) +
+                        ", not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.demo = n;
+        } else if (a == "--check-levels") {
+            o.checkLevels = true;
         } else {
             error = "unknown option \"" + a + "\"";
             return std::nullopt;
         }
+    }
+    if (!o.driveFile.empty() && o.frames) {
+        error = "--frames does not go with --drive: the script decides how many frames run";
+        return std::nullopt;
     }
     return o;
 }

@@ -12,6 +12,10 @@ struct Options {
     std::optional<int> frames;       // stop after this many frames
     std::string dataDir;             // overrides the data folder
     std::optional<uint32_t> seed;    // random seed
+    std::string driveFile;           // a drive script to play (headless)
+    std::optional<int> demo;         // level the bot plays (headless)
+    bool checkLevels = false;        // check that every level stands and can be won
+    std::optional<int> level;        // open this level once the menu is up
     bool help = false;
 };
 

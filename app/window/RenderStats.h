@@ -1,0 +1,28 @@
+#pragma once
+#include <map>
+#include <string>
+
+namespace window {
+
+// What the last frame drew: draw calls by pass, and the scene pass's draw calls and instances
+// per mesh name (a draw call per mesh and material pair).
+struct RenderStats {
+    int drawCalls = 0;  // every pass
+    int sceneDrawCalls = 0;
+    int shadowDrawCalls = 0;
+    int skyDrawCalls = 0;
+    int uiDrawCalls = 0;  // widgets, GUI pass and overlays
+    std::map<std::string, int> meshDrawCalls;
+    std::map<std::string, int> meshInstances;
+
+    int DrawCallsFor(const std::string& mesh) const {
+        auto it = meshDrawCalls.find(mesh);
+        return it == meshDrawCalls.end() ? 0 : it->second;
+    }
+    int InstancesOf(const std::string& mesh) const {
+        auto it = meshInstances.find(mesh);
+        return it == meshInstances.end() ? 0 : it->second;
+    }
+};
+
+}  // namespace window

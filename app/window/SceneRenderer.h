@@ -1,0 +1,59 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "app/window/MeshCache.h"
+#include "app/window/RenderStats.h"
+#include "app/window/ShaderProgram.h"
+#include "app/window/TextureCache.h"
+#include "engine/core/App.h"
+
+namespace window {
+
+// The 3D pass: a sky, then every enabled mesh renderer of the loaded scenes, lit by one
+// directional light with ambient light and a shadow map. Renderers sharing a mesh and a material
+// are drawn together, one instanced draw call per pair.
+class SceneRenderer {
+public:
+    static constexpr int kShadowMapSize = 2048;
+
+    SceneRenderer(TextureCache& textures);
+    ~SceneRenderer();
+    SceneRenderer(const SceneRenderer&) = delete;
+    SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // False, with the reason, when the shaders cannot be built on this driver.
+    bool Init(std::string& error);
+    // Draws into the bound framebuffer of the given size.
+    void Draw(engine::App& app, int width, int height, RenderStats& stats);
+
+    engine::Vec3 lightDirection{-0.45f, -1.0f, -0.35f};  // the way the light travels
+    engine::Color lightColor{1.0f, 0.97f, 0.9f, 1.0f};
+    engine::Color ambientColor{0.42f, 0.45f, 0.52f, 1.0f};
+    engine::Color skyZenith{0.27f, 0.52f, 0.87f, 1.0f};
+    engine::Color skyHorizon{0.78f, 0.88f, 0.97f, 1.0f};
+
+private:
+    struct Group {
+        std::shared_ptr<const engine::Mesh> mesh;
+        std::shared_ptr<engine::Material> material;
+        size_t first = 0, count = 0;  // instances, in floats / 20
+    };
+    void Collect(engine::App& app);
+    void DrawSky(const engine::Mat4& inverseViewProjection, RenderStats& stats);
+    engine::Mat4 LightMatrix() const;
+    void DrawShadows(const engine::Mat4& light, RenderStats& stats);
+
+    TextureCache& textures_;
+    MeshCache meshes_;
+    ShaderProgram lit_, depth_, sky_;
+    GLuint instanceBuffer_ = 0;
+    size_t instanceCapacity_ = 0;
+    GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+    GLuint emptyVao_ = 0;
+    std::vector<Group> groups_;
+    std::vector<float> instances_;
+    engine::Bounds sceneBounds_;
+};
+
+}  // namespace window

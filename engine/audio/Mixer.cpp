@@ -1,0 +1,105 @@
+#include "engine/audio/Mixer.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace engine {
+
+Mixer::VoiceId Mixer::Play(std::shared_ptr<const Sound> sound, float volume, bool loop,
+                           uint64_t owner) {
+    if (!sound || sound->sampleRate <= 0 || sound->channels < 1 || sound->samples.empty()) return 0;
+    std::lock_guard lock(mutex_);
+    VoiceId id = nextId_++;
+    voices_.push_back({id, std::move(sound), 0.0, std::clamp(volume, 0.0f, 1.0f), loop, owner});
+    return id;
+}
+
+void Mixer::Stop(VoiceId voice) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(voices_, [&](const Voice& v) { return v.id == voice; });
+}
+
+void Mixer::StopOwner(uint64_t owner) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(voices_, [&](const Voice& v) { return v.owner == owner; });
+}
+
+bool Mixer::IsPlaying(VoiceId voice) const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(voices_.begin(), voices_.end(),
+                       [&](const Voice& v) { return v.id == voice; });
+}
+
+bool Mixer::OwnerPlaying(uint64_t owner) const {
+    std::lock_guard lock(mutex_);
+    return std::any_of(voices_.begin(), voices_.end(),
+                       [&](const Voice& v) { return v.owner == owner; });
+}
+
+size_t Mixer::voiceCount() const {
+    std::lock_guard lock(mutex_);
+    return voices_.size();
+}
+
+void Mixer::SetMasterVolume(float volume) {
+    std::lock_guard lock(mutex_);
+    master_ = std::clamp(volume, 0.0f, 1.0f);
+}
+
+float Mixer::masterVolume() const {
+    std::lock_guard lock(mutex_);
+    return master_;
+}
+
+void Mixer::SetOutputRate(int rate) {
+    std::lock_guard lock(mutex_);
+    if (rate > 0) outputRate_ = rate;
+}
+
+int Mixer::outputRate() const {
+    std::lock_guard lock(mutex_);
+    return outputRate_;
+}
+
+// Adds one voice into `out` with linear interpolation between the sound's frames; false once
+// a voice that does not loop has played to its end.
+bool Mixer::Render(Voice& v, float* out, int frames, double step, float gain) {
+    const Sound& s = *v.sound;
+    const size_t length = s.samples.size() / s.channels;
+    const bool stereo = s.channels >= 2;
+    for (int i = 0; i < frames; ++i) {
+        if (v.position >= static_cast<double>(length)) {
+            if (!v.loop) return false;
+            v.position = std::fmod(v.position, static_cast<double>(length));
+        }
+        size_t a = static_cast<size_t>(v.position);
+        size_t b = a + 1 < length ? a + 1 : (v.loop ? 0 : a);
+        float t = static_cast<float>(v.position - static_cast<double>(a));
+        auto at = [&](size_t frame, int channel) {
+            return s.samples[frame * s.channels + channel];
+        };
+        float left = at(a, 0) + (at(b, 0) - at(a, 0)) * t;
+        float right = stereo ? at(a, 1) + (at(b, 1) - at(a, 1)) * t : left;
+        out[2 * i] += left * gain;
+        out[2 * i + 1] += right * gain;
+        v.position += step;
+    }
+    return v.loop || v.position < static_cast<double>(length);
+}
+
+void Mixer::Mix(float* out, int frames) {
+    std::fill(out, out + static_cast<size_t>(frames) * kChannels, 0.0f);
+    std::lock_guard lock(mutex_);
+    for (auto it = voices_.begin(); it != voices_.end();) {
+        double step = static_cast<double>(it->sound->sampleRate) / outputRate_;
+        if (Render(*it, out, frames, step, it->volume * master_)) {
+            ++it;
+        } else {
+            it = voices_.erase(it);
+        }
+    }
+    for (size_t i = 0; i < static_cast<size_t>(frames) * kChannels; ++i)
+        out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+}  // namespace engine

@@ -1,0 +1,56 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "engine/core/Resources.h"
+
+namespace engine {
+
+// Sums the playing voices into interleaved stereo floats. The main thread starts and stops
+// voices while an audio thread may be mixing, so every call takes the one lock.
+class Mixer {
+public:
+    using VoiceId = uint64_t;
+    static constexpr int kChannels = 2;
+    static constexpr int kDefaultRate = 48000;
+
+    explicit Mixer(int outputRate = kDefaultRate) : outputRate_(outputRate) {}
+
+    // `owner` groups voices (an audio source's); `volume` is 0..1.
+    VoiceId Play(std::shared_ptr<const Sound> sound, float volume, bool loop, uint64_t owner);
+    void Stop(VoiceId voice);
+    void StopOwner(uint64_t owner);
+    bool IsPlaying(VoiceId voice) const;
+    bool OwnerPlaying(uint64_t owner) const;
+    size_t voiceCount() const;
+
+    // Applied to everything mixed from now on.
+    void SetMasterVolume(float volume);
+    float masterVolume() const;
+    void SetOutputRate(int rate);
+    int outputRate() const;
+
+    // Writes `frames` stereo frames; voices that reach their end are dropped.
+    void Mix(float* out, int frames);
+
+private:
+    struct Voice {
+        VoiceId id;
+        std::shared_ptr<const Sound> sound;
+        double position = 0.0;  // in the sound's frames
+        float volume;
+        bool loop;
+        uint64_t owner;
+    };
+    static bool Render(Voice& v, float* out, int frames, double step, float gain);
+
+    mutable std::mutex mutex_;
+    std::vector<Voice> voices_;
+    VoiceId nextId_ = 1;
+    float master_ = 1.0f;
+    int outputRate_;
+};
+
+}  // namespace engine

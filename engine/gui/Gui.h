@@ -1,0 +1,25 @@
+#pragma once
+#include <memory>
+#include <string_view>
+
+#include "engine/core/Resources.h"
+#include "engine/gui/GuiRect.h"
+#include "engine/gui/GuiStyle.h"
+
+namespace engine {
+
+// The immediate-mode GUI, for behaviours' OnGui(). A button is drawn where and while it is
+// called, and returns true on the pass in which a press that began on it is released over it.
+// Outside the GUI pass (or without a GuiSystem) nothing is drawn and buttons return false.
+class Gui {
+public:
+    static bool Button(const GuiRect& rect, std::string_view text,
+                       const GuiStyle& style = GuiStyle::Button());
+    // A missing picture leaves the button without a face; it still takes presses.
+    static bool Button(const GuiRect& rect, const std::shared_ptr<Picture>& picture,
+                       const GuiStyle& style = GuiStyle::Button());
+    static void Label(const GuiRect& rect, std::string_view text,
+                      const GuiStyle& style = GuiStyle::Label());
+};
+
+}  // namespace engine

@@ -1,0 +1,48 @@
+#include "engine/gui/GuiFonts.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <vector>
+
+#include "engine/core/Log.h"
+
+namespace engine {
+
+GuiFonts& GuiFonts::Shared(const std::string& regularFile, const std::string& boldFile) {
+    // Never freed: contexts of apps that outlive static destruction may still point at it.
+    static GuiFonts* fonts = new GuiFonts(regularFile, boldFile);
+    return *fonts;
+}
+
+GuiFonts::GuiFonts(const std::string& regularFile, const std::string& boldFile)
+    : atlas_(new ImFontAtlas()) {
+    regular_ = Load(regularFile);
+    bold_ = Load(boldFile);
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    atlas_->GetTexDataAsRGBA32(&pixels, &width, &height);  // builds the atlas
+}
+
+ImFont* GuiFonts::Load(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // Only TrueType and OpenType data gets to the rasterizer, which trusts what it is given.
+    auto starts = [&](const char* magic) {
+        return bytes.size() >= 12 && std::equal(magic, magic + 4, bytes.begin());
+    };
+    if (!(starts("\x00\x01\x00\x00") || starts("true") || starts("OTTO"))) {
+        Log::Warning("GUI font \"" + file + "\" cannot be read as a font; using the built-in font");
+        ImFontConfig config;
+        config.SizePixels = kBakedSize;
+        return atlas_->AddFontDefault(&config);
+    }
+    // The atlas frees the copy it is given.
+    void* data = IM_ALLOC(bytes.size());
+    std::copy(bytes.begin(), bytes.end(), static_cast<char*>(data));
+    return atlas_->AddFontFromMemoryTTF(data, static_cast<int>(bytes.size()), kBakedSize);
+}
+
+}  // namespace engine

@@ -1,0 +1,49 @@
+#pragma once
+#include <optional>
+
+#include "engine/core/Math.h"
+
+namespace engine {
+
+// How a GUI button or label looks. A font size of 0 is the GUI's default size.
+struct GuiStyle {
+    enum class Align {
+        UpperLeft,
+        UpperCenter,
+        UpperRight,
+        MiddleLeft,
+        MiddleCenter,
+        MiddleRight,
+        LowerLeft,
+        LowerCenter,
+        LowerRight
+    };
+
+    float fontSize = 0.0f;
+    bool bold = false;
+    Color textColor{1.0f};                 // the normal state
+    std::optional<Color> hoverTextColor;   // none: textColor
+    std::optional<Color> activeTextColor;  // while pressed; none: textColor
+    bool frame = true;
+    bool background = true;
+    Color backgroundColor{0.26f, 0.26f, 0.26f, 0.9f};
+    Color activeBackgroundColor{0.12f, 0.12f, 0.12f, 0.95f};
+    Color frameColor{0.6f, 0.6f, 0.6f, 1.0f};
+    Align alignment = Align::MiddleCenter;
+
+    static GuiStyle Button() { return {}; }
+    static GuiStyle Label() {
+        GuiStyle s;
+        s.frame = s.background = false;
+        s.alignment = Align::UpperLeft;
+        return s;
+    }
+    // No frame and no background: a picture button shows the picture alone.
+    static GuiStyle None() {
+        GuiStyle s;
+        s.frame = s.background = false;
+        return s;
+    }
+};
+
+}  // namespace engine

@@ -1,0 +1,40 @@
+#include "engine/input/ScriptedInput.h"
+
+namespace engine {
+
+void ScriptedInput::Press(Vec2 p) {
+    InputEvent e{InputEvent::Type::TouchDown};
+    e.position = p;
+    input_->Push(e);
+    position_ = p;
+    pressed_ = true;
+}
+
+void ScriptedInput::MoveTo(Vec2 p) {
+    InputEvent e{pressed_ ? InputEvent::Type::TouchMove : InputEvent::Type::PointerMove};
+    e.position = p;
+    input_->Push(e);
+    position_ = p;
+}
+
+void ScriptedInput::Release(Vec2 p) {
+    InputEvent e{InputEvent::Type::TouchUp};
+    e.position = p;
+    input_->Push(e);
+    position_ = p;
+    pressed_ = false;
+}
+
+void ScriptedInput::KeyDown(Key key) {
+    InputEvent e{InputEvent::Type::KeyDown};
+    e.key = key;
+    input_->Push(e);
+}
+
+void ScriptedInput::KeyUp(Key key) {
+    InputEvent e{InputEvent::Type::KeyUp};
+    e.key = key;
+    input_->Push(e);
+}
+
+}  // namespace engine

@@ -1,0 +1,29 @@
+#pragma once
+#include "engine/input/Input.h"
+
+namespace engine {
+
+// An input source that plays a finger and keys from code (drive scripts, tests). The finger is
+// touch 0, so it moves the primary pointer and the first touch together, as a phone's would.
+// Each call queues events for the next input phase of the app.
+class ScriptedInput {
+public:
+    explicit ScriptedInput(Input& input) : input_(&input) {}
+
+    void Press(Vec2 screenPoint);
+    void MoveTo(Vec2 screenPoint);
+    void Release(Vec2 screenPoint);
+    void Release() { Release(position_); }
+    void KeyDown(Key key);
+    void KeyUp(Key key);
+
+    bool pressed() const { return pressed_; }
+    Vec2 position() const { return position_; }
+
+private:
+    Input* input_;
+    Vec2 position_{0.0f};
+    bool pressed_ = false;
+};
+
+}  // namespace engine

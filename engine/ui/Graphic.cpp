@@ -1,0 +1,12 @@
+#include "engine/ui/Graphic.h"
+
+#include "engine/core/Entity.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+RectTransform* Graphic::rectTransform() const {
+    return GetComponent<RectTransform>();
+}
+
+}  // namespace engine

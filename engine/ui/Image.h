@@ -1,0 +1,31 @@
+#pragma once
+#include <memory>
+
+#include "engine/core/Resources.h"
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+// A picture (or a plain colour when there is none) in a widget's rectangle. A filled image
+// shows only the part of the picture given by its fill amount, a fraction from 0 to 1.
+class Image : public Graphic {
+public:
+    enum class Type { Simple, Filled };
+    enum class FillMethod { Horizontal, Vertical, Radial360 };
+
+    std::shared_ptr<Picture> picture;
+    Type type = Type::Simple;
+    FillMethod fillMethod = FillMethod::Horizontal;
+
+    float fillAmount() const { return fillAmount_; }
+    void SetFillAmount(float amount);  // clamped to 0..1; not a number reads as 0
+
+    // Sizes the rectangle to the picture's pixels, its anchors joined at anchorMin. Without a
+    // picture the size stays and a warning names the entity.
+    void SetNativeSize();
+
+private:
+    float fillAmount_ = 1.0f;
+};
+
+}  // namespace engine

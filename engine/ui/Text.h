@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+
+#include "engine/ui/Graphic.h"
+
+namespace engine {
+
+enum class TextAnchor {
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
+};
+enum class FontStyle { Normal, Bold, Italic, BoldItalic };
+
+// A text label in a widget's rectangle. "\n" in the text breaks the line.
+class Text : public Graphic {
+public:
+    Text() { color = Color(0.196f, 0.196f, 0.196f, 1.0f); }
+
+    std::string text;
+    int fontSize = 14;
+    FontStyle fontStyle = FontStyle::Normal;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+};
+
+}  // namespace engine

@@ -1,0 +1,37 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "support/TempDir.h"
+
+// A fresh headless app per test (60 frames a second), with clips of known length.
+class AudioTest : public ::testing::Test {
+protected:
+    AudioTest() {
+        engine::Log::SetEcho(false);
+        engine::Log::ClearCapture();
+        engine::AppConfig config;
+        config.dataDir = dir.str();
+        config.seed = 1;
+        app = std::make_unique<engine::App>(config);
+    }
+    ~AudioTest() override { app.reset(); }
+
+    static std::shared_ptr<engine::Sound> Clip(const char* name, double seconds,
+                                               float value = 0.5f) {
+        return std::make_shared<engine::Sound>(
+            name, 8000, 1, std::vector<float>(static_cast<size_t>(seconds * 8000), value));
+    }
+    engine::AudioSource& Source(const char* entity) {
+        return app->CreateEntity(entity).AddComponent<engine::AudioSource>();
+    }
+
+    testing_support::TempDir dir;
+    std::unique_ptr<engine::App> app;
+};

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/audio/Mixer.h"
+
+using namespace engine;
+
+namespace {
+
+std::shared_ptr<Sound> Constant(float value, int frames, int channels = 1, int rate = 48000) {
+    return std::make_shared<Sound>(
+        "c", rate, channels, std::vector<float>(static_cast<size_t>(frames) * channels, value));
+}
+
+std::vector<float> MixFrames(Mixer& m, int frames) {
+    std::vector<float> out(static_cast<size_t>(frames) * 2, 99.0f);
+    m.Mix(out.data(), frames);
+    return out;
+}
+
+}  // namespace
+
+TEST(MixerTest, VoicesAreScaledByTheirVolumeAndTheMasterVolumeThenSummed) {
+    Mixer m;
+    m.Play(Constant(0.5f, 100), 0.5f, false, 1);  // mono: both sides
+    auto stereo =
+        std::make_shared<Sound>("s", 48000, 2, std::vector<float>{0.2f, -0.4f, 0.2f, -0.4f});
+    m.Play(stereo, 1.0f, true, 2);
+    m.SetMasterVolume(0.5f);
+    auto out = MixFrames(m, 2);
+    EXPECT_FLOAT_EQ(out[0], (0.25f + 0.2f) * 0.5f);
+    EXPECT_FLOAT_EQ(out[1], (0.25f - 0.4f) * 0.5f);
+
+    m.SetMasterVolume(0.0f);
+    out = MixFrames(m, 2);
+    EXPECT_EQ(out, std::vector<float>(4, 0.0f)) << "a volume of 0 silences everything at once";
+}
+
+TEST(MixerTest, MasterVolumeIsClampedAndTheSumNeverLeavesMinusOneToOne) {
+    Mixer m;
+    for (float v : {-1.0f, 2.0f, 0.3f}) {
+        m.SetMasterVolume(v);
+        EXPECT_FLOAT_EQ(m.masterVolume(), v < 0 ? 0.0f : (v > 1 ? 1.0f : v));
+    }
+    m.SetMasterVolume(1.0f);
+    for (int i = 0; i < 3; ++i) m.Play(Constant(0.9f, 10), 1.0f, false, 1);
+    m.Play(Constant(-1.0f, 10, 1), 5.0f, false, 2);  // volume clamped to 1
+    auto out = MixFrames(m, 1);
+    EXPECT_FLOAT_EQ(out[0], 1.0f);
+    EXPECT_FLOAT_EQ(out[1], 1.0f);
+    m.StopOwner(1);
+    out = MixFrames(m, 1);
+    EXPECT_FLOAT_EQ(out[0], -1.0f);
+}
+
+TEST(MixerTest, AVoiceEndsAfterItsLengthUnlessItLoops) {
+    Mixer m(1000);
+    auto once = m.Play(Constant(0.5f, 10, 1, 1000), 1.0f, false, 1);
+    auto looped = m.Play(Constant(0.25f, 10, 1, 1000), 1.0f, true, 2);
+    auto out = MixFrames(m, 15);
+    EXPECT_FLOAT_EQ(out[2 * 9], 0.75f);
+    EXPECT_FLOAT_EQ(out[2 * 10], 0.25f) << "the one-shot is over after ten frames";
+    EXPECT_FALSE(m.IsPlaying(once));
+    EXPECT_TRUE(m.IsPlaying(looped));
+    EXPECT_TRUE(m.OwnerPlaying(2));
+    m.Stop(looped);
+    EXPECT_EQ(m.voiceCount(), 0u);
+    EXPECT_EQ(MixFrames(m, 3), std::vector<float>(6, 0.0f));
+}
+
+TEST(MixerTest, ClipsAtAnotherRateAreResampledByInterpolation) {
+    Mixer m(48000);
+    // Two source frames at half the output rate: 0, 1 → output 0, 0.5, 1, then the end.
+    auto ramp = std::make_shared<Sound>("r", 24000, 1, std::vector<float>{0.0f, 1.0f});
+    auto v = m.Play(ramp, 1.0f, false, 1);
+    auto out = MixFrames(m, 5);
+    EXPECT_FLOAT_EQ(out[0], 0.0f);
+    EXPECT_FLOAT_EQ(out[2], 0.5f);
+    EXPECT_FLOAT_EQ(out[4], 1.0f);
+    EXPECT_FLOAT_EQ(out[8], 0.0f);
+    EXPECT_FALSE(m.IsPlaying(v));
+    EXPECT_DOUBLE_EQ(ramp->seconds(), 2.0 / 24000);
+}
+
+TEST(MixerTest, EmptyOrMissingSoundsAreNotPlayed) {
+    Mixer m;
+    EXPECT_EQ(m.Play(nullptr, 1.0f, false, 1), 0u);
+    EXPECT_EQ(m.Play(std::make_shared<Sound>("e", 48000, 1, std::vector<float>{}), 1.0f, true, 1),
+              0u);
+    EXPECT_EQ(m.Play(std::make_shared<Sound>("z", 0, 1, std::vector<float>{1.0f}), 1.0f, true, 1),
+              0u);
+    EXPECT_EQ(m.voiceCount(), 0u);
+}
