@@ -38,3 +38,12 @@ server: build
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_REL)
+
+# Fuzzes the building file reader with clang's libFuzzer for FUZZ_SECONDS
+# (default 60); new inputs go to build-fuzz/corpus, findings to build-fuzz/artifacts.
+.PHONY: fuzz
+fuzz: setup
+	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOPPLE_FUZZ=ON >/dev/null
+	@cmake --build build-fuzz --target fuzz_nrbf_reader
+	@mkdir -p build-fuzz/corpus build-fuzz/artifacts
+	./build-fuzz/fuzz/fuzz_nrbf_reader -max_total_time=$(or $(FUZZ_SECONDS),60) -artifact_prefix=build-fuzz/artifacts/ build-fuzz/corpus fuzz/corpus

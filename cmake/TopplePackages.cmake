@@ -1,9 +1,10 @@
 # Imported targets for the Debian packages that ship no CMake config of their own.
 find_package(CURL REQUIRED)
-find_path(HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+# Debian's cpp-httplib is a compiled library: its header must see the same feature macros the
+# library was built with, which pkg-config supplies.
+pkg_check_modules(TOPPLE_CPP_HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)
 add_library(topple_httplib INTERFACE)
-target_include_directories(topple_httplib SYSTEM INTERFACE ${HTTPLIB_INCLUDE_DIR})
-target_link_libraries(topple_httplib INTERFACE Threads::Threads)
+target_link_libraries(topple_httplib INTERFACE PkgConfig::TOPPLE_CPP_HTTPLIB Threads::Threads)
 
 find_path(GLM_INCLUDE_DIR glm/glm.hpp REQUIRED)
 add_library(topple_glm INTERFACE)

@@ -80,6 +80,9 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* target) : id_(target ? static_cast<const Object*>(target)->id() : ObjectId{}) {}
     Ref(const Ref& other) : id_(other.id_) { CloneContext::Track(&id_); }
+    // Not tracked: a vector of Refs that grows during a clone moves its elements into a new
+    // buffer and frees the old one, which must not be left among the tracked addresses.
+    Ref(Ref&& other) noexcept : id_(other.id_) {}
     template <class U>
         requires std::is_convertible_v<U*, T*>
     Ref(const Ref<U>& other) : Ref(other.get()) {}

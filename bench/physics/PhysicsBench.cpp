@@ -1,0 +1,139 @@
+// 550 unit cubes in two stacks on a static ground, 600 fixed steps: once through the engine
+// (entities, components, app frames with one physics step each) and once in a bare Bullet
+// world with the same bodies, made in the same order with the same settings. Only the
+// stepping is timed. The two alternate five times and the fastest of each counts, which keeps
+// the ratio steady on a busy machine. Both must also end with the same poses, which shows that
+// the engine steps Bullet exactly as the bare loop does.
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/physics/AddPhysics.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsTuning.h"
+#include "engine/physics/Primitives.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace {
+
+using engine::Vec3;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kSteps = 600;
+constexpr int kRounds = 5;
+constexpr float kStep = 0.02f;
+const Vec3 kGroundAt{17.0f, -1.0f, 12.0f};  // top at y = -0.5, under every cube
+const Vec3 kGroundSize{40.0f, 1.0f, 40.0f};
+
+std::vector<Vec3> CubePositions() {
+    std::vector<Vec3> out;
+    for (int y = 0; y <= 11; ++y)
+        for (int x = 10; x <= 14; ++x)
+            for (int z = 5; z <= 9; ++z) out.emplace_back(float(x), float(y), float(z));
+    for (int y = 0; y <= 9; ++y)
+        for (int x = 20; x <= 24; ++x)
+            for (int z = 15; z <= 19; ++z) out.emplace_back(float(x), float(y), float(z));
+    return out;  // 300 + 250
+}
+
+double SecondsSince(Clock::time_point from) {
+    return std::chrono::duration<double>(Clock::now() - from).count();
+}
+
+// Seconds the 600 frames took; `poses` gets where the cubes ended.
+double EngineStacks(std::vector<Vec3>& poses) {
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / "topple-bench-physics").string();
+    engine::App app(engine::AppConfig{.dataDir = folder, .seed = 1, .frameTime = kStep});
+    engine::AddPhysics(app);
+    engine::Entity& ground = engine::CreatePrimitive(engine::PrimitiveType::Cube, "Ground");
+    ground.transform().SetPosition(kGroundAt);
+    ground.transform().SetLocalScale(kGroundSize);
+    std::vector<engine::Entity*> cubes;
+    for (Vec3 p : CubePositions()) {
+        engine::Entity& c = engine::CreatePrimitive(engine::PrimitiveType::Cube);
+        c.transform().SetPosition(p);
+        c.AddComponent<engine::Rigidbody>();
+        cubes.push_back(&c);
+    }
+
+    Clock::time_point start = Clock::now();
+    app.RunFrames(kSteps);
+    double seconds = SecondsSince(start);
+
+    poses.clear();
+    for (engine::Entity* c : cubes) poses.push_back(c->transform().position());
+    return seconds;
+}
+
+// The same bodies as the engine makes for the scene above, in the same order.
+double BareBulletStacks(std::vector<Vec3>& poses) {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
+    world.setGravity(btVector3(0, engine::tuning::kGravity, 0));
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    auto add = [&](Vec3 at, Vec3 size, float mass) {
+        auto shape = std::make_unique<btBoxShape>(btVector3(size.x, size.y, size.z) * 0.5f);
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape.get(), inertia);
+        info.m_startWorldTransform.setIdentity();
+        info.m_startWorldTransform.setOrigin(btVector3(at.x, at.y, at.z));
+        info.m_friction = engine::tuning::kFriction;
+        info.m_restitution = engine::tuning::kRestitution;
+        auto body = std::make_unique<btRigidBody>(info);
+        if (mass > 0) {
+            body->setDamping(0.0f, engine::PhysicsBody::DampingFor(0.05f, kStep));
+            body->setCcdMotionThreshold(0.5f);
+            body->setCcdSweptSphereRadius(0.4f);
+        }
+        world.addRigidBody(body.get());
+        shapes.push_back(std::move(shape));
+        bodies.push_back(std::move(body));
+    };
+    add(kGroundAt, kGroundSize, 0.0f);
+    for (Vec3 p : CubePositions()) add(p, Vec3(1.0f), 1.0f);
+
+    Clock::time_point start = Clock::now();
+    for (int i = 0; i < kSteps; ++i) world.stepSimulation(kStep, 0, kStep);
+    double seconds = SecondsSince(start);
+
+    poses.clear();
+    for (size_t i = 1; i < bodies.size(); ++i) {
+        const btVector3& o = bodies[i]->getWorldTransform().getOrigin();
+        poses.emplace_back(o.x(), o.y(), o.z());
+    }
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+    return seconds;
+}
+
+}  // namespace
+
+int main() {
+    engine::Log::SetEcho(false);
+    double engineBest = 1e30, bareBest = 1e30;
+    std::vector<Vec3> enginePoses, barePoses;
+    for (int round = 1; round <= kRounds; ++round) {
+        double e = EngineStacks(enginePoses);
+        double b = BareBulletStacks(barePoses);
+        std::printf("round %d: engine %.1f ms, bare bullet %.1f ms\n", round, e * 1e3, b * 1e3);
+        engineBest = std::min(engineBest, e);
+        bareBest = std::min(bareBest, b);
+    }
+    std::printf("ratio: physics engine-vs-bare-bullet %.3f (target 1.10)\n", engineBest / bareBest);
+    bool same = enginePoses == barePoses;
+    std::printf("report: physics engine and bare bullet end with %s poses (%zu cubes)\n",
+                same ? "identical" : "DIFFERENT", enginePoses.size());
+    return same ? 0 : 1;
+}

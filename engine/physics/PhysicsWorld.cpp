@@ -1,0 +1,255 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include <cmath>
+#include <limits>
+
+#include "engine/core/Log.h"
+#include "engine/physics/BulletIncludes.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/ContactTracker.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/Rigidbody.h"
+
+namespace engine {
+
+struct PhysicsWorld::Bullet {
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher{&configuration};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+};
+
+namespace {
+uint64_t KeyOf(ObjectId id) {
+    return (uint64_t(id.index) << 32) | id.generation;
+}
+
+// The nearest hit on the asked layers, remembering which part of a joined shape it was.
+struct NearestHit : btCollisionWorld::ClosestRayResultCallback {
+    NearestHit(const btVector3& from, const btVector3& to, uint32_t mask, bool triggers)
+        : ClosestRayResultCallback(from, to), layerMask(mask), hitTriggers(triggers) {}
+    uint32_t layerMask;
+    bool hitTriggers;
+    int child = -1;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+        auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        auto* body = static_cast<const PhysicsBody*>(object->getUserPointer());
+        if (!body || !body->solid || (body->trigger && !hitTriggers)) return false;
+        const Entity* e = body->entity.get();
+        if (!e) return false;
+        int layer = e->layer() >= 0 && e->layer() < 32 ? e->layer() : 0;
+        return (layerMask >> layer) & 1u;
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
+                             bool normalInWorldSpace) override {
+        if (r.m_hitFraction < m_closestHitFraction)
+            child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
+    }
+};
+}  // namespace
+
+PhysicsWorld::PhysicsWorld()
+    : bullet_(std::make_unique<Bullet>()), contacts_(std::make_unique<ContactTracker>()) {
+    gravity_ = Vec3(0.0f, tuning::kGravity, 0.0f);
+    bullet_->world.setGravity(ToBt(gravity_));
+    // Entities made before the world was added get their bodies at the first step.
+    if (App::HasCurrent()) {
+        for (Collider* c : App::Current().FindAll<Collider>())
+            if (c->isActiveAndEnabled()) MarkChanged(c->entity());
+        for (Rigidbody* rb : App::Current().FindAll<Rigidbody>())
+            if (rb->isActiveAndEnabled()) MarkChanged(rb->entity());
+    }
+}
+
+PhysicsWorld::~PhysicsWorld() {
+    // Bodies still here belong to an app going away; no events for them.
+    ContactTracker::Scope none(nullptr);
+    for (auto& b : bodies_) bullet_->world.removeRigidBody(&b->object());
+    bodies_.clear();
+}
+
+PhysicsWorld* PhysicsWorld::Get() {
+    return App::HasCurrent() ? App::Current().GetSystem<PhysicsWorld>() : nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::GetOrWarn() {
+    PhysicsWorld* w = Get();
+    // Once per app: every collider of a scene would say the same.
+    static const App* warnedFor = nullptr;
+    if (!w && App::HasCurrent() && warnedFor != &App::Current()) {
+        warnedFor = &App::Current();
+        Log::Warning(
+            "Colliders and rigid bodies do nothing in an app without a physics world; "
+            "add one with engine::AddPhysics");
+    }
+    return w;
+}
+
+btDiscreteDynamicsWorld& PhysicsWorld::native() {
+    return bullet_->world;
+}
+
+size_t PhysicsWorld::touchingPairs() const {
+    return contacts_->touchingPairs();
+}
+
+void PhysicsWorld::SetGravity(Vec3 g) {
+    gravity_ = g;
+    bullet_->world.setGravity(ToBt(g));
+    // Bullet passes the new gravity to awake bodies only; sleeping ones would wake with the old.
+    for (auto& b : bodies_)
+        if (Rigidbody* rb = b->rigidbody.get(); rb && b->dynamic && rb->useGravity())
+            b->object().setGravity(ToBt(g));
+}
+
+PhysicsBody* PhysicsWorld::BodyOf(const Entity& e) const {
+    auto it = byEntity_.find(KeyOf(e.id()));
+    return it == byEntity_.end() ? nullptr : it->second;
+}
+
+void PhysicsWorld::MarkChanged(Entity& e) {
+    uint64_t key = KeyOf(e.id());
+    if (changedKeys_.insert(key).second) changed_.emplace_back(&e, key);
+}
+
+void PhysicsWorld::Detach(Entity& e, bool staysActive) {
+    if (PhysicsBody* b = BodyOf(e)) Remove(*b, staysActive);
+}
+
+void PhysicsWorld::ApplySettings(Rigidbody& rb) {
+    PhysicsBody* b = BodyOf(rb.entity());
+    if (!b || b->rigidbody.get() != &rb) return;
+    b->ApplySettings(rb, stepSeconds_);
+    if (rb.useGravity()) b->object().setGravity(ToBt(gravity_));
+}
+
+void PhysicsWorld::Add(std::unique_ptr<PhysicsBody> body) {
+    PhysicsBody& b = *body;
+    b.index = bodies_.size();
+    byEntity_[b.key] = &b;
+    bodies_.push_back(std::move(body));
+    bullet_->world.addRigidBody(&b.object(), b.filterGroup(), b.filterMask());
+}
+
+void PhysicsWorld::Remove(PhysicsBody& body, bool staysActive) {
+    // A body rebuilt in place keeps its motion, and its touching pairs raise no new contact.
+    ContactTracker::Scope scope(contacts_.get(), staysActive ? body.key : 0);
+    body.SaveMotion(staysActive);
+    bullet_->world.removeRigidBody(&body.object());
+    byEntity_.erase(body.key);
+    size_t i = body.index;
+    if (i + 1 != bodies_.size()) {
+        std::swap(bodies_[i], bodies_.back());
+        bodies_[i]->index = i;
+    }
+    bodies_.pop_back();
+}
+
+void PhysicsWorld::FlushChanged() {
+    if (changed_.empty()) return;
+    std::vector<std::pair<Ref<Entity>, uint64_t>> list;
+    list.swap(changed_);
+    changedKeys_.clear();
+    for (auto& [ref, key] : list) {
+        Entity* e = ref.get();
+        if (auto it = byEntity_.find(key); it != byEntity_.end())
+            Remove(*it->second, e && e->activeInHierarchy() && !e->IsDestroyed());
+        if (!e || !e->activeInHierarchy() || e->IsDestroyed()) continue;
+        if (auto body = PhysicsBody::Build(*e, stepSeconds_)) Add(std::move(body));
+    }
+}
+
+void PhysicsWorld::Synchronize() {
+    // Transforms that game code moved since the last exchange move their bodies.
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        PhysicsBody& b = *bodies_[i];
+        Entity* e = b.entity.get();
+        if (!e) continue;
+        const Transform& t = e->transform();
+        Vec3 p = t.position();
+        Quat q = t.rotation();
+        if (p != b.position || q != b.rotation) {
+            b.Teleport(p, q);
+            bullet_->world.updateSingleAabb(&b.object());
+        }
+        if (t.lossyScale() != b.scale) MarkChanged(*e);
+    }
+    FlushChanged();
+}
+
+void PhysicsWorld::PhysicsStep(float dt) {
+    if (!(dt > 0.0f)) return;
+    if (dt != stepSeconds_) {
+        stepSeconds_ = dt;
+        for (auto& b : bodies_)
+            if (Rigidbody* rb = b->rigidbody.get()) ApplySettings(*rb);
+    }
+    Synchronize();
+    for (auto& b : bodies_)
+        if (b->dynamic) b->velocityBefore = b->object().getLinearVelocity();
+
+    {
+        ContactTracker::Scope scope(contacts_.get());
+        // No sub-steps: exactly one Bullet step of length dt.
+        bullet_->world.stepSimulation(dt, 0, dt);
+    }
+    ++steps_;
+
+    // Sleeping bodies did not move; the others carry their transforms along.
+    for (auto& bp : bodies_) {
+        PhysicsBody& b = *bp;
+        if (!b.dynamic || !b.object().isActive()) continue;
+        Entity* e = b.entity.get();
+        if (!e) continue;
+        const btTransform& pose = b.object().getWorldTransform();
+        Transform& t = e->transform();
+        t.SetPosition(FromBt(pose.getOrigin()));
+        t.SetRotation(FromBt(pose.getRotation()));
+        // Keep what the transform reads back, so that only a real move counts as a teleport.
+        b.position = t.position();
+        b.rotation = t.rotation();
+    }
+}
+
+void PhysicsWorld::AfterPhysicsStep() {
+    ContactTracker::Scope scope(contacts_.get());
+    contacts_->Dispatch();
+}
+
+std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistance,
+                                                uint32_t layerMask, bool hitTriggers) {
+    float length = glm::length(ray.direction);
+    if (!(length > 1e-12f) || !std::isfinite(length) || !std::isfinite(ray.origin.x) ||
+        !std::isfinite(ray.origin.y) || !std::isfinite(ray.origin.z)) {
+        Log::Warning("A ray cast with origin or direction not usable was ignored");
+        return std::nullopt;
+    }
+    if (!(maxDistance > 0.0f)) return std::nullopt;
+    Synchronize();
+    Vec3 dir = ray.direction / length;
+    if (!std::isfinite(maxDistance)) {
+        // Unlimited: as far as the farthest corner of everything in the world.
+        btVector3 lo, hi;
+        bullet_->world.getBroadphase()->getBroadphaseAabb(lo, hi);
+        Vec3 far = glm::max(glm::abs(FromBt(lo) - ray.origin), glm::abs(FromBt(hi) - ray.origin));
+        maxDistance = glm::length(far) + 1.0f;
+    }
+    btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + dir * maxDistance);
+    NearestHit hit(from, to, layerMask, hitTriggers);
+    hit.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+    bullet_->world.rayTest(from, to, hit);
+    if (!hit.hasHit()) return std::nullopt;
+    auto* body = static_cast<const PhysicsBody*>(hit.m_collisionObject->getUserPointer());
+    RaycastHit result;
+    result.point = FromBt(hit.m_hitPointWorld);
+    result.normal = glm::normalize(FromBt(hit.m_hitNormalWorld));
+    result.distance = hit.m_closestHitFraction * maxDistance;
+    result.collider = body->ColliderAt(hit.child);
+    return result;
+}
+
+}  // namespace engine

@@ -1,0 +1,92 @@
+#include "engine/render/Camera.h"
+
+#include <cmath>
+
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+Camera* Camera::main() {
+    if (!App::HasCurrent()) return nullptr;
+    Entity* e = App::Current().Find("Main Camera");
+    if (!e) return nullptr;
+    Camera* c = e->GetComponent<Camera>();
+    return c && c->enabled() ? c : nullptr;
+}
+
+Vec2 Camera::ScreenSize() const {
+    const Screen& s = App::Current().screen();
+    return {float(std::max(s.width, 1)), float(std::max(s.height, 1))};
+}
+
+float Camera::aspect() const {
+    Vec2 size = ScreenSize();
+    return size.x / size.y;
+}
+
+Camera::Lens Camera::SafeLens() const {
+    float fov = fieldOfView, nearPlane = nearClipPlane, farPlane = farClipPlane;
+    // NaNs fail every comparison, so each test is written to catch them too.
+    if (!(fov >= 0.01f && fov <= 179.0f))
+        fov = std::isnan(fov) ? 60.0f : std::clamp(fov, 0.01f, 179.0f);
+    if (!(nearPlane >= 1e-4f)) nearPlane = 1e-4f;
+    if (!(farPlane > nearPlane * 1.001f)) farPlane = nearPlane * 1.001f + 1e-3f;
+    if (!warned_ &&
+        (fov != fieldOfView || nearPlane != nearClipPlane || farPlane != farClipPlane)) {
+        warned_ = true;
+        Log::Warning("Camera \"" + name() + "\": field of view " + std::to_string(fieldOfView) +
+                     ", clip planes " + std::to_string(nearClipPlane) + " to " +
+                     std::to_string(farClipPlane) + " are out of range; using " +
+                     std::to_string(fov) + ", " + std::to_string(nearPlane) + " to " +
+                     std::to_string(farPlane));
+    }
+    return {std::tan(glm::radians(fov) * 0.5f), aspect(), nearPlane, farPlane};
+}
+
+Mat4 Camera::worldToCameraMatrix() const {
+    // Rigid inverse of the camera's pose; the entity's scale does not stretch the view.
+    glm::mat3 r = glm::mat3_cast(transform().rotation());
+    glm::mat3 rt = glm::transpose(r);
+    Vec3 t = -(rt * transform().position());
+    Mat4 m(rt);
+    m[3] = Vec4(t, 1.0f);
+    return m;
+}
+
+Mat4 Camera::projectionMatrix() const {
+    Lens l = SafeLens();
+    return glm::perspectiveLH_NO(2.0f * std::atan(l.tanHalfFov), l.aspect, l.nearPlane, l.farPlane);
+}
+
+Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
+    Lens l = SafeLens();
+    Vec3 c = Vec3(worldToCameraMatrix() * Vec4(world, 1.0f));
+    // A point in the camera's plane has no screen position; keep the result finite.
+    float depth = std::fabs(c.z) < 1e-6f ? std::copysign(1e-6f, c.z) : c.z;
+    Vec2 ndc(c.x / (depth * l.tanHalfFov * l.aspect), c.y / (depth * l.tanHalfFov));
+    Vec2 size = ScreenSize();
+    return {(ndc.x + 1.0f) * 0.5f * size.x, (ndc.y + 1.0f) * 0.5f * size.y, c.z};
+}
+
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
+    Lens l = SafeLens();
+    Vec2 size = ScreenSize();
+    Vec2 ndc(screen.x / size.x * 2.0f - 1.0f, screen.y / size.y * 2.0f - 1.0f);
+    Vec3 c(ndc.x * l.tanHalfFov * l.aspect * screen.z, ndc.y * l.tanHalfFov * screen.z, screen.z);
+    return transform().position() + transform().rotation() * c;
+}
+
+Ray Camera::ScreenPointToRay(Vec2 pixels) const {
+    Lens l = SafeLens();
+    Vec2 size = ScreenSize();
+    Vec2 ndc(pixels.x / size.x * 2.0f - 1.0f, pixels.y / size.y * 2.0f - 1.0f);
+    Vec3 dir =
+        transform().rotation() * Vec3(ndc.x * l.tanHalfFov * l.aspect, ndc.y * l.tanHalfFov, 1.0f);
+    dir = glm::normalize(dir);
+    // Start on the near plane: the point at depth `near` along the view.
+    Vec3 origin = ScreenToWorldPoint(Vec3(pixels, l.nearPlane));
+    return {origin, dir};
+}
+
+}  // namespace engine

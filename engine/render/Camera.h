@@ -1,0 +1,46 @@
+#pragma once
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/render/Ray.h"
+
+namespace engine {
+
+// A perspective view from its entity's position along the entity's forward (+z), up +y.
+// Screen points are in pixels of the app's screen, origin bottom-left; their z is the depth
+// in world units along the camera's forward.
+class Camera : public Component {
+public:
+    float fieldOfView = 60.0f;  // vertical, degrees
+    float nearClipPlane = 0.3f;
+    float farClipPlane = 1000.0f;
+    Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+
+    // The camera of the active entity named "Main Camera", if it has an enabled one.
+    static Camera* main();
+
+    float aspect() const;  // screen width / height
+
+    // World to camera space: x right, y up, z forward along the view, in world units.
+    Mat4 worldToCameraMatrix() const;
+    // Camera space to GL clip space (x, y right and up; depth -1 at the near plane, 1 at the
+    // far one). This is the one place where our +z-forward camera space meets GL's -z-forward
+    // convention: the left-handed perspective takes camera z as the distance in front.
+    Mat4 projectionMatrix() const;
+    Mat4 viewProjectionMatrix() const { return projectionMatrix() * worldToCameraMatrix(); }
+
+    Vec3 WorldToScreenPoint(Vec3 world) const;
+    // The world point under the screen point (x, y) at depth z in front of the camera.
+    Vec3 ScreenToWorldPoint(Vec3 screen) const;
+    // From the near plane through the screen point, unit direction.
+    Ray ScreenPointToRay(Vec2 pixels) const;
+
+private:
+    struct Lens {
+        float tanHalfFov, aspect, nearPlane, farPlane;
+    };
+    Lens SafeLens() const;  // the settings, with impossible ones replaced (logged once)
+    Vec2 ScreenSize() const;
+    mutable bool warned_ = false;
+};
+
+}  // namespace engine

@@ -1,0 +1,164 @@
+#include "server/BuildingStore.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "game/storage/AtomicFile.h"
+#include "game/storage/NrbfReader.h"
+#include "game/storage/NrbfWriter.h"
+#include "game/storage/StorageError.h"
+#include "server/StoredFileName.h"
+
+namespace topple {
+
+namespace {
+
+std::string Count(std::size_t n, const char* one, const char* many) {
+    return std::to_string(n) + " " + (n == 1 ? one : many);
+}
+
+}  // namespace
+
+BuildingStore::BuildingStore(std::string folder, std::size_t maxUpload)
+    : folder_(std::move(folder)), maxUpload_(maxUpload) {}
+
+std::string BuildingStore::PathOf(std::string_view fileName) const {
+    return folder_ + "/" + std::string(fileName);
+}
+
+std::vector<std::string> BuildingStore::Prepare() {
+    std::vector<std::string> done;
+    std::error_code ec;
+    std::filesystem::create_directories(folder_, ec);
+    if (!std::filesystem::is_directory(folder_, ec))
+        throw StorageError("cannot use the data folder " + folder_);
+
+    std::size_t removed = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
+        if (AtomicFile::IsTempName(entry.path().filename().string()) &&
+            std::filesystem::remove(entry.path(), ec))
+            ++removed;
+    }
+    if (removed > 0)
+        done.push_back("removed " +
+                       Count(removed, "unfinished temporary file", "unfinished temporary files"));
+
+    const std::string list = PathOf(StoredFileName::kNameList);
+    if (!std::filesystem::exists(list, ec)) {
+        AtomicFile::Write(list, NrbfWriter::Write(StringList{}));
+        done.push_back("started an empty name list");
+    }
+    return done;
+}
+
+BuildingStore::Result BuildingStore::Store(std::string_view fileName, std::string_view content) {
+    std::string reason;
+    std::optional<StoredFileName::Kind> kind = StoredFileName::Classify(fileName, &reason);
+    if (!kind) return {400, "file name refused: " + reason};
+    if (content.size() > maxUpload_)
+        return {413, "the file is larger than " + std::to_string(maxUpload_) + " bytes"};
+    if (*kind == StoredFileName::Kind::NameList) return MergeNameList(content);
+    return StoreBuilding(std::string(fileName), content);
+}
+
+BuildingStore::Result BuildingStore::StoreBuilding(const std::string& fileName,
+                                                   std::string_view content) {
+    std::string bytes;
+    try {
+        // Stored as written here: the stream alone, whatever followed it.
+        bytes = NrbfWriter::Write(NrbfReader::ReadStringArray(content));
+    } catch (const StorageError& e) {
+        return {400, "not a building file: " + std::string(e.what())};
+    }
+    try {
+        AtomicFile::Write(PathOf(fileName), bytes);
+    } catch (const StorageError& e) {
+        return {500, std::string("could not store the file: ") + e.what()};
+    }
+    return {200, "stored " + fileName + " (" + std::to_string(bytes.size()) + " bytes)"};
+}
+
+BuildingStore::Result BuildingStore::MergeNameList(std::string_view content) {
+    StringList uploaded;
+    try {
+        uploaded = NrbfReader::ReadStringList(content);
+    } catch (const StorageError& e) {
+        return {400, "not a name list: " + std::string(e.what())};
+    }
+
+    std::lock_guard lock(listMutex_);
+    const std::string path = PathOf(StoredFileName::kNameList);
+    StringList merged;
+    std::string stored;
+    const ReadOutcome outcome = ReadStored(path, stored);
+    // Never replace names that cannot be read with the upload's.
+    if (outcome == ReadOutcome::Failed)
+        return {500, "the stored name list cannot be read; upload refused"};
+    if (outcome == ReadOutcome::Read) {
+        try {
+            merged = NrbfReader::ReadStringList(stored);
+        } catch (const StorageError& e) {
+            return {500, "the stored name list cannot be read (" + std::string(e.what()) +
+                             "); upload refused"};
+        }
+    }
+
+    // The stored names keep their order; new names follow in upload order.
+    std::size_t added = 0, skipped = 0;
+    for (const StringList::Item& name : uploaded.Items()) {
+        if (!name || merged.Contains(*name)) continue;
+        if (!StoredFileName::IsShareableName(*name)) {
+            ++skipped;
+            continue;
+        }
+        merged.Add(*name);
+        ++added;
+    }
+    std::string note = skipped == 0 ? ""
+                                    : ", " + Count(skipped, "name", "names") +
+                                          " that cannot name a building left out";
+    if (added == 0)
+        return {200,
+                "name list unchanged: " + Count(merged.Items().size(), "name", "names") + note};
+    try {
+        AtomicFile::Write(path, NrbfWriter::Write(merged));
+    } catch (const StorageError& e) {
+        return {500, std::string("could not store the name list: ") + e.what()};
+    }
+    return {200, "name list merged: " + Count(merged.Items().size(), "name", "names") + ", " +
+                     std::to_string(added) + " new" + note};
+}
+
+std::optional<std::string> BuildingStore::Load(std::string_view fileName) const {
+    if (!StoredFileName::Classify(fileName)) return std::nullopt;
+    std::string bytes;
+    if (ReadStored(PathOf(fileName), bytes) != ReadOutcome::Read) return std::nullopt;
+    return bytes;
+}
+
+BuildingStore::ReadOutcome BuildingStore::ReadStored(const std::string& path, std::string& bytes) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
+    ReadOutcome outcome = ReadOutcome::Failed;
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        bytes.assign(static_cast<std::size_t>(info.st_size), '\0');
+        std::size_t got = 0;
+        while (got < bytes.size()) {
+            ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            got += static_cast<std::size_t>(n);
+        }
+        // Files are only ever replaced whole, so a short read is an error.
+        if (got == bytes.size()) outcome = ReadOutcome::Read;
+    }
+    ::close(fd);
+    return outcome;
+}
+
+}  // namespace topple

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace topple {
+
+// The server's data folder: one building file per shared building and the
+// shared name list, stored under their upload file names. Every store replaces
+// the file as a whole; name list uploads are merged into the stored list so
+// that no upload can drop a name someone else shared.
+class BuildingStore {
+public:
+    struct Result {
+        int status;           // HTTP status: 200 stored, 4xx refused, 500 server fault
+        std::string message;  // short text for the answer and the log
+    };
+
+    BuildingStore(std::string folder, std::size_t maxUpload);
+
+    // Creates the folder, removes temporary files a crash left, and starts an
+    // empty name list when there is none. Returns what it did, for the log;
+    // throws StorageError when the folder cannot be used.
+    std::vector<std::string> Prepare();
+
+    // Checks the name, the size and the content, then stores (or merges).
+    Result Store(std::string_view fileName, std::string_view content);
+
+    // The stored bytes of an accepted file name; empty when not stored.
+    std::optional<std::string> Load(std::string_view fileName) const;
+
+    const std::string& Folder() const { return folder_; }
+    std::size_t MaxUpload() const { return maxUpload_; }
+
+private:
+    Result StoreBuilding(const std::string& fileName, std::string_view content);
+    Result MergeNameList(std::string_view content);
+    std::string PathOf(std::string_view fileName) const;
+
+    enum class ReadOutcome { Read, Missing, Failed };
+    static ReadOutcome ReadStored(const std::string& path, std::string& bytes);
+
+    std::string folder_;
+    std::size_t maxUpload_;
+    std::mutex listMutex_;  // one merge at a time
+};
+
+}  // namespace topple

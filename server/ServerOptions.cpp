@@ -1,0 +1,76 @@
+#include "server/ServerOptions.h"
+
+#include <charconv>
+
+namespace topple {
+
+namespace {
+
+template <class T>
+bool ParseNumber(const std::string& text, T low, T high, T& out) {
+    T value{};
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value < low || value > high)
+        return false;
+    out = value;
+    return true;
+}
+
+}  // namespace
+
+const char* ServerOptions::Usage() {
+    return "usage: topple-server [--host 127.0.0.1] [--port 8080] [--data DIR] "
+           "[--max-upload BYTES]\n";
+}
+
+std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>& args,
+                                                  std::string& error, bool& help) {
+    ServerOptions options;
+    help = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        std::string name = args[i], value;
+        if (name == "--help" || name == "-h") {
+            help = true;
+            return std::nullopt;
+        }
+        if (std::size_t eq = name.find('='); name.starts_with("--") && eq != std::string::npos) {
+            value = name.substr(eq + 1);
+            name = name.substr(0, eq);
+        } else if (i + 1 < args.size()) {
+            value = args[++i];
+        } else {
+            error = "missing value for " + name;
+            return std::nullopt;
+        }
+        if (name == "--host") {
+            if (value.empty()) {
+                error = "--host needs an address";
+                return std::nullopt;
+            }
+            options.host = value;
+        } else if (name == "--port") {
+            if (!ParseNumber(value, 0, 65535, options.port)) {
+                error = "--port needs a number from 0 to 65535, not \"" + value + "\"";
+                return std::nullopt;
+            }
+        } else if (name == "--data") {
+            if (value.empty()) {
+                error = "--data needs a folder";
+                return std::nullopt;
+            }
+            options.dataFolder = value;
+        } else if (name == "--max-upload") {
+            if (!ParseNumber<std::size_t>(value, 1, std::size_t{1} << 30, options.maxUpload)) {
+                error = "--max-upload needs a number of bytes from 1 to 1073741824, not \"" +
+                        value + "\"";
+                return std::nullopt;
+            }
+        } else {
+            error = "unknown option " + name;
+            return std::nullopt;
+        }
+    }
+    return options;
+}
+
+}  // namespace topple

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace topple {
+
+// The command line of topple-server.
+struct ServerOptions {
+    std::string host = "127.0.0.1";
+    int port = 8080;  // 0 picks a free port, reported on the first output line
+    std::string dataFolder = "server-data";
+    std::size_t maxUpload = 1024 * 1024;  // largest accepted file, in bytes
+
+    // Empty with error set when the arguments are wrong; with help set when
+    // --help was asked for.
+    static std::optional<ServerOptions> Parse(const std::vector<std::string>& args,
+                                              std::string& error, bool& help);
+    static const char* Usage();
+};
+
+}  // namespace topple

@@ -1,0 +1,68 @@
+#include <pthread.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <thread>
+
+#include "game/storage/StorageError.h"
+#include "server/BuildingServer.h"
+#include "server/BuildingStore.h"
+#include "server/RequestLog.h"
+#include "server/ServerOptions.h"
+
+int main(int argc, char** argv) {
+    using namespace topple;
+    std::string error;
+    bool help = false;
+    std::optional<ServerOptions> options =
+        ServerOptions::Parse(std::vector<std::string>(argv + 1, argv + argc), error, help);
+    if (!options) {
+        if (help) {
+            std::fputs(ServerOptions::Usage(), stdout);
+            return 0;
+        }
+        std::fprintf(stderr, "topple-server: %s\n%s", error.c_str(), ServerOptions::Usage());
+        return 2;
+    }
+
+    // Stop signals go to one waiting thread; block them before any other starts.
+    std::signal(SIGPIPE, SIG_IGN);
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    RequestLog log(stdout);
+    BuildingStore store(options->dataFolder, options->maxUpload);
+    try {
+        for (const std::string& done : store.Prepare()) log.Line("topple-server: " + done);
+    } catch (const StorageError& e) {
+        std::fprintf(stderr, "topple-server: %s\n", e.what());
+        return 1;
+    }
+
+    BuildingServer server(store, log);
+    const int port = server.Bind(options->host, options->port);
+    if (port < 0) {
+        std::fprintf(stderr, "topple-server: cannot listen on %s:%d\n", options->host.c_str(),
+                     options->port);
+        return 1;
+    }
+    log.Line("topple-server: listening on http://" + options->host + ":" + std::to_string(port) +
+             ", data folder " + options->dataFolder + ", uploads up to " +
+             std::to_string(options->maxUpload) + " bytes");
+
+    std::thread waiter([&] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        server.Stop();
+    });
+    const bool served = server.Listen();
+    // Wake the waiter when serving ended by itself.
+    ::kill(::getpid(), SIGTERM);
+    waiter.join();
+    log.Line("topple-server: stopped");
+    return served ? 0 : 1;
+}

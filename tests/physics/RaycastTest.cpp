@@ -1,0 +1,135 @@
+#include "PhysicsTest.h"
+#include "engine/physics/Physics.h"
+
+using namespace engine;
+
+class PhysicsRaycastTest : public PhysicsTest {
+protected:
+    // Unit boxes on the z axis at 5, 10 and 15.
+    void Row() {
+        for (int i = 1; i <= 3; ++i)
+            row.push_back(&Cube({0.0f, 0.0f, 5.0f * float(i)}, false, "Box" + std::to_string(i)));
+    }
+    std::vector<Entity*> row;
+};
+
+TEST_F(PhysicsRaycastTest, ReturnsTheNearestHitWithPointNormalDistanceAndCollider) {
+    Row();
+    auto hit = Physics::Raycast(Vec3(0.0f, 0.2f, 0.0f),
+                                Vec3(0.0f, 0.0f, 2.0f));  // direction need not be unit
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider.get(), row[0]->GetComponent<Collider>());
+    EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit->point.z, 4.5f, 1e-3f);
+    EXPECT_NEAR(hit->point.y, 0.2f, 1e-3f);
+    EXPECT_NEAR(hit->normal.z, -1.0f, 1e-3f);
+
+    // From the other side, the far box is the nearest.
+    hit = Physics::Raycast(Vec3(0.0f, 0.0f, 30.0f), Vec3(0.0f, 0.0f, -1.0f));
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->collider->entity(), row[2]);
+    EXPECT_NEAR(hit->normal.z, 1.0f, 1e-3f);
+}
+
+TEST_F(PhysicsRaycastTest, MaximumLengthAndLayersDecideWhatCounts) {
+    Row();
+    struct Case {
+        const char* what;
+        float maxDistance;
+        uint32_t mask;
+        const char* expected;  // nullptr: no hit
+    };
+    const Case cases[] = {
+        {"short of the first box", 4.4f, Physics::kDefaultRaycastLayers, nullptr},
+        {"just reaching it", 4.6f, Physics::kDefaultRaycastLayers, "Box1"},
+        {"unlimited", Physics::kUnlimited, Physics::kDefaultRaycastLayers, "Box1"},
+        {"first box on the ignored layer", Physics::kUnlimited, Physics::kDefaultRaycastLayers,
+         "Box2"},
+        {"ignored layer asked for", Physics::kUnlimited, 1u << Physics::kIgnoreRaycastLayer,
+         "Box1"},
+        {"only layer 5", Physics::kUnlimited, 1u << 5, "Box3"},
+        {"no layer", Physics::kUnlimited, 0u, nullptr},
+    };
+    row[2]->SetLayer(5);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        row[0]->SetLayer(std::string(c.what).find("ignore") != std::string::npos
+                             ? Physics::kIgnoreRaycastLayer
+                             : 0);
+        auto hit = Physics::Raycast(Vec3(0.0f), kForward, c.maxDistance, c.mask);
+        if (!c.expected) {
+            EXPECT_FALSE(hit);
+        } else {
+            ASSERT_TRUE(hit);
+            EXPECT_EQ(hit->collider->name(), c.expected);
+        }
+    }
+}
+
+TEST_F(PhysicsRaycastTest, UnlimitedReachesFarAndTriggersCountUnlessLeftOut) {
+    Entity& far = Cube({0.0f, 0.0f, 900.0f}, false, "Far");
+    auto hit = Physics::Raycast(Vec3(0.0f), kForward);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 899.5f, 0.01f);
+
+    Entity& zone = Cube({0.0f, 0.0f, 10.0f}, false, "Zone");
+    zone.GetComponent<Collider>()->SetTrigger(true);
+    hit = Physics::Raycast(Vec3(0.0f), kForward);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(hit->collider->name(), "Zone");
+    hit = Physics::Raycast(Vec3(0.0f), kForward, Physics::kUnlimited,
+                           Physics::kDefaultRaycastLayers, false);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->collider->entity(), &far);
+}
+
+TEST_F(PhysicsRaycastTest, SeesTransformsAndStateChangedThisFrame) {
+    Row();
+    row[0]->transform().SetPosition({0.0f, 0.0f, 2.0f});  // moved, no step yet
+    auto hit = Physics::Raycast(Vec3(0.0f), kForward);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 1.5f, 1e-3f);
+
+    row[0]->transform().SetLocalScale({1.0f, 1.0f, 2.0f});  // sizes follow the scale
+    hit = Physics::Raycast(Vec3(0.0f), kForward);
+    ASSERT_TRUE(hit);
+    EXPECT_NEAR(hit->distance, 1.0f, 1e-3f);
+
+    row[0]->SetActive(false);
+    hit = Physics::Raycast(Vec3(0.0f), kForward);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->collider->entity(), row[1]);
+
+    Entity& added = Cube({0.0f, 0.0f, 3.0f}, false, "Added");
+    hit = Physics::Raycast(Vec3(0.0f), kForward);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->collider->entity(), &added);
+
+    Destroy(added);  // absent at once
+    hit = Physics::Raycast(Vec3(0.0f), kForward);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->collider->entity(), row[1]);
+}
+
+TEST_F(PhysicsRaycastTest, ReportsWhichColliderOfAJoinedBodyWasHit) {
+    Entity& e = app->CreateEntity("Pair");
+    auto& near = e.AddComponent<BoxCollider>();
+    auto& far = e.AddComponent<BoxCollider>();
+    near.SetCenter({0.0f, 0.0f, 5.0f});
+    far.SetCenter({0.0f, 3.0f, 8.0f});
+    auto a = Physics::Raycast(Vec3(0.0f), kForward);
+    auto b = Physics::Raycast(Vec3(0.0f, 3.0f, 0.0f), kForward);
+    ASSERT_TRUE(a && b);
+    EXPECT_EQ(a->collider.get(), &near);
+    EXPECT_EQ(b->collider.get(), &far);
+    EXPECT_NEAR(b->distance, 7.5f, 1e-3f);
+}
+
+TEST_F(PhysicsRaycastTest, UnusableRaysFindNothing) {
+    Row();
+    EXPECT_FALSE(Physics::Raycast(Vec3(0.0f), Vec3(0.0f)));
+    EXPECT_FALSE(Physics::Raycast(Vec3(std::nanf("")), kForward));
+    EXPECT_FALSE(Physics::Raycast(Vec3(0.0f), kForward, -1.0f));
+    EXPECT_TRUE(Log::Contains(LogLevel::Warning,
+                              "A ray cast with origin or direction not usable was ignored"));
+}

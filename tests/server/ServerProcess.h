@@ -1,0 +1,38 @@
+#pragma once
+
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+// The real topple-server binary, started by a test on a free port of
+// 127.0.0.1 with its output in a log file.
+class ServerProcess {
+public:
+    ServerProcess(std::string dataFolder, std::string logPath,
+                  std::vector<std::string> extraArgs = {});
+    ~ServerProcess();
+    ServerProcess(const ServerProcess&) = delete;
+    ServerProcess& operator=(const ServerProcess&) = delete;
+
+    // Starts it and waits (up to 10 s) for the line that names its port.
+    bool Start();
+    // Sends a signal and waits for the exit; returns the exit status, or -1.
+    int StopWith(int signal);
+    bool Running() const { return pid_ > 0; }
+
+    // Runs the server binary with these arguments to its exit (for command
+    // lines that must fail); its output goes to the file.
+    static int RunToExit(std::vector<std::string> args, const std::string& outputPath);
+
+    int Port() const { return port_; }
+    std::string Url(const std::string& path) const;
+    std::string Log() const;
+
+private:
+    std::string dataFolder_;
+    std::string logPath_;
+    std::vector<std::string> extraArgs_;
+    pid_t pid_ = -1;
+    int port_ = 0;
+};

@@ -1,0 +1,102 @@
+#include <signal.h>
+
+#include "ServerFixture.h"
+#include "game/storage/NrbfReader.h"
+
+namespace {
+
+const std::string kTower = "Tower|element0|1|0.5|-2|1|1|1|1 (Instance)|Player1";
+
+using UploadDownload = ServerFixture;
+
+TEST_F(UploadDownload, BuildingsAndTheListGoUpAndComeBack) {
+    const std::string tower = Building({kTower});
+    HttpResponse up = Upload("building|Tower.bin", tower);
+    EXPECT_EQ(up.status, 200) << up.body;
+    EXPECT_EQ(up.body, "stored building|Tower.bin (83 bytes)");
+    for (const char* encoded :
+         {"building|Tower.bin", "building%7CTower.bin", "building%7cTower.bin"}) {
+        HttpResponse down = HttpClient::Get(FileUrl(encoded));
+        EXPECT_EQ(down.status, 200) << encoded;
+        EXPECT_EQ(down.body, tower) << encoded;
+    }
+
+    const std::string list = ListBytes({"Tower", "My House"});
+    up = Upload("buildingNameList.bin", list);
+    EXPECT_EQ(up.status, 200) << up.body;
+    HttpResponse down = HttpClient::Get(FileUrl("buildingNameList.bin"));
+    EXPECT_EQ(down.status, 200);
+    EXPECT_EQ(down.body, list);  // merged into the empty list, as the game would add them
+}
+
+TEST_F(UploadDownload, ANameWithASpaceIsServedAtBothEncodings) {
+    const std::string house = Building({"My House|element0|0|0|0|1|1|1|2 (Instance)|P"});
+    ASSERT_EQ(Upload("building|My House.bin", house).status, 200);
+    EXPECT_EQ(Stored().at("building|My House.bin"), house);
+    EXPECT_EQ(HttpClient::Get(FileUrl("building|My%20House.bin")).body, house);
+    EXPECT_EQ(HttpClient::Get(FileUrl("building%7CMy%20House.bin")).body, house);
+    EXPECT_EQ(HttpClient::Get(FileUrl("building|My%20House2.bin")).status, 404);
+}
+
+TEST_F(UploadDownload, OnlyStoredFilesCanBeNamed) {
+    ASSERT_EQ(Upload("building|Tower.bin", Building({kTower})).status, 200);
+    // Files outside the folder, the folder itself, and files no upload could make.
+    std::ofstream(DataPath(".topple-tmp-abc123")) << "half";
+    std::ofstream(DataPath("notes.txt")) << "private";
+    const char* names[] = {
+        "",
+        "..%2Fserver.log",
+        "%2E%2E%2Fserver.log",
+        "../server.log",
+        "..%5Cserver.log",
+        "building|..%2F..%2Fserver.log",
+        "building%7C..%2Fserver.log",
+        ".topple-tmp-abc123",
+        "notes.txt",
+        "%2Fetc%2Fpasswd",
+        "building|Tower.bin%00",
+        "building|Tower.bin%0A",
+        "buildingnamelist.bin",
+        "building|Tower.bin/",
+    };
+    for (const char* name : names) {
+        HttpResponse r = HttpClient::Get(FileUrl(name));
+        EXPECT_EQ(r.status, 404) << name;
+        EXPECT_EQ(r.body, "not found") << name;
+    }
+    EXPECT_EQ(HttpClient::Get(Url("/incoming/server.log")).status, 404);
+    EXPECT_EQ(HttpClient::Get(Url("/incoming/buildings/../../server.log")).status, 404);
+}
+
+TEST_F(UploadDownload, AnUploadedBuildingIsStoredWithoutWhatFollowsItsStream) {
+    const std::string tower = Building({kTower});
+    ASSERT_EQ(Upload("building|Tower.bin", tower + std::string(5000, 'x')).status, 200);
+    EXPECT_EQ(HttpClient::Get(FileUrl("building|Tower.bin")).body, tower);
+}
+
+TEST_F(UploadDownload, EachRequestGetsOneLogLine) {
+    Upload("building|Tower.bin", Building({kTower}));
+    HttpClient::Get(FileUrl("building%7CTower.bin"));
+    HttpClient::Get(FileUrl("building|Nothing%0Ahere.bin"));
+    Upload("building|x.bin", "garbage");
+    ASSERT_EQ(server_->StopWith(SIGTERM), 0);
+
+    const std::string log = server_->Log();
+    EXPECT_NE(log.find("POST /incoming/upload.php 200 "), std::string::npos) << log;
+    EXPECT_NE(log.find("GET /incoming/buildings/building|Tower.bin 200 83 bytes "),
+              std::string::npos)
+        << log;
+    // A client's newline cannot start a forged line.
+    EXPECT_NE(log.find("GET /incoming/buildings/building|Nothing\\x0ahere.bin 404 9 bytes"),
+              std::string::npos)
+        << log;
+    EXPECT_NE(log.find("POST /incoming/upload.php 400 "), std::string::npos);
+    EXPECT_NE(log.find("(building|x.bin: not a building file: "), std::string::npos);
+    std::size_t requests = 0;
+    for (std::size_t at = log.find(" ms"); at != std::string::npos; at = log.find(" ms", at + 1))
+        ++requests;
+    EXPECT_EQ(requests, 4u) << log;
+    EXPECT_NE(log.find("topple-server: stopped"), std::string::npos);
+}
+
+}  // namespace
