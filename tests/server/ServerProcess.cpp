@@ -40,6 +40,9 @@ bool ServerProcess::Start() {
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
 
+    // Each start appends to the log; look only past what was there before this one began.
+    const std::size_t from = Log().size();
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, logPath_.c_str(), O_WRONLY | O_CREAT | O_APPEND,
@@ -52,8 +55,6 @@ bool ServerProcess::Start() {
         return false;
     }
 
-    // Each start appends to the log; look only past what was there.
-    const std::size_t from = Log().size();
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     const std::string marker = "listening on http://127.0.0.1:";
     while (std::chrono::steady_clock::now() < deadline) {
