@@ -8,20 +8,11 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
-#include "support/TempDir.h"
+#include "support/AppTest.h"
 
 // A fresh headless app per test (60 frames a second), with clips of known length.
-class AudioTest : public ::testing::Test {
+class AudioTest : public testing_support::AppTest {
 protected:
-    AudioTest() {
-        engine::Log::SetEcho(false);
-        engine::Log::ClearCapture();
-        engine::AppConfig config;
-        config.dataDir = dir.str();
-        config.seed = 1;
-        app = std::make_unique<engine::App>(config);
-    }
-    ~AudioTest() override { app.reset(); }
 
     static std::shared_ptr<engine::Sound> Clip(const char* name, double seconds,
                                                float value = 0.5f) {
@@ -31,7 +22,4 @@ protected:
     engine::AudioSource& Source(const char* entity) {
         return app->CreateEntity(entity).AddComponent<engine::AudioSource>();
     }
-
-    testing_support::TempDir dir;
-    std::unique_ptr<engine::App> app;
 };

@@ -9,20 +9,11 @@
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/net/HttpRequest.h"
-#include "support/TempDir.h"
+#include "support/AppTest.h"
 
 // A fresh app with its data folder in a temp folder, and a local server.
-class NetTest : public ::testing::Test {
+class NetTest : public testing_support::AppTest {
 protected:
-    NetTest() {
-        engine::Log::SetEcho(false);
-        engine::Log::ClearCapture();
-        engine::AppConfig config;
-        config.dataDir = dir.str();
-        config.seed = 1;
-        app = std::make_unique<engine::App>(config);
-    }
-    ~NetTest() override { app.reset(); }
 
     // Steps frames until the request is done or `limit` of wall time has passed.
     bool StepUntilDone(const engine::HttpRequest& request,
@@ -35,7 +26,7 @@ protected:
         return request.isDone();
     }
 
-    testing_support::TempDir dir;
+    ~NetTest() override { app.reset(); }  // the app's requests end before the server does
+
     LocalServer server;
-    std::unique_ptr<engine::App> app;
 };

@@ -14,20 +14,15 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/Primitives.h"
 #include "engine/physics/Rigidbody.h"
-#include "support/TempDir.h"
+#include "support/AppTest.h"
 
 // A fresh app with physics, one physics step (0.02 s) per frame.
-class PhysicsTest : public ::testing::Test {
+class PhysicsTest : public testing_support::AppTest {
 protected:
-    PhysicsTest() {
-        engine::Log::SetEcho(false);
-        engine::Log::ClearCapture();
-        app = std::make_unique<engine::App>(
-            engine::AppConfig{.dataDir = dir.str(), .seed = 1, .frameTime = 0.02});
+    PhysicsTest() : AppTest(0.02) {
         engine::AddPhysics(*app);
         world = app->GetSystem<engine::PhysicsWorld>();
     }
-    ~PhysicsTest() override { app.reset(); }
 
     // A static 20 × 1 × 20 box whose top is at y = 0.
     engine::Entity& Ground() {
@@ -43,8 +38,6 @@ protected:
         return c;
     }
 
-    testing_support::TempDir dir;
-    std::unique_ptr<engine::App> app;
     engine::PhysicsWorld* world = nullptr;
 };
 

@@ -10,26 +10,11 @@
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
-#include "support/TempDir.h"
+#include "support/AppTest.h"
 
 // A fresh app per test with its data folder in a temp folder.
-class PlatformTest : public ::testing::Test {
+class PlatformTest : public testing_support::AppTest {
 protected:
-    PlatformTest() {
-        engine::Log::SetEcho(false);
-        engine::Log::ClearCapture();
-        Restart();
-    }
-    ~PlatformTest() override { app.reset(); }
-
-    // A new app on the same data folder, as after a restart of the game.
-    void Restart() {
-        app.reset();
-        engine::AppConfig config;
-        config.dataDir = dir.str();
-        config.seed = 1;
-        app = std::make_unique<engine::App>(config);
-    }
 
     std::string ReadFile(const std::filesystem::path& p) {
         std::ifstream in(p, std::ios::binary);
@@ -41,8 +26,6 @@ protected:
         std::ofstream(p, std::ios::binary) << text;
     }
 
-    testing_support::TempDir dir;
-    std::unique_ptr<engine::App> app;
 };
 
 // Sets an environment variable for the life of the object, then puts the old value back.
