@@ -1,36 +1,21 @@
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "engine/core/AppServices.h"
-#include "support/TempDir.h"
+#include "support/Process.h"
 
 namespace {
-struct RunResult {
-    int exitCode;
-    std::string output;
-};
-
-RunResult RunTopple(const std::string& args) {
-    std::string command = std::string(TOPPLE_BINARY) + " " + args + " 2>&1";
-    FILE* p = popen(command.c_str(), "r");
-    std::string out;
-    std::array<char, 4096> buf{};
-    while (size_t n = fread(buf.data(), 1, buf.size(), p)) out.append(buf.data(), n);
-    int status = pclose(p);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+testing_support::ProcessResult RunTopple(const std::string& args) {
+    return testing_support::RunProcess(std::string(TOPPLE_BINARY) + " " + args);
 }
 }  // namespace
 
 TEST(HeadlessBinary, RunsForTheFramesAskedAndUsesTheDataFolder) {
     testing_support::TempDir dir;
-    RunResult r = RunTopple("--headless --frames 5 --seed 3 --data-dir " + dir.str());
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_NE(r.output.find("Headless run ended after 5 frames"), std::string::npos) << r.output;
+    auto r = RunTopple("--headless --frames 5 --seed 3 --data-dir " + dir.str());
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.err.find("Headless run ended after 5 frames"), std::string::npos) << r.err;
 }
 
 TEST(HeadlessBinary, BadCommandLinesAreRefusedWithAReason) {
@@ -44,10 +29,10 @@ TEST(HeadlessBinary, BadCommandLinesAreRefusedWithAReason) {
         {"--seed -4", "--seed takes a whole number"},
     };
     for (const auto& c : cases) {
-        RunResult r = RunTopple(c.args);
+        auto r = RunTopple(c.args);
         EXPECT_EQ(r.exitCode, 2) << c.args;
-        EXPECT_NE(r.output.find(c.says), std::string::npos) << c.args << ": " << r.output;
-        EXPECT_NE(r.output.find("usage: topple"), std::string::npos) << c.args;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_NE(r.err.find("usage: topple"), std::string::npos) << c.args;
     }
 }
 
