@@ -100,7 +100,7 @@ void App::ApplyPendingLoad() {
     BeginDeferredWake();
     Guarded("scene " + entry.name, [&] { entry.builder(*active_); });
     EndDeferredWake();
-    for (auto& s : systems_) s->SceneLoaded(*active_);
+    ForEachSystem([&](AppSystem& s) { s.SceneLoaded(*active_); });
 }
 
 void App::DontDestroyOnLoad(Entity& e) {
@@ -163,6 +163,14 @@ std::vector<Entity*> App::FindAllWithTag(std::string_view tag) const {
 
 // ---------------------------------------------------------------- the loop
 
+// Indexed: a system may add another while it runs (a client made on first use); the new one
+// takes its first turn in the next pass.
+template <class F>
+void App::ForEachSystem(F&& turn) {
+    const size_t n = systems_.size();
+    for (size_t i = 0; i < n; ++i) turn(*systems_[i]);
+}
+
 template <class F>
 void App::ForEachBehaviour(size_t list, F&& step) {
     // Indexed: behaviours created by a step are appended and wait for the next pass.
@@ -218,25 +226,25 @@ void App::StepFrame(double realSeconds) {
             time_.inPhysicsStep = true;
             time_.deltaTime = static_cast<float>(step);
             ForEachBehaviour(kPhysicsList, [](Behaviour& b) { b.OnPhysicsStep(); });
-            for (auto& s : systems_) s->PhysicsStep(static_cast<float>(step));
-            for (auto& s : systems_) s->AfterPhysicsStep();
+            ForEachSystem([&](AppSystem& s) { s.PhysicsStep(static_cast<float>(step)); });
+            ForEachSystem([&](AppSystem& s) { s.AfterPhysicsStep(); });
             routines_.Resume(RoutineScheduler::Phase::PhysicsStep, time_);
             time_.inPhysicsStep = false;
             time_.deltaTime = frameDelta;
         }
     }
 
-    for (auto& s : systems_) s->ReadInput();
+    ForEachSystem([&](AppSystem& s) { s.ReadInput(); });
     RunFirstFrames();
     ForEachBehaviour(kFrameList, [](Behaviour& b) { b.OnFrame(); });
     routines_.Resume(RoutineScheduler::Phase::Frame, time_);
 
-    for (auto& s : systems_) s->Render();
-    for (auto& s : systems_) s->BeginGui();
+    ForEachSystem([&](AppSystem& s) { s.Render(); });
+    ForEachSystem([&](AppSystem& s) { s.BeginGui(); });
     ForEachBehaviour(kGuiList, [](Behaviour& b) { b.OnGui(); });
-    for (auto& s : systems_) s->EndGui();
+    ForEachSystem([&](AppSystem& s) { s.EndGui(); });
     routines_.Resume(RoutineScheduler::Phase::EndOfFrame, time_);
-    for (auto& s : systems_) s->EndFrame();
+    ForEachSystem([&](AppSystem& s) { s.EndFrame(); });
 
     FlushDestroyed();
     if (quitRequested_) {

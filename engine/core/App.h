@@ -175,6 +175,8 @@ private:
     void ForEachActiveEntity(const std::function<bool(Entity&)>& visit) const;
     template <class F>
     void ForEachBehaviour(size_t list, F&& f);
+    template <class F>
+    void ForEachSystem(F&& f);
 
     AppConfig config_;
     App* previous_;

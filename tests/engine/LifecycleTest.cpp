@@ -174,3 +174,26 @@ TEST_F(Lifecycle, FrameOrder) {
                                       "system:end"};
     EXPECT_EQ(*j, expected);
 }
+
+TEST_F(Lifecycle, ASystemAddedDuringATurnRunsFromTheNextPass) {
+    struct Late : AppSystem {
+        int turns = 0;
+        void ReadInput() override { ++turns; }
+    };
+    struct Adder : AppSystem {
+        Late* added = nullptr;
+        void ReadInput() override {
+            // Adding many forces the list of systems to grow while it is being walked.
+            if (!added) {
+                for (int i = 0; i < 64; ++i) App::Current().AddSystem<AppSystem>();
+                added = &App::Current().AddSystem<Late>();
+            }
+        }
+    };
+    Adder& adder = app->AddSystem<Adder>();
+    app->StepFrame();
+    ASSERT_NE(adder.added, nullptr);
+    EXPECT_EQ(adder.added->turns, 0);
+    app->StepFrame();
+    EXPECT_EQ(adder.added->turns, 1);
+}

@@ -1,0 +1,370 @@
+#include "game/hud/LevelHud.h"
+
+#include <set>
+#include <string>
+
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/WidgetFactory.h"
+#include "game/hud/GameUIController.h"
+#include "game/hud/LevelEndDialog.h"
+#include "game/hud/LevelProgressBar.h"
+#include "game/hud/LiveItem.h"
+#include "game/hud/LiveItemContent.h"
+#include "game/hud/PauseDialog.h"
+#include "game/hud/PowerBar.h"
+#include "game/hud/RowLayout.h"
+#include "game/play/FixedJoystick.h"
+#include "game/play/MovementButton.h"
+#include "game/play/PlayerController.h"
+#include "game/play/ZovButton.h"
+
+namespace game {
+namespace {
+
+using engine::Color;
+using engine::Entity;
+using engine::Vec2;
+namespace widgets = engine::widgets;
+
+const Color kWhite{1.0f};
+const Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
+
+// Pictures by name (none asked for: a plain colour); the missing ones are named in one log line
+// when the HUD is done.
+class Pictures {
+public:
+    std::shared_ptr<engine::Picture> Get(const std::string& name) {
+        auto p = engine::app().resources().Load<engine::Picture>(name);
+        if (!p) missing_.insert(name);
+        return p;
+    }
+    void Report(const std::string& scene) const {
+        if (missing_.empty()) return;
+        std::string names;
+        for (const auto& n : missing_) names += (names.empty() ? "" : ", ") + n;
+        engine::Log::Warning("HUD of " + scene +
+                             ": pictures missing, drawn as plain rectangles: " + names);
+    }
+
+private:
+    std::set<std::string> missing_;
+};
+
+void Anchor(Entity& e, Vec2 anchor) {
+    auto* r = e.GetComponent<engine::RectTransform>();
+    r->anchorMin = r->anchorMax = anchor;
+}
+
+void Stretch(Entity& e) {
+    auto* r = e.GetComponent<engine::RectTransform>();
+    r->anchorMin = Vec2(0.0f);
+    r->anchorMax = Vec2(1.0f);
+    r->sizeDelta = Vec2(0.0f);
+    r->anchoredPosition = Vec2(0.0f);
+}
+
+Entity& PictureImage(Pictures& pictures, engine::Transform& parent, std::string name,
+                     const std::string& picture, Vec2 position, Vec2 size, Color fallback,
+                     bool catchesPointer = false) {
+    Entity& e = widgets::CreateImage(parent, std::move(name), position, size, kWhite);
+    auto* image = e.GetComponent<engine::Image>();
+    if (!picture.empty()) image->picture = pictures.Get(picture);
+    if (!image->picture) image->color = fallback;
+    image->raycastTarget = catchesPointer;
+    return e;
+}
+
+engine::Text& Label(engine::Transform& parent, std::string name, std::string text, Vec2 position,
+                    Vec2 size, int fontSize) {
+    Entity& e =
+        widgets::CreateText(parent, std::move(name), std::move(text), position, size, fontSize);
+    auto* label = e.GetComponent<engine::Text>();
+    label->alignment = engine::TextAnchor::MiddleCenter;
+    label->color = kWhite;
+    return *label;
+}
+
+// A button drawn by its picture, or by a coloured rectangle with its label when the picture is
+// missing.
+template <class B>
+B& PictureButton(Pictures& pictures, engine::Transform& parent, std::string name,
+                 const std::string& picture, const std::string& label, Vec2 position, Vec2 size,
+                 Color fallback) {
+    auto pic = pictures.Get(picture);
+    Entity& e = widgets::CreateButton<B>(parent, std::move(name), pic ? "" : label, position, size);
+    auto* image = e.GetComponent<engine::Image>();
+    image->picture = pic;
+    if (!pic) image->color = fallback;
+    if (auto* text = e.transform().childCount()
+                         ? e.transform().GetChild(0).entity().GetComponent<engine::Text>()
+                         : nullptr) {
+        text->color = kWhite;
+        text->fontSize = 24;
+    }
+    return *e.GetComponent<B>();
+}
+
+LevelProgressBar& BuildProgressBar(Pictures& pictures, engine::Transform& root) {
+    Entity& bar = PictureImage(pictures, root, "LevelProgressBar", "", Vec2(0.0f, -100.0f),
+                               Vec2(420.0f, 26.0f), Color(0.1f, 0.1f, 0.12f, 0.7f));
+    Anchor(bar, Vec2(0.5f, 1.0f));
+    Entity& fill = PictureImage(pictures, bar.transform(), "Fill", "", Vec2(0.0f), Vec2(0.0f),
+                                Color(0.35f, 0.8f, 0.3f, 1.0f));
+    Stretch(fill);
+    auto* fillImage = fill.GetComponent<engine::Image>();
+    fillImage->type = engine::Image::Type::Filled;
+    fillImage->fillMethod = engine::Image::FillMethod::Horizontal;
+    fillImage->SetFillAmount(0.0f);
+    engine::Text& percentage =
+        Label(bar.transform(), "BarPercentageText", "", Vec2(0.0f), Vec2(420.0f, 26.0f), 18);
+
+    auto& progress = bar.AddComponent<LevelProgressBar>();
+    progress.fillBar = fillImage;
+    progress.barPercentageText = &percentage;
+    return progress;
+}
+
+PowerBar& BuildPowerBar(Pictures& pictures, engine::Transform& root) {
+    Entity& bar = PictureImage(pictures, root, "PowerBar", "", Vec2(-290.0f, 160.0f),
+                               Vec2(36.0f, 230.0f), Color(0.1f, 0.1f, 0.12f, 0.7f));
+    Anchor(bar, Vec2(1.0f, 0.0f));
+    Entity& fill = PictureImage(pictures, bar.transform(), "Fill", "", Vec2(0.0f), Vec2(0.0f),
+                                Color(0.95f, 0.55f, 0.15f, 1.0f));
+    Stretch(fill);
+    // Shown only: no graphic catches the pointer, so a finger cannot set the charge.
+    auto& slider = bar.AddComponent<engine::Slider>();
+    slider.direction = engine::Slider::Direction::BottomToTop;
+    slider.minValue = 0.0f;
+    slider.maxValue = 1.0f;
+    slider.fillRect = fill.GetComponent<engine::RectTransform>();
+    slider.SetValueWithoutNotify(0.0f);
+    auto& power = bar.AddComponent<PowerBar>();
+    power.fillBar = &slider;
+    return power;
+}
+
+LiveItemContent& BuildLives(Pictures& pictures, engine::Transform& root,
+                            GameController& controller) {
+    const Vec2 icon(48.0f, 48.0f);
+    const float spacing = 8.0f;
+    const float width = icon.x * 5 + spacing * 4;
+    Entity& row = widgets::CreatePanel(root, "LiveItemContent", Vec2(40.0f + width * 0.5f, -50.0f),
+                                       Vec2(width, icon.y));
+    Anchor(row, Vec2(0.0f, 1.0f));
+    row.AddComponent<RowLayout>().spacing = spacing;
+
+    // The icon template: an empty life with the full one laid over it.
+    // The previous level's template goes: templates outlive scenes, and each load makes its own.
+    if (Entity* old = engine::app().resources().LoadTemplate("LiveItem");
+        old && old->GetComponent<LiveItem>())
+        engine::app().Destroy(*old);
+    Entity& item = engine::app().CreateTemplate("LiveItem");
+    auto& rect = item.AddComponent<engine::RectTransform>();
+    rect.sizeDelta = icon;
+    auto& back = item.AddComponent<engine::Image>();
+    back.picture = pictures.Get("life_empty");
+    if (!back.picture) back.color = Color(0.3f, 0.3f, 0.3f, 0.8f);
+    back.raycastTarget = false;
+    Entity& full = PictureImage(pictures, item.transform(), "Fill", "life_full", Vec2(0.0f),
+                                Vec2(0.0f), Color(0.9f, 0.2f, 0.2f, 1.0f));
+    Stretch(full);
+    auto& life = item.AddComponent<LiveItem>();
+    life.fillImage = full.GetComponent<engine::Image>();
+
+    auto& lives = row.AddComponent<LiveItemContent>();
+    lives.liveItemPrototype = &life;
+    lives.gameController = &controller;
+    return lives;
+}
+
+FixedJoystick& BuildJoystick(Pictures& pictures, engine::Transform& root) {
+    Entity& stick =
+        widgets::CreatePanel(root, "Joystick", Vec2(190.0f, 190.0f), Vec2(280.0f, 280.0f));
+    stick.SetActive(false);
+    Anchor(stick, Vec2(0.0f, 0.0f));
+    auto& base = stick.AddComponent<engine::Image>();
+    base.picture = pictures.Get("joystick_base");
+    if (!base.picture) base.color = Color(1.0f, 1.0f, 1.0f, 0.35f);
+    const char* names[] = {"JoystickFocusTL", "JoystickFocusTR", "JoystickFocusBL",
+                           "JoystickFocusBR"};
+    const Vec2 offsets[] = {{-70.0f, 70.0f}, {70.0f, 70.0f}, {-70.0f, -70.0f}, {70.0f, -70.0f}};
+    Entity* markers[4];
+    for (int i = 0; i < 4; ++i) {
+        markers[i] = &PictureImage(pictures, stick.transform(), names[i], "", offsets[i],
+                                   Vec2(140.0f, 140.0f), Color(1.0f, 0.9f, 0.3f, 0.45f));
+        markers[i]->SetActive(false);
+    }
+    Entity& handle = PictureImage(pictures, stick.transform(), "Handle", "joystick_knob",
+                                  Vec2(0.0f), Vec2(110.0f, 110.0f), Color(1.0f, 1.0f, 1.0f, 0.8f));
+    auto& joystick = stick.AddComponent<FixedJoystick>();
+    joystick.handle = handle.GetComponent<engine::RectTransform>();
+    joystick.joystickFocusTL = markers[0];
+    joystick.joystickFocusTR = markers[1];
+    joystick.joystickFocusBL = markers[2];
+    joystick.joystickFocusBR = markers[3];
+    return joystick;
+}
+
+LevelEndDialog& BuildLevelEndDialog(Pictures& pictures, engine::Transform& root,
+                                    GameController& controller) {
+    Entity& dialog = widgets::CreateImage(root, "LevelEndDialog", Vec2(0.0f), Vec2(0.0f), kDim);
+    dialog.SetActive(false);
+    Stretch(dialog);  // the dimmed backdrop takes every touch while the dialog is open
+    PictureImage(pictures, dialog.transform(), "Panel", "panel", Vec2(0.0f, -10.0f),
+                 Vec2(640.0f, 460.0f), Color(0.15f, 0.2f, 0.3f, 0.95f), true);
+    Entity& ribbon =
+        PictureImage(pictures, dialog.transform(), "Ribbon", "ribbon", Vec2(0.0f, 215.0f),
+                     Vec2(520.0f, 110.0f), Color(0.85f, 0.2f, 0.2f, 1.0f));
+    Entity& stars =
+        widgets::CreatePanel(dialog.transform(), "Stars", Vec2(0.0f, 125.0f), Vec2(300.0f, 90.0f));
+    for (int i = 0; i < 3; ++i)
+        PictureImage(pictures, stars.transform(), "Star", "star_full",
+                     Vec2(-100.0f + 100.0f * i, i == 1 ? 10.0f : 0.0f), Vec2(84.0f, 84.0f),
+                     Color(1.0f, 0.85f, 0.2f, 1.0f));
+    engine::Text& message = Label(dialog.transform(), "LevelEndMessageText", "", Vec2(0.0f, 0.0f),
+                                  Vec2(580.0f, 170.0f), 30);
+
+    const Vec2 size(150.0f, 90.0f);
+    const Color fallback(0.25f, 0.55f, 0.85f, 1.0f);
+    auto& restart = PictureButton<engine::Button>(pictures, dialog.transform(), "RestartButton",
+                                                  "button_restart", "Restart", Vec2(0.0f, -165.0f),
+                                                  size, fallback);
+    auto& menu =
+        PictureButton<engine::Button>(pictures, dialog.transform(), "MainMenuButton", "button_menu",
+                                      "Menu", Vec2(-200.0f, -165.0f), size, fallback);
+    auto& next =
+        PictureButton<engine::Button>(pictures, dialog.transform(), "NextLevelButton",
+                                      "button_next", "Next", Vec2(200.0f, -165.0f), size, fallback);
+
+    auto& d = dialog.AddComponent<LevelEndDialog>();
+    d.nextLevelButton = &next;
+    d.restartButton = &restart;
+    d.mainMenuButton = &menu;
+    d.levelEndMessageText = &message;
+    d.gameController = &controller;
+    d.ribbon = &ribbon;
+    d.stars = &stars;
+    return d;
+}
+
+PauseDialog& BuildPauseDialog(Pictures& pictures, engine::Transform& root) {
+    Entity& dialog = widgets::CreateImage(root, "PauseDialog", Vec2(0.0f), Vec2(0.0f), kDim);
+    dialog.SetActive(false);
+    Stretch(dialog);
+    PictureImage(pictures, dialog.transform(), "Panel", "panel", Vec2(0.0f), Vec2(560.0f, 400.0f),
+                 Color(0.15f, 0.2f, 0.3f, 0.95f), true);
+    engine::Text& name =
+        Label(dialog.transform(), "LevelNameText", "", Vec2(0.0f, 130.0f), Vec2(480.0f, 70.0f), 40);
+    const Color fallback(0.25f, 0.55f, 0.85f, 1.0f);
+    auto& resume = PictureButton<engine::Button>(pictures, dialog.transform(), "ContinueButton",
+                                                 "button_play", "Continue", Vec2(0.0f, 20.0f),
+                                                 Vec2(220.0f, 100.0f), fallback);
+    auto& restart = PictureButton<engine::Button>(
+        pictures, dialog.transform(), "PauseRestartButton", "button_restart", "Restart",
+        Vec2(-110.0f, -115.0f), Vec2(150.0f, 90.0f), fallback);
+    auto& menu = PictureButton<engine::Button>(pictures, dialog.transform(), "PauseMainMenuButton",
+                                               "button_menu", "Menu", Vec2(110.0f, -115.0f),
+                                               Vec2(150.0f, 90.0f), fallback);
+    auto& d = dialog.AddComponent<PauseDialog>();
+    d.continueButton = &resume;
+    d.restartButton = &restart;
+    d.mainMenuButton = &menu;
+    d.levelName = &name;
+    return d;
+}
+
+}  // namespace
+
+LevelHud BuildLevelHud(engine::Scene& scene, GameController& gameController) {
+    LevelHud hud;
+    Pictures pictures;
+    Entity& canvas = widgets::CreateCanvas(scene, "HUD", Vec2(1280.0f, 720.0f), 0.5f);
+    engine::Transform& root = canvas.transform();
+    hud.canvas = &canvas;
+
+    // Drawing order is child order: the crosshair and the controls under the dialogs.
+    Entity& crosshair = PictureImage(pictures, root, "Crosshair", "crosshair", Vec2(0.0f),
+                                     Vec2(56.0f, 56.0f), Color(1.0f, 1.0f, 1.0f, 0.8f));
+    hud.crosshair = &crosshair;
+
+    engine::Text& score =
+        Label(root, "ScoreText", "0", Vec2(0.0f, -45.0f), Vec2(420.0f, 60.0f), 40);
+    Anchor(score.entity(), Vec2(0.5f, 1.0f));
+    hud.scoreText = &score;
+    hud.levelProgressBar = &BuildProgressBar(pictures, root);
+    hud.liveItemContent = &BuildLives(pictures, root, gameController);
+    hud.powerBar = &BuildPowerBar(pictures, root);
+
+    auto& shoot = PictureButton<ZovButton>(pictures, root, "ShootButton", "button_shoot", "Shoot",
+                                           Vec2(-150.0f, 160.0f), Vec2(200.0f, 200.0f),
+                                           Color(0.85f, 0.25f, 0.2f, 1.0f));
+    Anchor(shoot.entity(), Vec2(1.0f, 0.0f));
+    hud.shootButton = &shoot;
+    auto& pause = PictureButton<engine::Button>(pictures, root, "PauseButton", "button_pause", "II",
+                                                Vec2(-60.0f, -60.0f), Vec2(90.0f, 90.0f),
+                                                Color(0.25f, 0.55f, 0.85f, 1.0f));
+    Anchor(pause.entity(), Vec2(1.0f, 1.0f));
+    hud.pauseButton = &pause.entity();
+
+    struct Arrow {
+        const char* name;
+        const char* picture;
+        const char* label;
+        MovementButtonDirection direction;
+        Vec2 offset;
+    } arrows[] = {
+        {"LeftButton", "arrow_left", "<", MovementButtonDirection::Left, {-100.0f, 0.0f}},
+        {"RightButton", "arrow_right", ">", MovementButtonDirection::Right, {100.0f, 0.0f}},
+        {"UpButton", "arrow_up", "^", MovementButtonDirection::Up, {0.0f, 100.0f}},
+        {"DownButton", "arrow_down", "v", MovementButtonDirection::Down, {0.0f, -100.0f}},
+    };
+    const Vec2 cluster(190.0f, 190.0f);
+    for (const Arrow& a : arrows) {
+        auto& button = PictureButton<MovementButton>(pictures, root, a.name, a.picture, a.label,
+                                                     cluster + a.offset, Vec2(100.0f, 100.0f),
+                                                     Color(1.0f, 1.0f, 1.0f, 0.45f));
+        button.buttonDirection = a.direction;
+        Anchor(button.entity(), Vec2(0.0f, 0.0f));
+        button.entity().SetActive(false);
+        hud.movementButtons.emplace_back(&button);
+    }
+    hud.joystick = &BuildJoystick(pictures, root);
+    hud.levelEndDialog = &BuildLevelEndDialog(pictures, root, gameController);
+    hud.pauseDialog = &BuildPauseDialog(pictures, root);
+
+    auto& ui = canvas.AddComponent<GameUIController>();
+    ui.scoreText = hud.scoreText;
+    ui.liveItemContent = hud.liveItemContent;
+    ui.levelProgressBar = hud.levelProgressBar;
+    ui.powerBar = hud.powerBar;
+    ui.levelEndDialog = hud.levelEndDialog;
+    ui.pauseDialog = hud.pauseDialog;
+    ui.joystick = hud.joystick;
+    for (const auto& b : hud.movementButtons) ui.analogControllers.emplace_back(&b->entity());
+    ui.shootButton = hud.shootButton;
+    ui.pauseButton = &pause;
+    ui.gameController = &gameController;
+    hud.ui = &ui;
+
+    pictures.Report(scene.name());
+    return hud;
+}
+
+Level BuildLevel(engine::Scene& scene, const LevelPlaySettings& settings) {
+    Level level;
+    level.play = BuildLevelPlay(scene, settings);
+    level.hud = BuildLevelHud(scene, *level.play.gameController);
+    if (PlayerController* player = level.play.playerController.get())
+        player->gameUIController = level.hud.ui;
+    return level;
+}
+
+}  // namespace game

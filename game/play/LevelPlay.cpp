@@ -1,0 +1,190 @@
+#include "game/play/LevelPlay.h"
+
+#include "engine/anim/Animation.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/Primitives.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/PrimitiveMesh.h"
+#include "game/core/Constants.h"
+#include "game/play/Ball.h"
+#include "game/play/BuildingDamageObserver.h"
+#include "game/play/Cannon.h"
+#include "game/play/GameController.h"
+#include "game/play/PlayerController.h"
+#include "game/play/cameraMovement.h"
+#include "game/play/newMovementScript.h"
+
+namespace game {
+namespace {
+
+std::shared_ptr<engine::Material> MaterialNamed(const char* name, engine::Color fallback) {
+    if (auto m = engine::app().resources().Load<engine::Material>(name)) return m;
+    engine::Log::Warning(std::string("Material \"") + name + "\" is missing; a plain one is used");
+    return std::make_shared<engine::Material>(name, fallback);
+}
+
+std::shared_ptr<engine::Sound> SoundNamed(const char* name) {
+    auto s = engine::app().resources().Load<engine::Sound>(name);
+    if (!s)
+        engine::Log::Warning(std::string("Sound \"") + name +
+                             "\" is missing; the cannon stays silent there");
+    return s;
+}
+
+// A shape that is only seen: the cannon must not catch the aiming ray nor the balls.
+engine::Entity& Visual(engine::Scene& scene, const char* name, engine::Transform& parent,
+                       engine::PrimitiveType type, std::shared_ptr<engine::Material> material) {
+    engine::Entity& e = scene.CreateEntity(name, &parent);
+    e.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh(type), std::move(material));
+    return e;
+}
+
+engine::Entity* FindIn(engine::Scene& scene, std::string_view name) {
+    for (const auto& e : scene.entities())
+        if (e->name() == name && !e->IsDestroyed()) return e.get();
+    return nullptr;
+}
+
+void BuildCannon(engine::Scene& scene, engine::Entity& camera, LevelPlay& play) {
+    engine::Entity& root = scene.CreateEntity("Cannon", &camera.transform());
+    // Low on the right of the view, pointing where the camera looks.
+    root.transform().SetLocalPosition({0.55f, -0.55f, 1.4f});
+    auto metal = MaterialNamed("Cannon", engine::Color(0.55f, 0.58f, 0.64f, 1.0f));
+    auto wheel = MaterialNamed("CannonWheel", engine::Color(0.35f, 0.22f, 0.12f, 1.0f));
+
+    engine::Entity& barrel =
+        Visual(scene, "Barrel", root.transform(), engine::PrimitiveType::Cylinder, metal);
+    barrel.transform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});  // the cylinder's axis along +z
+    barrel.transform().SetLocalScale({0.22f, 0.4f, 0.22f});
+    barrel.transform().SetLocalPosition({0.0f, 0.0f, 0.2f});
+    engine::Entity& base =
+        Visual(scene, "Carriage", root.transform(), engine::PrimitiveType::Cube, wheel);
+    base.transform().SetLocalScale({0.3f, 0.12f, 0.5f});
+    base.transform().SetLocalPosition({0.0f, -0.15f, 0.05f});
+
+    engine::Entity& muzzle = scene.CreateEntity("BallFirePoint", &root.transform());
+    muzzle.transform().SetLocalPosition({0.0f, 0.0f, 0.7f});
+
+    auto& cannon = root.AddComponent<Cannon>();
+    auto& source = root.AddComponent<engine::AudioSource>();
+    auto& animation = root.AddComponent<engine::Animation>();
+    animation.AddClip(engine::AnimationClip(
+        Cannon::kRecoilClip,
+        {
+            engine::AnimationKey::At(0.0f, {0.0f, 0.0f, 0.0f}),
+            engine::AnimationKey::At(0.06f, {0.0f, 0.02f, -0.18f}, {-6.0f, 0.0f, 0.0f}),
+            engine::AnimationKey::At(0.35f, {0.0f, 0.0f, 0.0f}),
+        }));
+    cannon.audioCannonShot = SoundNamed("cannon_shot");
+    cannon.audioCannonEmpty = SoundNamed("empty_click");
+    cannon.cannonAudioSource = &source;
+    cannon.cannonAnimation = &animation;
+    cannon.ballFireTransform = &muzzle;
+    play.cannon = &cannon;
+    play.muzzle = &muzzle;
+}
+
+}  // namespace
+
+LevelPlay BuildLevelPlay(engine::Scene& scene, const LevelPlaySettings& settings) {
+    LevelPlay play;
+    engine::App& app = engine::app();
+
+    engine::Entity& controller = scene.CreateEntity("GameController");
+    play.gameController = &controller.AddComponent<GameController>();
+
+    if (engine::Entity* land = FindIn(scene, "Land")) {
+        if (!land->GetComponent<BuildingDamageObserver>())
+            land->AddComponent<BuildingDamageObserver>();
+    } else {
+        engine::Log::Warning("Level " + scene.name() +
+                             " has no \"Land\": fallen blocks will not score");
+    }
+    if (!FindIn(scene, "Target"))
+        engine::Log::Warning("Level " + scene.name() + " has no \"Target\" to orbit");
+    for (const auto& e : scene.entities())
+        for (BuildingDamageObserver* observer : e->GetComponents<BuildingDamageObserver>())
+            if (!observer->gameController) observer->gameController = play.gameController;
+
+    engine::Entity& camera = scene.CreateEntity("Main Camera");
+    camera.transform().SetPosition(settings.cameraPosition);
+    play.mainCamera = &camera;
+    play.camera = &camera.AddComponent<engine::Camera>();
+    play.cameraController = &camera.AddComponent<cameraMovement>();
+    play.cameraController->cam = &camera;
+    if (engine::Entity* target = FindIn(scene, "Target")) play.cameraController->target = target;
+    if (engine::Entity* land = FindIn(scene, "Land")) play.cameraController->land = land;
+    play.dragControl = &camera.AddComponent<newMovementScript>();
+    play.dragControl->speed = settings.dragSpeed;
+    BuildCannon(scene, camera, play);
+
+    // The previous level's template goes: templates outlive scenes, and each load makes its own.
+    if (engine::Entity* old = app.resources().LoadTemplate("Ball");
+        old && old->GetComponent<Ball>())
+        app.Destroy(*old);
+    engine::Entity& ball = app.CreateTemplate("Ball");
+    ball.SetTag("bombShot");
+    ball.transform().SetLocalScale(engine::Vec3(settings.ballRadius * 2.0f));
+    ball.AddComponent<engine::MeshRenderer>(
+        engine::PrimitiveMesh(engine::PrimitiveType::Sphere),
+        MaterialNamed("Ball", engine::Color(0.16f, 0.17f, 0.2f, 1.0f)));
+    ball.AddComponent<engine::SphereCollider>(0.5f);
+    auto& body = ball.AddComponent<engine::Rigidbody>();
+    body.SetMass(settings.ballMass);
+    body.SetDrag(settings.ballDrag);
+    auto& ballBehaviour = ball.AddComponent<Ball>();
+    ballBehaviour.ballRigidbody = &body;
+    play.ballPrototype = &ballBehaviour;
+
+    // Volumes that hand stray balls back to the pool: a floor under the field and four walls
+    // around it. The aiming ray passes through them.
+    const float r = settings.fieldHalfSize, depth = settings.collecterDepth;
+    const float wallHeight = 200.0f, thickness = 2.0f;
+    struct Volume {
+        const char* name;
+        engine::Vec3 centre, size;
+    } volumes[] = {
+        {"BallCollecter",
+         {0.0f, depth - thickness * 0.5f, 0.0f},
+         {r * 2.0f + 2 * thickness, thickness, r * 2.0f + 2 * thickness}},
+        {"BallCollecter",
+         {0.0f, depth + wallHeight * 0.5f, r + thickness * 0.5f},
+         {r * 2.0f, wallHeight, thickness}},
+        {"BallCollecter",
+         {0.0f, depth + wallHeight * 0.5f, -r - thickness * 0.5f},
+         {r * 2.0f, wallHeight, thickness}},
+        {"BallCollecter",
+         {r + thickness * 0.5f, depth + wallHeight * 0.5f, 0.0f},
+         {thickness, wallHeight, r * 2.0f}},
+        {"BallCollecter",
+         {-r - thickness * 0.5f, depth + wallHeight * 0.5f, 0.0f},
+         {thickness, wallHeight, r * 2.0f}},
+    };
+    for (const Volume& v : volumes) {
+        engine::Entity& e = scene.CreateEntity(v.name);
+        e.SetTag(Constants::BALL_COLLECTER_TAG);
+        e.SetLayer(engine::Physics::kIgnoreRaycastLayer);
+        e.transform().SetPosition(v.centre);
+        e.AddComponent<engine::BoxCollider>(v.size).SetTrigger(true);
+        play.ballCollecters.emplace_back(&e);
+    }
+
+    engine::Entity& player = scene.CreateEntity("PlayerController");
+    auto& shooter = player.AddComponent<PlayerController>();
+    shooter.gameController = play.gameController;
+    shooter.ballPrototype = play.ballPrototype;
+    shooter.cannon = play.cannon;
+    shooter.gameUIController = settings.gameUIController;
+    play.playerController = &shooter;
+    return play;
+}
+
+}  // namespace game

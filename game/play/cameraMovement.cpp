@@ -1,0 +1,105 @@
+#include "game/play/cameraMovement.h"
+
+#include <cmath>
+
+#include "engine/core/App.h"
+#include "game/core/GameManager.h"
+
+namespace game {
+
+cameraMovement::BUTTON_STATE cameraMovement::StateOf(MovementButtonDirection direction) {
+    switch (direction) {
+        case MovementButtonDirection::Left:
+            return LEFT_BUTTON_PRESSED;
+        case MovementButtonDirection::Right:
+            return RIGHT_BUTTON_PRESSED;
+        case MovementButtonDirection::Up:
+            return UP_BUTTON_PRESSED;
+        case MovementButtonDirection::Down:
+            return DOWN_BUTTON_PRESSED;
+    }
+    return BUTTONS_RELEASED;
+}
+
+void cameraMovement::OnCreate() {
+    gameManager = GameManager::Instance();
+    if (!target) target = engine::app().Find("Target");
+    if (!land) land = engine::app().Find("Land");
+    if (!cam) cam = engine::app().Find("Main Camera");
+}
+
+void cameraMovement::OnFirstFrame() {
+    if (engine::Entity* t = target.get()) point = t->transform().position();
+    if (engine::Entity* c = cam.get()) c->transform().LookAt(point);
+}
+
+void cameraMovement::OnFrame() {
+    GameManager* manager = gameManager.get();
+    if (!manager || manager->controllerType != ControllerType::Analog) return;
+    switch (pressedButton) {
+        case LEFT_BUTTON_PRESSED:
+            goLeft();
+            break;
+        case RIGHT_BUTTON_PRESSED:
+            goRight();
+            break;
+        case UP_BUTTON_PRESSED:
+            goUp();
+            break;
+        case DOWN_BUTTON_PRESSED:
+            goDown();
+            break;
+        case BUTTONS_RELEASED:
+            break;
+    }
+}
+
+void cameraMovement::Press(MovementButtonDirection direction) {
+    if (BUTTON_STATE state = StateOf(direction); state != BUTTONS_RELEASED) pressedButton = state;
+}
+
+// A positive turn about the world's up axis carries a camera that faces the point to its left.
+void cameraMovement::Orbit(float degreesTowardLeft) {
+    if (engine::Entity* c = cam.get())
+        c->transform().RotateAround(point, engine::kUp, degreesTowardLeft);
+}
+
+bool cameraMovement::BelowUpperLimit() const {
+    const engine::Entity *c = cam.get(), *t = target.get();
+    return c && t && c->transform().position().y < t->transform().position().y + kHeightAboveTarget;
+}
+
+bool cameraMovement::AboveLowerLimit() const {
+    const engine::Entity *c = cam.get(), *l = land.get();
+    return c && l && c->transform().position().y > l->transform().position().y + kHeightAboveLand;
+}
+
+void cameraMovement::Rise(float units) {
+    if (engine::Entity* c = cam.get())
+        c->transform().Translate(engine::kUp * units, engine::Space::World);
+}
+
+void cameraMovement::goLeft() {
+    Orbit(engine::time().deltaTime * playerSpeed * kOrbitDegreesPerSpeed);
+}
+
+void cameraMovement::goRight() {
+    Orbit(-engine::time().deltaTime * playerSpeed * kOrbitDegreesPerSpeed);
+}
+
+void cameraMovement::goUp() {
+    if (BelowUpperLimit()) Rise(playerVerticalSpeed * engine::time().deltaTime);
+}
+
+void cameraMovement::goDown() {
+    if (AboveLowerLimit()) Rise(-playerVerticalSpeed * engine::time().deltaTime);
+}
+
+void cameraMovement::MoveWithJoystick(float horizontal, float vertical) {
+    const float dt = engine::time().deltaTime;
+    Orbit(-dt * playerSpeed * kOrbitDegreesPerSpeed * horizontal);
+    if ((vertical > 0.0f && BelowUpperLimit()) || (vertical < 0.0f && AboveLowerLimit()))
+        Rise(playerVerticalSpeed * dt * vertical);
+}
+
+}  // namespace game

@@ -1,0 +1,65 @@
+#pragma once
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "game/core/GameManager.h"
+#include "game/core/MonoManager.h"
+#include "game/play/MovementButtonDirection.h"
+
+namespace game {
+
+// The level's camera controller: orbits the camera about the "Target" and moves it up and down
+// between two height limits, from the movement buttons or the joystick.
+class cameraMovement : public MonoManager<cameraMovement> {
+public:
+    static constexpr const char* kClassName = "cameraMovement";
+
+    enum BUTTON_STATE {
+        BUTTONS_RELEASED = 0,
+        LEFT_BUTTON_PRESSED = 1,
+        RIGHT_BUTTON_PRESSED = 2,
+        UP_BUTTON_PRESSED = 3,
+        DOWN_BUTTON_PRESSED = 4,
+    };
+
+    static constexpr float kOrbitDegreesPerSpeed = 4.0f;
+    static constexpr float kHeightAboveTarget = 7.0f;
+    static constexpr float kHeightAboveLand = 1.0f;
+
+    float playerSpeed = 8.0f;
+    float playerVerticalSpeed = 4.0f;
+    engine::Ref<engine::Entity> target;
+    engine::Ref<engine::Entity> land;
+    engine::Ref<engine::Entity> cam;
+    engine::Vec3 point{0.0f};
+    BUTTON_STATE pressedButton = BUTTONS_RELEASED;
+    engine::Ref<GameManager> gameManager;
+
+    void MoveWithJoystick(float horizontal, float vertical);
+    void Press(MovementButtonDirection direction);
+    void PressLeft() { pressedButton = LEFT_BUTTON_PRESSED; }
+    void PressRight() { pressedButton = RIGHT_BUTTON_PRESSED; }
+    void PressUp() { pressedButton = UP_BUTTON_PRESSED; }
+    void PressDown() { pressedButton = DOWN_BUTTON_PRESSED; }
+    void ReleaseControlButton() { pressedButton = BUTTONS_RELEASED; }
+    void goLeft();
+    void goRight();
+    void goUp();
+    void goDown();
+
+    // The base's creation step is left out on purpose: this controller lives and dies with its
+    // level scene.
+    void OnCreate() override;
+    void OnFirstFrame() override;
+    void OnFrame() override;
+
+    // The button state of a direction, or BUTTONS_RELEASED when it is none of the four.
+    static BUTTON_STATE StateOf(MovementButtonDirection direction);
+
+private:
+    void Orbit(float degreesTowardLeft);
+    bool BelowUpperLimit() const;
+    bool AboveLowerLimit() const;
+    void Rise(float units);
+};
+
+}  // namespace game

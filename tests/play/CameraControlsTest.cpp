@@ -1,0 +1,220 @@
+#include <cmath>
+
+#include "LevelFixture.h"
+#include "game/play/FixedJoystick.h"
+#include "game/play/MovementButton.h"
+#include "game/play/cameraMovement.h"
+#include "game/play/movement2.h"
+#include "game/play/newMovementScript.h"
+
+using game::cameraMovement;
+using game::ControllerType;
+
+class CameraControlsTest : public LevelTest {
+protected:
+    // The player's control choice is in the manager before the HUD's first frame.
+    void LoadWith(ControllerType type) {
+        const char* fillers[] = {"Start", "Menu", "SelectLevel"};
+        for (int i = 0; i < 3; ++i) app->AddScene(fillers[i], [](engine::Scene&) {});
+        app->AddScene("Level1", [this](engine::Scene& scene) {
+            Land(scene);
+            Target();
+            Block({0.0f, 0.5f, 0.0f});
+            level = game::BuildLevel(scene);
+        });
+        manager = &app->CreateEntity("GameManager").AddComponent<game::GameManager>();
+        manager->currentLevelIndex = 3;
+        manager->controllerType = type;
+        app->LoadScene(3);
+        Frames(2);
+    }
+    engine::Transform& cam() { return level.play.mainCamera->transform(); }
+    cameraMovement& controller() { return *level.play.cameraController; }
+    engine::Entity& Button(size_t i) { return level.hud.movementButtons[i]->entity(); }
+    // Signed angle in degrees, seen from above, from a to b about the point.
+    static float Turn(engine::Vec3 a, engine::Vec3 b, engine::Vec3 point) {
+        engine::Vec2 u(a.x - point.x, a.z - point.z), v(b.x - point.x, b.z - point.z);
+        return glm::degrees(std::atan2(u.x * v.y - u.y * v.x, glm::dot(u, v)));
+    }
+    void Hold(engine::Entity& widget, double seconds) {
+        Press(widget);
+        app->StepFrame();  // the press lands in this frame's input, after its per-frame steps
+        Seconds(seconds);
+        finger->Release();
+        app->StepFrame();
+    }
+};
+
+TEST_F(CameraControlsTest, HoldingAButtonForASecondOrbitsThirtyTwoDegreesTowardThatSide) {
+    LoadWith(ControllerType::Analog);
+    const engine::Vec3 point = controller().point;
+    EXPECT_EQ(point, engine::Vec3(0.0f, 1.0f, 0.0f)) << "the orbit centre is the Target";
+    struct Case {
+        size_t button;
+        float sideSign;  // +1 toward the camera's right
+    } cases[] = {{0, -1.0f}, {1, 1.0f}};
+    float rightTurn = 0.0f;
+    for (const Case& c : cases) {
+        const engine::Vec3 before = cam().position();
+        const engine::Vec3 right = cam().right();
+        const float distance = glm::distance(before, point);
+        // Held through the per-frame steps of 50 frames of 0.02 s: one second.
+        Press(Button(c.button));
+        app->StepFrame();
+        EXPECT_TRUE(manager->isMoving);
+        Frames(49);
+        finger->Release();
+        app->StepFrame();
+        EXPECT_FALSE(manager->isMoving);
+        EXPECT_EQ(controller().pressedButton, cameraMovement::BUTTONS_RELEASED);
+        const engine::Vec3 after = cam().position();
+        EXPECT_NEAR(std::abs(Turn(before, after, point)), 32.0f, 0.01f) << "button " << c.button;
+        if (c.sideSign > 0) rightTurn = Turn(before, after, point);
+        EXPECT_GT(glm::dot(after - before, right) * c.sideSign, 0.0f)
+            << "toward the camera's own side";
+        EXPECT_NEAR(glm::distance(after, point), distance, 1e-3f);
+        EXPECT_NEAR(glm::dot(cam().forward(), glm::normalize(point - after)), 1.0f, 1e-4f)
+            << "still facing the point";
+    }
+
+    // The joystick's full right turns like the right button.
+    const engine::Vec3 before = cam().position();
+    for (int i = 0; i < 50; ++i) {
+        controller().MoveWithJoystick(1.0f, 0.0f);
+        app->StepFrame();
+    }
+    EXPECT_NEAR(Turn(before, cam().position(), point), rightTurn, 0.01f);
+}
+
+TEST_F(CameraControlsTest, UpAndDownStopAtTheHeightLimits) {
+    LoadWith(ControllerType::Analog);
+    const float upper = 1.0f + 7.0f;   // Target's height + 7
+    const float lower = -0.5f + 1.0f;  // Land's height + 1
+    const float step = 4.0f * float(kFrame);
+    Hold(Button(2), 3.0);
+    EXPECT_GE(cam().position().y, upper);
+    EXPECT_LT(cam().position().y, upper + step + 1e-4f);
+    const engine::Quat facing = cam().rotation();
+    Hold(Button(3), 3.0);
+    EXPECT_LE(cam().position().y, lower);
+    EXPECT_GT(cam().position().y, lower - step - 1e-4f);
+    EXPECT_NEAR(glm::dot(facing, cam().rotation()), 1.0f, 1e-6f)
+        << "rising and sinking do not turn the camera";
+
+    // The joystick leaves a limit the other way at once, and is held at it.
+    const float y = cam().position().y;
+    controller().MoveWithJoystick(0.0f, -1.0f);
+    EXPECT_EQ(cam().position().y, y);
+    controller().MoveWithJoystick(0.0f, 0.5f);
+    EXPECT_NEAR(cam().position().y, y + 0.5f * step, 1e-5f);
+}
+
+TEST_F(CameraControlsTest, InJoystickModeTheButtonsAreHiddenAndPressingOneMovesNothing) {
+    LoadWith(ControllerType::Joystick);
+    EXPECT_TRUE(level.hud.joystick->entity().activeSelf());
+    for (const auto& b : level.hud.movementButtons) EXPECT_FALSE(b->entity().activeSelf());
+
+    // Pressed from code (they are hidden), they still set the state and isMoving.
+    game::MovementButton& left = *level.hud.movementButtons[0];
+    left.OnFirstFrame();
+    const engine::Vec3 before = cam().position();
+    left.OnDown();
+    EXPECT_EQ(controller().pressedButton, cameraMovement::LEFT_BUTTON_PRESSED);
+    EXPECT_TRUE(manager->isMoving);
+    Seconds(0.5);
+    EXPECT_EQ(cam().position(), before);
+    left.OnUp();
+    EXPECT_FALSE(manager->isMoving);
+}
+
+TEST_F(CameraControlsTest, InAnalogModeTheButtonsShowAndTheJoystickStaysHidden) {
+    LoadWith(ControllerType::Analog);
+    for (const auto& b : level.hud.movementButtons) EXPECT_TRUE(b->entity().activeSelf());
+    EXPECT_FALSE(level.hud.joystick->entity().activeSelf());
+}
+
+TEST_F(CameraControlsTest, TheJoystickLightsTheQuadrantOfTheHandleAndDarkensAllOnRelease) {
+    LoadWith(ControllerType::Joystick);
+    game::FixedJoystick& stick = *level.hud.joystick;
+    const engine::Vec2 centre = CentreOf(stick.entity());
+    const float r = stick.entity().GetComponent<engine::RectTransform>()->worldRect().width * 0.5f;
+    engine::Entity* markers[] = {stick.joystickFocusTL.get(), stick.joystickFocusTR.get(),
+                                 stick.joystickFocusBL.get(), stick.joystickFocusBR.get()};
+    auto lit = [&] {
+        std::string s;
+        for (engine::Entity* m : markers) s += m->activeSelf() ? "1" : "0";
+        return s;
+    };
+    const engine::Vec3 before = cam().position();
+    finger->Press(centre + engine::Vec2(-0.5f, 0.5f) * r);
+    app->StepFrame();
+    EXPECT_EQ(lit(), "1000");
+    EXPECT_TRUE(manager->isMoving);
+    finger->MoveTo(centre + engine::Vec2(0.6f, -0.6f) * r);
+    app->StepFrame();
+    EXPECT_EQ(lit(), "0001");
+    finger->MoveTo(centre + engine::Vec2(0.8f, 0.0f) * r);  // on the horizontal axis
+    app->StepFrame();
+    EXPECT_EQ(lit(), "0001") << "no quadrant: the last one stays lit";
+    Frames(10);
+    EXPECT_NE(cam().position(), before) << "the held joystick moves the camera";
+    finger->Release();
+    app->StepFrame();
+    EXPECT_EQ(lit(), "0000");
+    EXPECT_FALSE(manager->isMoving);
+    EXPECT_EQ(stick.lastEnabledFocus.get(), markers[3]);
+}
+
+TEST_F(CameraControlsTest, AFingerDragTurnsTheViewWithoutRollUnlessACameraControlIsHeld) {
+    LoadWith(ControllerType::Analog);
+    auto drag = [&] {
+        finger->Press({640.0f, 420.0f});
+        app->StepFrame();
+        for (int i = 1; i <= 5; ++i) {
+            finger->MoveTo({640.0f + 10.0f * i, 420.0f + 4.0f * i});
+            app->StepFrame();
+        }
+        finger->Release();
+        app->StepFrame();
+    };
+    const engine::Quat start = cam().rotation();
+    manager->isMoving = true;
+    drag();
+    EXPECT_EQ(cam().rotation(), start) << "a held movement control keeps the view still";
+    manager->isMoving = false;
+    drag();
+    const engine::Vec3 e = cam().localEulerAngles();
+    const engine::Vec3 e0 = engine::EulerAngles(start);
+    // 50 px right and 20 px up at speed 7 over 0.02 s frames: 7° of yaw, 2.8° of pitch up.
+    EXPECT_NEAR(std::remainder(e.y - e0.y, 360.0f), 7.0f, 0.3f);
+    EXPECT_NEAR(std::remainder(e.x - e0.x, 360.0f), -2.8f, 0.3f);
+    EXPECT_NEAR(std::remainder(e.z, 360.0f), 0.0f, 1e-3f) << "never tilted sideways";
+}
+
+TEST_F(CameraControlsTest, TheOlderTouchRotationFollowsWhereTheFingerIs) {
+    engine::Entity* turned = nullptr;
+    LoadLevel([&](engine::Scene& scene) {
+        turned = &scene.CreateEntity("Turned");
+        turned->AddComponent<game::movement2>();
+    });
+    finger->Press({50.0f, 100.0f});
+    app->StepFrame();
+    const engine::Quat expected =
+        engine::Euler({50.0f * float(kFrame), 100.0f * float(kFrame), 0.0f});
+    EXPECT_NEAR(std::abs(glm::dot(turned->transform().rotation(), expected)), 1.0f, 1e-6f);
+    finger->Release();
+    app->StepFrame();
+    const engine::Quat held = turned->transform().rotation();
+    app->StepFrame();
+    EXPECT_EQ(turned->transform().rotation(), held) << "no touch, no turn";
+}
+
+TEST_F(CameraControlsTest, PressTakesOnlyTheFourDirections) {
+    LoadWith(ControllerType::Analog);
+    controller().Press(game::MovementButtonDirection::Up);
+    EXPECT_EQ(controller().pressedButton, cameraMovement::UP_BUTTON_PRESSED);
+    controller().Press(static_cast<game::MovementButtonDirection>(7));
+    EXPECT_EQ(controller().pressedButton, cameraMovement::UP_BUTTON_PRESSED);
+    controller().ReleaseControlButton();
+    EXPECT_EQ(controller().pressedButton, cameraMovement::BUTTONS_RELEASED);
+}
