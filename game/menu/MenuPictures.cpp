@@ -1,0 +1,43 @@
+#include "game/menu/MenuPictures.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+
+namespace game {
+
+std::shared_ptr<engine::Picture> MenuPictures::Get(std::string_view name, int width, int height,
+                                                   engine::Color color, bool round) {
+    if (auto loaded = engine::app().resources().Load<engine::Picture>(name)) return loaded;
+    engine::Log::Info("Picture \"" + std::string(name) + "\" is not loaded; a plain one stands in");
+    return Plain(name, width, height, color, round);
+}
+
+std::shared_ptr<engine::Picture> MenuPictures::Plain(std::string_view name, int width, int height,
+                                                     engine::Color color, bool round) {
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+    auto byte = [](float v) {
+        return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
+    };
+    std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    const float rx = width / 2.0f, ry = height / 2.0f;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const float dx = (x + 0.5f - rx) / rx, dy = (y + 0.5f - ry) / ry;
+            const bool inside = !round || dx * dx + dy * dy <= 1.0f;
+            uint8_t* p = &pixels[(static_cast<size_t>(y) * static_cast<size_t>(width) +
+                                  static_cast<size_t>(x)) *
+                                 4];
+            p[0] = byte(color.r);
+            p[1] = byte(color.g);
+            p[2] = byte(color.b);
+            p[3] = inside ? byte(color.a) : 0;
+        }
+    return std::make_shared<engine::Picture>(std::string(name), width, height, std::move(pixels));
+}
+
+}  // namespace game

@@ -1,0 +1,21 @@
+#include "game/menu/NextLevelIndicator.h"
+
+#include <string>
+
+#include "engine/core/App.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Text.h"
+
+namespace game {
+
+void NextLevelIndicator::OnFirstFrame() {
+    engine::Text* label = GetComponent<engine::Text>();
+    if (!label) {
+        engine::Log::Warning("NextLevelIndicator on \"" + entity().name() + "\" has no text label");
+        return;
+    }
+    label->text = std::to_string(engine::app().activeScene().buildIndex() - 1);
+}
+
+}  // namespace game

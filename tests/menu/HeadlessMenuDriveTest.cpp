@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/Settings.h"
+#include "game/scenes/BuildList.h"
+#include "support/TempDir.h"
+
+// The real `topple --headless` binary playing the menu scripts of tests/menu/scripts.
+namespace {
+
+struct RunResult {
+    int exitCode = -1;
+    std::string out, err;
+};
+
+class MenuDrive : public ::testing::Test {
+protected:
+    std::filesystem::path data() const { return dir.path() / "data"; }
+
+    // Stored settings as a player would have left them.
+    void Store(const std::vector<std::pair<std::string, int>>& values) {
+        std::filesystem::create_directories(data());
+        engine::Settings settings(data() / "settings.db");
+        for (const auto& [key, value] : values) settings.SetInt(key, value);
+    }
+    int Stored(const std::string& key) {
+        engine::Settings settings(data() / "settings.db");
+        return settings.GetInt(key);
+    }
+    RunResult Topple(const std::string& args) {
+        std::string errFile = (dir.path() / "stderr.txt").string();
+        std::string command = std::string(TOPPLE_BINARY) + " --headless --seed 3 --data-dir " +
+                              data().string() + " " + args + " 2>" + errFile;
+        RunResult r;
+        FILE* p = popen(command.c_str(), "r");
+        if (!p) return r;
+        std::array<char, 4096> buf{};
+        while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
+        int status = pclose(p);
+        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        std::stringstream err;
+        err << std::ifstream(errFile).rdbuf();
+        r.err = err.str();
+        return r;
+    }
+    RunResult Drive(const std::string& script) {
+        return Topple("--drive " + std::string(MENU_SCRIPTS_DIR) + "/" + script);
+    }
+    // The levels are in the build list (they come from their own library).
+    static bool LevelsBuilt() {
+        engine::Log::SetEcho(false);
+        testing_support::TempDir d;
+        engine::AppConfig config;
+        config.dataDir = d.str();
+        engine::App app(config);
+        game::RegisterScenes(app);
+        return app.SceneIndexOf("Level1") == 3 && app.SceneIndexOf("Level2") == 4;
+    }
+    bool DemoBuilt() { return Topple("--help").out.find("--demo") != std::string::npos; }
+
+    testing_support::TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(MenuDrive, AFreshStartReachesTheMenuAndEscapeQuits) {
+    RunResult r = Drive("menu_tour.drive");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(Stored("showInterstitialAd"), 1);
+    EXPECT_EQ(Stored("AnalogToggle"), 1);
+    EXPECT_EQ(Stored("JoystickToggle"), 0);
+}
+
+TEST_F(MenuDrive, TheMapIgnoresLockedLevelsAndLeadsBack) {
+    Store({{"Level1", 1}, {"Level2", 1}});
+    RunResult r = Drive("map_locked_level.drive");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST_F(MenuDrive, PlayOpensTheFirstLevelForANewPlayer) {
+    if (!LevelsBuilt()) GTEST_SKIP() << "the levels are not in this build";
+    RunResult r = Drive("play_first_level.drive");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST_F(MenuDrive, WithTwoLevelsOpenPlayShowsTheMapAndButtonTwoStartsLevelTwo) {
+    if (!LevelsBuilt()) GTEST_SKIP() << "the levels are not in this build";
+    Store({{"Level1", 1}, {"Level2", 1}});
+    RunResult r = Drive("map_two_levels.drive");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST_F(MenuDrive, ALevelWonByTheBotOpensTheNextOneOnTheMap) {
+    if (!LevelsBuilt() || !DemoBuilt())
+        GTEST_SKIP() << "the levels or the bot are not in this build";
+    RunResult demo = Topple("--demo 1");
+    ASSERT_EQ(demo.exitCode, 0) << demo.err;
+    ASSERT_NE(demo.out.find("\"won\":true"), std::string::npos) << demo.out;
+    ASSERT_EQ(Stored("Level2"), 1);
+    RunResult r = Drive("map_after_win.drive");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+}
+
+TEST_F(MenuDrive, ThePauseDialogsMenuButtonComesBackToARunningMenu) {
+    if (!LevelsBuilt()) GTEST_SKIP() << "the levels are not in this build";
+    RunResult r = Drive("pause_to_menu.drive");
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::istringstream lines(r.out);
+    std::vector<nlohmann::json> dumps;
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line[0] == '{')
+            dumps.push_back(nlohmann::json::parse(line, nullptr, false));
+    ASSERT_EQ(dumps.size(), 2u) << r.out;
+    auto camera = [](const nlohmann::json& dump) {
+        for (const auto& e : dump["entities"])
+            if (e["name"] == "Main Camera") return e["position"];
+        return nlohmann::json();
+    };
+    ASSERT_FALSE(camera(dumps[0]).is_null());
+    EXPECT_NE(camera(dumps[0]), camera(dumps[1]))
+        << "the menu camera stood still: the game is still paused";
+}
