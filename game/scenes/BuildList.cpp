@@ -1,16 +1,21 @@
 #include "game/scenes/BuildList.h"
 
 #include "engine/core/App.h"
-#include "game/core/TimeScale.h"
 #include "game/scenes/StartScene.h"
+#include "game/scenes/MenuScene.h"
+#include "game/scenes/SelectLevelScene.h"
+#include "game/scenes/BuildSceneStandIn.h"
+#include "game/levels/LevelScenes.h"
 
 namespace game {
 
 void RegisterScenes(engine::App& app) {
     app.AddScene("Start", BuildStartScene);
-    // Stand-ins until the menus are built: a scene that only runs at normal speed.
-    app.AddScene("Menu", [](engine::Scene& s) { s.CreateEntity("Menu").AddComponent<TimeScale>(); });
-    app.AddScene("SelectLevel", [](engine::Scene& s) { s.CreateEntity("SelectLevel"); });
+    app.AddScene("Menu", BuildMenuScene);
+    app.AddScene("SelectLevel", BuildSelectLevelScene);
+    LevelScenes::Register(app);  // "Level1" to "Level25", build indices 3 to 27
+    // Until the building editor is built.
+    app.AddNamedScene("Build Scene", BuildBuildSceneStandIn);
 }
 
 }  // namespace game

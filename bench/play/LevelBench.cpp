@@ -1,0 +1,227 @@
+// The level with the most blocks, played by the bot (five full-power shots) through the whole
+// engine: scenes, behaviours, HUD, routines, input and physics. The baseline is a bare Bullet
+// world built in this process with the same field, plinth, blocks (shapes, poses, masses,
+// surface values) and the same five balls launched at the same physics steps with the same
+// position and velocity, stepped as many times. Reported: the ratio of the two wall times, the
+// process's peak resident memory after the engine run, and the engine run's simulated seconds
+// per wall-clock second.
+#include <btBulletDynamicsCommon.h>
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/ConvexHullCollider.h"
+#include "engine/physics/PhysicsBody.h"
+#include "engine/physics/PhysicsTuning.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/PrimitiveMesh.h"
+#include "game/core/Constants.h"
+#include "game/levels/LevelBot.h"
+#include "game/levels/LevelFile.h"
+#include "game/scenes/BuildList.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+struct BodyRecord {
+    bool wedge = false;
+    engine::Vec3 position, scale;
+    engine::Quat rotation;
+    float mass = 0.0f;  // 0: static
+    float angularDrag = 0.0f;
+};
+
+struct Launch {
+    uint64_t afterStep;
+    engine::Vec3 position, velocity;
+    float radius, mass;
+};
+
+struct EngineRun {
+    double seconds = 0.0;
+    double simSeconds = 0.0;
+    uint64_t steps = 0;
+    std::vector<BodyRecord> bodies;
+    std::vector<Launch> launches;
+    game::BotResult result;
+};
+
+int LevelWithMostBlocks() {
+    int best = 1;
+    size_t most = 0;
+    for (int n = 1; n <= game::Constants::LEVEL_COUNT; ++n) {
+        size_t blocks = game::LevelFile::Read(game::LevelFile::PathOf(n)).blocks.size();
+        if (blocks > most) most = blocks, best = n;
+    }
+    return best;
+}
+
+EngineRun PlayThroughEngine(int level, const std::string& folder) {
+    EngineRun run;
+    bool recorded = false;
+    std::vector<engine::Ref<engine::Entity>> seen;  // balls in flight, already recorded
+    auto hook = [&](engine::App& app) {
+        if (!recorded && app.activeScene().name() == "Level" + std::to_string(level)) {
+            recorded = true;
+            for (const auto& e : app.activeScene().entities()) {
+                const bool block = e->CompareTag("buildingelement");
+                if (!block && e->name() != "Land" && e->name() != "Plinth") continue;
+                BodyRecord b;
+                b.wedge = e->GetComponent<engine::ConvexHullCollider>() != nullptr;
+                b.position = e->transform().position();
+                b.rotation = e->transform().rotation();
+                b.scale = e->transform().lossyScale();
+                if (auto* rb = e->GetComponent<engine::Rigidbody>()) {
+                    b.mass = rb->mass();
+                    b.angularDrag = rb->angularDrag();
+                }
+                run.bodies.push_back(b);
+            }
+        }
+        // A ball back in the pool (inactive) may fly again.
+        std::vector<engine::Entity*> active = app.FindAllWithTag("bombShot");
+        std::erase_if(seen, [&](const engine::Ref<engine::Entity>& r) {
+            return std::find(active.begin(), active.end(), r.get()) == active.end();
+        });
+        for (engine::Entity* ball : active) {
+            auto* rb = ball->GetComponent<engine::Rigidbody>();
+            if (!rb || glm::length(rb->velocity()) < 1.0f) continue;
+            if (std::find(seen.begin(), seen.end(), engine::Ref<engine::Entity>(ball)) !=
+                seen.end())
+                continue;
+            seen.emplace_back(ball);
+            auto* sphere = ball->GetComponent<engine::SphereCollider>();
+            float radius = sphere ? sphere->radius() * ball->transform().lossyScale().x : 0.5f;
+            run.launches.push_back({app.time().fixedStepCount, ball->transform().position(),
+                                    rb->velocity(), radius, rb->mass()});
+        }
+        run.steps = app.time().fixedStepCount;
+        run.simSeconds = app.time().time;
+    };
+    const auto start = Clock::now();
+    run.result = game::LevelBot::Play(level, folder, nullptr, game::RegisterScenes, hook);
+    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return run;
+}
+
+// The same bodies and launches, stepped by Bullet alone.
+double PlayInBareBullet(const EngineRun& run) {
+    const float step = 0.02f;
+    const auto start = Clock::now();
+    btDefaultCollisionConfiguration configuration;
+    btCollisionDispatcher dispatcher(&configuration);
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
+    world.setGravity(btVector3(0, engine::tuning::kGravity, 0));
+    std::vector<std::unique_ptr<btCollisionShape>> shapes;
+    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    const auto wedge = engine::PrimitiveMesh(engine::PrimitiveType::Wedge)->positions();
+
+    auto add = [&](std::unique_ptr<btCollisionShape> shape, engine::Vec3 at, engine::Quat q,
+                   float mass, float angularDrag) -> btRigidBody& {
+        btVector3 inertia(0, 0, 0);
+        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape.get(), inertia);
+        info.m_startWorldTransform =
+            btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(at.x, at.y, at.z));
+        info.m_friction = engine::tuning::kFriction;
+        info.m_restitution = engine::tuning::kRestitution;
+        auto body = std::make_unique<btRigidBody>(info);
+        if (mass > 0) {
+            body->setDamping(0.0f, engine::PhysicsBody::DampingFor(angularDrag, step));
+            btVector3 lo, hi;
+            shape->getAabb(btTransform::getIdentity(), lo, hi);
+            btVector3 half = (hi - lo) * 0.5f;
+            btScalar thinnest = std::min({half.x(), half.y(), half.z()});
+            body->setCcdMotionThreshold(thinnest);
+            body->setCcdSweptSphereRadius(thinnest * 0.8f);
+        }
+        world.addRigidBody(body.get());
+        shapes.push_back(std::move(shape));
+        bodies.push_back(std::move(body));
+        return *bodies.back();
+    };
+    for (const BodyRecord& b : run.bodies) {
+        std::unique_ptr<btCollisionShape> shape;
+        if (b.wedge) {
+            auto hull = std::make_unique<btConvexHullShape>();
+            for (engine::Vec3 p : wedge)
+                hull->addPoint(btVector3(p.x * b.scale.x, p.y * b.scale.y, p.z * b.scale.z), false);
+            hull->recalcLocalAabb();
+            hull->setMargin(engine::tuning::kHullMargin);
+            shape = std::move(hull);
+        } else {
+            btVector3 half(b.scale.x * 0.5f, b.scale.y * 0.5f, b.scale.z * 0.5f);
+            auto box = std::make_unique<btBoxShape>(half);
+            box->setMargin(std::min(btScalar(engine::tuning::kMargin),
+                                    std::min({half.x(), half.y(), half.z()}) * 0.5f));
+            shape = std::move(box);
+        }
+        add(std::move(shape), b.position, b.rotation, b.mass, b.angularDrag);
+    }
+    size_t next = 0;
+    for (uint64_t s = 0; s < run.steps; ++s) {
+        while (next < run.launches.size() && run.launches[next].afterStep <= s) {
+            const Launch& l = run.launches[next++];
+            btRigidBody& ball = add(std::make_unique<btSphereShape>(l.radius), l.position,
+                                    engine::Identity(), l.mass, 0.05f);
+            ball.setLinearVelocity(btVector3(l.velocity.x, l.velocity.y, l.velocity.z));
+        }
+        world.stepSimulation(step, 0, step);
+    }
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    for (auto& b : bodies) world.removeRigidBody(b.get());
+    return seconds;
+}
+
+double PeakRssMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
+}
+
+}  // namespace
+
+int main() {
+    engine::Log::SetEcho(false);
+    const int level = LevelWithMostBlocks();
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / "topple-bench-level").string();
+    std::filesystem::remove_all(folder);
+
+    // Best of three runs each: the first also warms the caches and the allocator.
+    EngineRun best;
+    double bare = 1e9;
+    double rss = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        EngineRun run = PlayThroughEngine(level, folder + "/" + std::to_string(i));
+        if (i == 0) rss = PeakRssMb();  // before the bare world adds to the process
+        if (i == 0 || run.seconds < best.seconds) best = std::move(run);
+    }
+    for (int i = 0; i < 3; ++i) bare = std::min(bare, PlayInBareBullet(best));
+    std::filesystem::remove_all(folder);
+
+    if (best.launches.size() != size_t(best.result.balls) || best.steps == 0) {
+        std::printf("bench: level %d could not be measured (%zu launches seen, %d balls)\n", level,
+                    best.launches.size(), best.result.balls);
+        return 1;
+    }
+    std::printf("level %d: %zu bodies, %d balls, %llu physics steps, engine %.3f s, bare %.3f s\n",
+                level, best.bodies.size(), best.result.balls,
+                static_cast<unsigned long long>(best.steps), best.seconds, bare);
+    std::printf("ratio: level engine-vs-bare-bullet %.3f (target 1.15)\n", best.seconds / bare);
+    std::printf("memory: level peak-rss-mb %.1f (target 150)\n", rss);
+    std::printf("report: level real-time-factor %.1f\n", best.simSeconds / best.seconds);
+    return 0;
+}

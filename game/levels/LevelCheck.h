@@ -1,0 +1,28 @@
+#pragma once
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "game/levels/LevelBot.h"
+
+namespace game {
+
+// The check of every level: each one must stand untouched for ten seconds of game time with
+// nothing scoring, and the bot must win it with at most five balls. Levels run side by side in
+// child processes, each with its own app and data folder.
+class LevelCheck {
+public:
+    static constexpr double kStandSeconds = 10.0;
+
+    // Checks one level in this process; the JSON object holds the verdict and the details.
+    static nlohmann::json CheckOne(int level, const std::string& dataDir,
+                                   const LevelBot::SceneList& registerScenes);
+    // Checks levels first..last; prints one line per level and a summary, returns the exit code
+    // (0 when every level passed, 1 otherwise).
+    static int Run(std::ostream& out, const std::string& dataDir, int first, int last,
+                   const LevelBot::SceneList& registerScenes);
+};
+
+}  // namespace game
