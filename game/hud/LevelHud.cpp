@@ -21,6 +21,8 @@
 #include "game/hud/PauseDialog.h"
 #include "game/hud/PowerBar.h"
 #include "game/hud/RowLayout.h"
+#include "game/menu/CurrentLevelIndicator.h"
+#include "game/menu/NextLevelIndicator.h"
 #include "game/play/FixedJoystick.h"
 #include "game/play/MovementButton.h"
 #include "game/play/PlayerController.h"
@@ -231,6 +233,13 @@ LevelEndDialog& BuildLevelEndDialog(Pictures& pictures, engine::Transform& root,
                      Color(1.0f, 0.85f, 0.2f, 1.0f));
     engine::Text& message = Label(dialog.transform(), "LevelEndMessageText", "", Vec2(0.0f, 0.0f),
                                   Vec2(580.0f, 170.0f), 30);
+    // The ribbon carries this level's number on its left end and the next one's on its right.
+    Label(ribbon.transform(), "CurrentLevelText", "", Vec2(-205.0f, 5.0f), Vec2(80.0f, 60.0f), 40)
+        .entity()
+        .AddComponent<CurrentLevelIndicator>();
+    Label(ribbon.transform(), "NextLevelText", "", Vec2(205.0f, 5.0f), Vec2(80.0f, 60.0f), 40)
+        .entity()
+        .AddComponent<NextLevelIndicator>();
 
     const Vec2 size(150.0f, 90.0f);
     const Color fallback(0.25f, 0.55f, 0.85f, 1.0f);

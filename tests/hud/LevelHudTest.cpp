@@ -78,3 +78,17 @@ TEST_F(LevelTest, EachLevelLoadBringsItsOwnCameraController) {
     EXPECT_EQ(second->point, engine::Vec3(0.0f, 1.0f, 0.0f));
     EXPECT_FALSE(engine::Log::Contains("No instance of cameraMovement"));
 }
+
+// The level-end dialog's ribbon names this level and the next one.
+TEST_F(LevelTest, TheLevelEndRibbonShowsThisAndTheNextLevelNumber) {
+    LoadFullLevel(3, {}, 6);  // build index 6 is level 4
+    Frames(1);
+    level.hud.levelEndDialog->entity().SetActive(true);
+    Frames(1);
+    auto text = [&](const char* name) {
+        engine::Transform* t = level.hud.levelEndDialog->transform().Find(std::string("Ribbon/") + name);
+        return t ? t->entity().GetComponent<engine::Text>()->text : std::string("(none)");
+    };
+    EXPECT_EQ(text("CurrentLevelText"), "4");
+    EXPECT_EQ(text("NextLevelText"), "5");
+}
