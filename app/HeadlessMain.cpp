@@ -9,6 +9,7 @@
 #include "engine/drive/DriveParser.h"
 #include "engine/drive/DriveRunner.h"
 #include "engine/gui/GuiSystem.h"
+#include "engine/physics/AddPhysics.h"
 #include "engine/ui/UiSystems.h"
 #include "game/levels/LevelBot.h"
 #include "game/levels/LevelCheck.h"
@@ -18,9 +19,11 @@ namespace app {
 
 int RunHeadless(const Options& options) {
     // The level check and the bot run their own apps.
-    if (options.checkLevels) return game::LevelCheck::Run(std::cout, options.dataDir, 1, 25);
+    if (options.checkLevels)
+        return game::LevelCheck::Run(std::cout, options.dataDir, 1, 25, game::RegisterScenes);
     if (options.demo) {
-        game::BotResult r = game::LevelBot::Play(*options.demo, options.dataDir, &std::cout);
+        game::BotResult r =
+            game::LevelBot::Play(*options.demo, options.dataDir, &std::cout, game::RegisterScenes);
         std::cout << game::LevelBot::ResultLine(r) << std::endl;
         return game::LevelBot::Available() ? 0 : 1;
     }
@@ -41,6 +44,7 @@ int RunHeadless(const Options& options) {
     config.seed = options.seed ? options.seed : std::optional<uint32_t>(0u);
     engine::App application(config);
     engine::AddInputAndUiSystems(application);
+    engine::AddPhysics(application);  // after the input: it reads the frame's pointer
     engine::AddGuiSystem(application);
     game::RegisterScenes(application);
     if (options.level) application.AddSystem<LevelRequest>(*options.level);
