@@ -8,15 +8,13 @@
 #include <sstream>
 #include <string>
 
+#include "support/Process.h"
 #include "support/TempDir.h"
 
 // The real `topple --headless --drive` binary on the game's start scene.
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out, err;
-};
+using RunResult = testing_support::ProcessResult;
 
 class HeadlessDriveTest : public ::testing::Test {
 protected:
@@ -26,20 +24,8 @@ protected:
         return path;
     }
     RunResult Topple(const std::string& args) {
-        std::string errFile = (dir.path() / "stderr.txt").string();
-        std::string command = std::string(TOPPLE_BINARY) + " --headless --data-dir " +
-                              (dir.path() / "data").string() + " " + args + " 2>" + errFile;
-        RunResult r;
-        FILE* p = popen(command.c_str(), "r");
-        if (!p) return r;
-        std::array<char, 4096> buf{};
-        while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-        int status = pclose(p);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::stringstream err;
-        err << std::ifstream(errFile).rdbuf();
-        r.err = err.str();
-        return r;
+        return testing_support::RunProcess(std::string(TOPPLE_BINARY) + " --headless --data-dir " +
+                                           (dir.path() / "data").string() + " " + args);
     }
     testing_support::TempDir dir;
 };

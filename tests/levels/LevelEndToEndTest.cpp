@@ -27,33 +27,20 @@
 #include "game/hud/LiveItem.h"
 #include "game/play/cameraMovement.h"
 #include "game/scenes/BuildList.h"
+#include "support/Process.h"
 #include "support/TempDir.h"
 
 // The levels through the real `topple` binary and the real scenes.
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out, err;
-};
+using RunResult = testing_support::ProcessResult;
 
 class ToppleRun : public ::testing::Test {
 protected:
     RunResult Topple(const std::string& args, const std::string& env = "") {
-        std::string errFile = (dir.path() / "stderr.txt").string();
-        std::string command = env + " " + std::string(TOPPLE_BINARY) + " --headless --data-dir " +
-                              (dir.path() / "data").string() + " " + args + " 2>" + errFile;
-        RunResult r;
-        FILE* p = popen(command.c_str(), "r");
-        if (!p) return r;
-        std::array<char, 4096> buf{};
-        while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-        int status = pclose(p);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::stringstream err;
-        err << std::ifstream(errFile).rdbuf();
-        r.err = err.str();
-        return r;
+        return testing_support::RunProcess(env + " " + std::string(TOPPLE_BINARY) +
+                                           " --headless --data-dir " +
+                                           (dir.path() / "data").string() + " " + args);
     }
     static std::vector<std::string> Lines(const std::string& text) {
         std::vector<std::string> out;

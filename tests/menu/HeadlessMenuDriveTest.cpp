@@ -14,15 +14,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
 #include "game/scenes/BuildList.h"
+#include "support/Process.h"
 #include "support/TempDir.h"
 
 // The real `topple --headless` binary playing the menu scripts of tests/menu/scripts.
 namespace {
 
-struct RunResult {
-    int exitCode = -1;
-    std::string out, err;
-};
+using RunResult = testing_support::ProcessResult;
 
 class MenuDrive : public ::testing::Test {
 protected:
@@ -39,20 +37,9 @@ protected:
         return settings.GetInt(key);
     }
     RunResult Topple(const std::string& args) {
-        std::string errFile = (dir.path() / "stderr.txt").string();
-        std::string command = std::string(TOPPLE_BINARY) + " --headless --seed 3 --data-dir " +
-                              data().string() + " " + args + " 2>" + errFile;
-        RunResult r;
-        FILE* p = popen(command.c_str(), "r");
-        if (!p) return r;
-        std::array<char, 4096> buf{};
-        while (size_t n = fread(buf.data(), 1, buf.size(), p)) r.out.append(buf.data(), n);
-        int status = pclose(p);
-        r.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::stringstream err;
-        err << std::ifstream(errFile).rdbuf();
-        r.err = err.str();
-        return r;
+        return testing_support::RunProcess(std::string(TOPPLE_BINARY) +
+                                           " --headless --seed 3 --data-dir " + data().string() +
+                                           " " + args);
     }
     RunResult Drive(const std::string& script) {
         return Topple("--drive " + std::string(MENU_SCRIPTS_DIR) + "/" + script);
