@@ -44,17 +44,6 @@ protected:
     RunResult Drive(const std::string& script) {
         return Topple("--drive " + std::string(MENU_SCRIPTS_DIR) + "/" + script);
     }
-    // The levels are in the build list (they come from their own library).
-    static bool LevelsBuilt() {
-        engine::Log::SetEcho(false);
-        testing_support::TempDir d;
-        engine::AppConfig config;
-        config.dataDir = d.str();
-        engine::App app(config);
-        game::RegisterScenes(app);
-        return app.SceneIndexOf("Level1") == 3 && app.SceneIndexOf("Level2") == 4;
-    }
-    bool DemoBuilt() { return Topple("--help").out.find("--demo") != std::string::npos; }
 
     testing_support::TempDir dir;
 };
@@ -76,21 +65,17 @@ TEST_F(MenuDrive, TheMapIgnoresLockedLevelsAndLeadsBack) {
 }
 
 TEST_F(MenuDrive, PlayOpensTheFirstLevelForANewPlayer) {
-    if (!LevelsBuilt()) GTEST_SKIP() << "the levels are not in this build";
     RunResult r = Drive("play_first_level.drive");
     ASSERT_EQ(r.exitCode, 0) << r.err;
 }
 
 TEST_F(MenuDrive, WithTwoLevelsOpenPlayShowsTheMapAndButtonTwoStartsLevelTwo) {
-    if (!LevelsBuilt()) GTEST_SKIP() << "the levels are not in this build";
     Store({{"Level1", 1}, {"Level2", 1}});
     RunResult r = Drive("map_two_levels.drive");
     ASSERT_EQ(r.exitCode, 0) << r.err;
 }
 
 TEST_F(MenuDrive, ALevelWonByTheBotOpensTheNextOneOnTheMap) {
-    if (!LevelsBuilt() || !DemoBuilt())
-        GTEST_SKIP() << "the levels or the bot are not in this build";
     RunResult demo = Topple("--demo 1");
     ASSERT_EQ(demo.exitCode, 0) << demo.err;
     ASSERT_NE(demo.out.find("\"won\":true"), std::string::npos) << demo.out;
@@ -100,7 +85,6 @@ TEST_F(MenuDrive, ALevelWonByTheBotOpensTheNextOneOnTheMap) {
 }
 
 TEST_F(MenuDrive, ThePauseDialogsMenuButtonComesBackToARunningMenu) {
-    if (!LevelsBuilt()) GTEST_SKIP() << "the levels are not in this build";
     RunResult r = Drive("pause_to_menu.drive");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::istringstream lines(r.out);
