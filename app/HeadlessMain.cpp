@@ -4,6 +4,7 @@
 #include <iostream>
 
 #include "app/LevelRequest.h"
+#include "engine/content/ContentLoader.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/drive/DriveParser.h"
@@ -43,6 +44,7 @@ int RunHeadless(const Options& options) {
     config.dataDir = options.dataDir;
     config.seed = options.seed ? options.seed : std::optional<uint32_t>(0u);
     engine::App application(config);
+    engine::ContentLoader::LoadInto(application);
     engine::AddInputAndUiSystems(application);
     engine::AddPhysics(application);  // after the input: it reads the frame's pointer
     engine::AddGuiSystem(application);

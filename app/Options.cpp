@@ -20,6 +20,10 @@ const char* Usage() {
            "                    then a JSON line with the result\n"
            "  --check-levels    check that every level stands untouched and that the bot wins\n"
            "                    it with five balls (with --headless); exit 1 naming failures\n"
+           "  --window WxH      open the window W x H pixels large (default 1280x720)\n"
+           "  --screenshot FILE write a PNG of the window after the last frame (--frames N,\n"
+           "                    default 60) and exit\n"
+           "  --stats           print frame times and draw calls once a second and at the end\n"
            "  --help            show this text\n";
 }
 
@@ -63,6 +67,24 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.level = n;
+        } else if (a == "--window") {
+            const std::string* v = value("a size such as 1280x720");
+            if (!v) return std::nullopt;
+            size_t x = v->find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseNumber(v->substr(0, x), w) ||
+                !ParseNumber(v->substr(x + 1), h) || w < 64 || h < 64 || w > 8192 || h > 8192) {
+                error = "--window takes WIDTHxHEIGHT in pixels (64 to 8192), not \"" + *v + "\"";
+                return std::nullopt;
+            }
+            o.windowWidth = w;
+            o.windowHeight = h;
+        } else if (a == "--screenshot") {
+            const std::string* v = value("a PNG file name");
+            if (!v) return std::nullopt;
+            o.screenshotFile = *v;
+        } else if (a == "--stats") {
+            o.stats = true;
         } else if (a == "--data-dir") {
             const std::string* v = value("a folder");
             if (!v) return std::nullopt;

@@ -4,6 +4,7 @@
 
 #include "app/HeadlessMain.h"
 #include "app/Options.h"
+#include "app/window/WindowMain.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -17,10 +18,6 @@ int main(int argc, char** argv) {
         std::fputs(app::Usage(), stdout);
         return 0;
     }
-    if (!options->headless) {
-        std::fprintf(stderr,
-                     "topple: this build has no window front end yet; run it with --headless\n");
-        return 2;
-    }
-    return app::RunHeadless(*options);
+    if (options->headless) return app::RunHeadless(*options);
+    return app::RunWindowed(*options);
 }

@@ -15,7 +15,7 @@ namespace window {
 // are drawn together, one instanced draw call per pair.
 class SceneRenderer {
 public:
-    static constexpr int kShadowMapSize = 2048;
+    static constexpr int kShadowMapSize = 1024;
 
     SceneRenderer(TextureCache& textures);
     ~SceneRenderer();
@@ -27,9 +27,10 @@ public:
     // Draws into the bound framebuffer of the given size.
     void Draw(engine::App& app, int width, int height, RenderStats& stats);
 
-    engine::Vec3 lightDirection{-0.45f, -1.0f, -0.35f};  // the way the light travels
+    engine::Vec3 lightDirection{-0.5f, -1.0f,
+                                0.6f};  // the way the light travels: from behind the view
     engine::Color lightColor{1.0f, 0.97f, 0.9f, 1.0f};
-    engine::Color ambientColor{0.42f, 0.45f, 0.52f, 1.0f};
+    engine::Color ambientColor{0.5f, 0.52f, 0.58f, 1.0f};
     engine::Color skyZenith{0.27f, 0.52f, 0.87f, 1.0f};
     engine::Color skyHorizon{0.78f, 0.88f, 0.97f, 1.0f};
 

@@ -18,7 +18,8 @@ GLuint Compile(GLenum stage, const char* source, std::string& error) {
         glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
         std::vector<char> log(size_t(length > 0 ? length : 1) + 1, '\0');
         glGetShaderInfoLog(shader, GLsizei(log.size()), nullptr, log.data());
-        error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") + " shader: " + log.data();
+        error = std::string(stage == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                " shader: " + log.data();
         glDeleteShader(shader);
         return 0;
     }
@@ -36,7 +37,8 @@ ShaderProgram::~ShaderProgram() {
     if (program_) glDeleteProgram(program_);
 }
 
-bool ShaderProgram::Build(const char* vertexSource, const char* fragmentSource, std::string& error) {
+bool ShaderProgram::Build(const char* vertexSource, const char* fragmentSource,
+                          std::string& error) {
     GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource, error);
     if (!vs) return false;
     GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource, error);

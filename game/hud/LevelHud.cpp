@@ -215,6 +215,11 @@ FixedJoystick& BuildJoystick(Pictures& pictures, engine::Transform& root) {
     return joystick;
 }
 
+// Dark text on the light panel picture; white on the dark rectangle drawn without it.
+Color PanelTextColor(Pictures& pictures) {
+    return pictures.Get("panel") ? Color(0.3f, 0.2f, 0.1f, 1.0f) : kWhite;
+}
+
 LevelEndDialog& BuildLevelEndDialog(Pictures& pictures, engine::Transform& root,
                                     GameController& controller) {
     Entity& dialog = widgets::CreateImage(root, "LevelEndDialog", Vec2(0.0f), Vec2(0.0f), kDim);
@@ -233,6 +238,7 @@ LevelEndDialog& BuildLevelEndDialog(Pictures& pictures, engine::Transform& root,
                      Color(1.0f, 0.85f, 0.2f, 1.0f));
     engine::Text& message = Label(dialog.transform(), "LevelEndMessageText", "", Vec2(0.0f, 0.0f),
                                   Vec2(580.0f, 170.0f), 30);
+    message.color = PanelTextColor(pictures);
     // The ribbon carries this level's number on its left end and the next one's on its right.
     Label(ribbon.transform(), "CurrentLevelText", "", Vec2(-205.0f, 5.0f), Vec2(80.0f, 60.0f), 40)
         .entity()
@@ -272,6 +278,7 @@ PauseDialog& BuildPauseDialog(Pictures& pictures, engine::Transform& root) {
                  Color(0.15f, 0.2f, 0.3f, 0.95f), true);
     engine::Text& name =
         Label(dialog.transform(), "LevelNameText", "", Vec2(0.0f, 130.0f), Vec2(480.0f, 70.0f), 40);
+    name.color = PanelTextColor(pictures);
     const Color fallback(0.25f, 0.55f, 0.85f, 1.0f);
     auto& resume = PictureButton<engine::Button>(pictures, dialog.transform(), "ContinueButton",
                                                  "button_play", "Continue", Vec2(0.0f, 20.0f),

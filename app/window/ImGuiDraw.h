@@ -1,0 +1,34 @@
+#pragma once
+#include <vector>
+
+#include "app/window/ShaderProgram.h"
+#include "app/window/TextureCache.h"
+
+struct ImDrawList;
+struct ImFontAtlas;
+
+namespace window {
+
+// Draws Dear ImGui draw lists with GL. Texture ids are Picture pointers (as the GUI pass and
+// the widget painter make them), the font atlas's own id, or none for plain colour.
+class ImGuiDraw {
+public:
+    explicit ImGuiDraw(TextureCache& textures);
+    ~ImGuiDraw();
+    ImGuiDraw(const ImGuiDraw&) = delete;
+    ImGuiDraw& operator=(const ImGuiDraw&) = delete;
+
+    // Uploads the atlas and gives it its texture id.
+    bool Init(ImFontAtlas* fonts, std::string& error);
+    // Draws the lists, in order, over a framebuffer of the given size; returns the draw calls.
+    int Draw(const std::vector<const ImDrawList*>& lists, int width, int height);
+
+private:
+    TextureCache& textures_;
+    ShaderProgram program_;
+    GLuint vao_ = 0, vbo_ = 0, ebo_ = 0;
+    GLuint fontTexture_ = 0;
+    ImFontAtlas* fonts_ = nullptr;
+};
+
+}  // namespace window

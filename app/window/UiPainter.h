@@ -1,0 +1,47 @@
+#pragma once
+#include <memory>
+#include <vector>
+
+#include "engine/core/App.h"
+#include "engine/core/Resources.h"
+#include "engine/ui/Text.h"
+
+struct ImDrawList;
+struct ImFont;
+
+namespace engine {
+class Image;
+}  // namespace engine
+
+namespace window {
+
+// Paints every widget of the active canvases into an ImGui draw list, in the event system's
+// drawing order: images (pictures or plain colour, with their fill amounts) and text labels, in
+// their colour times the pressed/disabled tint, clipped to the rectangles of RectMasks above them
+// (scroll views). A Text outside every canvas is world-space text: drawn centred at its entity's
+// position as the main camera sees it, under the canvases, its font size in units of a 720-pixel
+// high screen, and hidden when behind the camera.
+class UiPainter {
+public:
+    UiPainter(ImFont* regular, ImFont* bold) : regular_(regular), bold_(bold) {}
+
+    // Fills `list` (begun for this frame by the caller) for a screen of the given pixel size.
+    void Paint(engine::App& app, ImDrawList& list, int width, int height);
+    int widgetsPainted() const { return painted_; }
+
+private:
+    void PaintImage(const engine::Image& image, ImDrawList& list);
+    void PaintText(const engine::Text& text, ImDrawList& list);
+    void PaintWorldTexts(engine::App& app, ImDrawList& list, int width, int height);
+    void PaintLines(const engine::Text& text, engine::TextAnchor alignment, ImFont* font,
+                    float size, float left, float top, float width, float height, ImDrawList& list);
+
+    ImFont* regular_;
+    ImFont* bold_;
+    int height_ = 0;
+    int painted_ = 0;
+    // Pictures drawn this frame stay alive until the lists are drawn.
+    std::vector<std::shared_ptr<engine::Picture>> pictures_;
+};
+
+}  // namespace window

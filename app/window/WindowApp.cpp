@@ -1,0 +1,103 @@
+#include "app/window/WindowApp.h"
+
+#include "app/window/PngFile.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/content/ContentLoader.h"
+#include "engine/gui/GuiSystem.h"
+#include "engine/input/Input.h"
+#include "engine/physics/AddPhysics.h"
+#include "engine/platform/PlatformOverlays.h"
+#include "engine/ui/UiSystems.h"
+#include "game/scenes/BuildList.h"
+
+namespace window {
+
+std::unique_ptr<WindowApp> WindowApp::Open(const Config& config, std::string& error) {
+    std::unique_ptr<WindowApp> w(new WindowApp());
+    w->window_ = Window::Open(config.width, config.height, config.title, config.vsync, error);
+    if (!w->window_) return nullptr;
+    engine::AppConfig appConfig;
+    appConfig.dataDir = config.dataDir;
+    appConfig.seed = config.seed;
+    w->app_ = std::make_unique<engine::App>(appConfig);
+    engine::App& app = *w->app_;
+    engine::ContentLoader::LoadInto(app);
+    engine::AddInputAndUiSystems(app);
+    engine::AddPhysics(app);
+    engine::GuiSystem::Options gui;
+    gui.buildDrawData = true;
+    engine::AddGuiSystem(app, gui);
+    if (config.openAudio) engine::AudioSystem::Of(app).OpenDevice();  // silent when it fails
+    if (config.registerScenes)
+        config.registerScenes(app);
+    else
+        game::RegisterScenes(app);
+    w->renderer_ = &app.AddSystem<WindowRenderer>(app);
+    if (!w->renderer_->Init(error)) {
+        error = "the renderer cannot start on " + w->window_->glRenderer() + " (" + error + ")";
+        return nullptr;
+    }
+    w->UpdateSizes();
+    return w;
+}
+
+WindowApp::~WindowApp() {
+    app_.reset();  // its systems hold GL objects of the window's context
+    window_.reset();
+}
+
+void WindowApp::UpdateSizes() {
+    Window::Size s = window_->size();
+    input_.SetSizes(s.width, s.height, s.pixelWidth, s.pixelHeight);
+    engine::Screen& screen = app_->screen();
+    screen.width = std::max(s.pixelWidth, 1);
+    screen.height = std::max(s.pixelHeight, 1);
+    screen.dpi = 96.0f * float(screen.width) / float(std::max(s.width, 1));
+}
+
+void WindowApp::HandleEvent(const SDL_Event& e) {
+    if (e.type == SDL_QUIT) {
+        app_->Quit();
+        return;
+    }
+    if (e.type == SDL_WINDOWEVENT) {
+        UpdateSizes();
+        return;
+    }
+    std::vector<engine::InputEvent> events = input_.Translate(e);
+    if (events.empty()) return;
+    // While an overlay covers the game it takes the pointer: a release over one of its
+    // buttons presses it, and nothing reaches the game under it.
+    std::vector<engine::Overlay*> overlays = engine::PlatformOverlays::Visible(*app_);
+    if (!overlays.empty() && renderer_->overlays().top()) {
+        for (const engine::InputEvent& ev : events) {
+            using T = engine::InputEvent::Type;
+            float x = ev.position.x, y = float(app_->screen().height) - ev.position.y;
+            if (ev.type == T::PointerDown || ev.type == T::TouchDown) overlayPress_ = true;
+            if ((ev.type == T::PointerUp || ev.type == T::TouchUp) && overlayPress_) {
+                overlayPress_ = false;
+                std::string label = renderer_->overlays().ButtonAt(x, y);
+                if (!label.empty()) overlays.front()->Press(label);
+            }
+            if (ev.type == T::KeyDown && ev.key == engine::Key::Escape) overlays.front()->Close();
+        }
+        return;
+    }
+    if (engine::Input* in = engine::Input::Get())
+        for (const engine::InputEvent& ev : events) in->Push(ev);
+}
+
+void WindowApp::Step(double seconds) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) HandleEvent(e);
+    UpdateSizes();
+    app_->StepFrame(seconds);
+}
+
+bool WindowApp::SaveScreenshot(const std::string& file, std::string& error) {
+    int w = 0, h = 0;
+    std::vector<uint8_t> pixels = window_->ReadPixels(w, h);
+    return PngFile::Write(file, w, h, std::move(pixels), error);
+}
+
+}  // namespace window

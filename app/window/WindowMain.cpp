@@ -1,0 +1,100 @@
+#include "app/window/WindowMain.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "app/LevelRequest.h"
+#include "app/window/WindowApp.h"
+#include "engine/core/Log.h"
+
+namespace app {
+
+namespace {
+
+void PrintStats(const char* what, int frames, double seconds, double cpuSeconds,
+                const window::RenderStats& s) {
+    std::printf(
+        "stats: %s %d frames, %.1f fps, %.2f ms cpu per frame, draw calls %d (scene %d, shadow %d, "
+        "sky %d, ui %d)\n",
+        what, frames, seconds > 0.0 ? frames / seconds : 0.0,
+        frames > 0 ? cpuSeconds * 1000.0 / frames : 0.0, s.drawCalls, s.sceneDrawCalls,
+        s.shadowDrawCalls, s.skyDrawCalls, s.uiDrawCalls);
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int RunWindowed(const Options& options) {
+    bool screenshot = !options.screenshotFile.empty();
+    window::WindowApp::Config config;
+    config.width = options.windowWidth;
+    config.height = options.windowHeight;
+    config.dataDir = options.dataDir;
+    config.seed = options.seed;
+    config.vsync = !screenshot && !options.frames;
+    std::string error;
+    auto w = window::WindowApp::Open(config, error);
+    if (!w) {
+        std::fprintf(stderr,
+                     "topple: %s.\ntopple: run `topple --headless` to play without a window.\n",
+                     error.c_str());
+        return 1;
+    }
+    engine::App& application = w->app();
+    engine::Log::Info("Window " + std::to_string(application.screen().width) + " x " +
+                      std::to_string(application.screen().height) + " on " +
+                      w->window().glRenderer() + ", OpenGL " + w->window().glVersion());
+    if (options.level) application.AddSystem<LevelRequest>(*options.level);
+    application.LoadScene(0);
+
+    const int limit = options.frames ? *options.frames : screenshot ? 60 : -1;
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now(), periodStart = last, runStart = last;
+    double cpu = 0.0, periodCpu = 0.0;
+    int frame = 0, periodFrames = 0;
+    while (w->running() && (limit < 0 || frame < limit)) {
+        auto now = Clock::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        // A stall (a dragged window, a debugger) must not fire a burst of physics steps.
+        dt = frame == 0 || screenshot ? 1.0 / 60.0 : std::clamp(dt, 0.0005, 0.1);
+        auto begin = Clock::now();
+        w->Step(dt);
+        double spent = std::chrono::duration<double>(Clock::now() - begin).count();
+        cpu += spent;
+        periodCpu += spent;
+        ++frame;
+        ++periodFrames;
+        if (screenshot && frame == limit) break;  // keep the back buffer for the picture
+        w->Present();
+        if (options.stats) {
+            double period = std::chrono::duration<double>(Clock::now() - periodStart).count();
+            if (period >= 1.0) {
+                PrintStats("last second:", periodFrames, period, periodCpu, w->stats());
+                periodStart = Clock::now();
+                periodFrames = 0;
+                periodCpu = 0.0;
+            }
+        }
+    }
+    int code = 0;
+    if (screenshot) {
+        if (w->SaveScreenshot(options.screenshotFile, error)) {
+            engine::Log::Info("Screenshot " + options.screenshotFile + " after " +
+                              std::to_string(frame) + " frames");
+        } else {
+            std::fprintf(stderr, "topple: cannot write the screenshot %s: %s\n",
+                         options.screenshotFile.c_str(), error.c_str());
+            code = 1;
+        }
+    }
+    if (options.stats)
+        PrintStats("run:", frame, std::chrono::duration<double>(Clock::now() - runStart).count(),
+                   cpu, w->stats());
+    return code;
+}
+
+}  // namespace app

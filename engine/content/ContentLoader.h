@@ -1,0 +1,28 @@
+#pragma once
+#include <filesystem>
+
+#include "engine/core/Resources.h"
+
+namespace engine {
+
+class App;
+
+// Registers the content folder's pictures (pictures/*.png), sounds (sounds/*.wav) and materials
+// (materials/*.json) as resources named after their file stems. A material file holds
+// {"color": [r, g, b, a], "picture": "<picture name>"}, both optional. Files that cannot be read
+// are logged and skipped; the rest still load.
+class ContentLoader {
+public:
+    struct Counts {
+        int pictures = 0;
+        int sounds = 0;
+        int materials = 0;
+        int failed = 0;
+    };
+
+    static Counts LoadFolder(Resources& resources, const std::filesystem::path& contentFolder);
+    // The content folder of ContentFolder::Path() into the app's resources.
+    static Counts LoadInto(App& app);
+};
+
+}  // namespace engine

@@ -1,0 +1,206 @@
+// Widgets, the GUI pass and the platform overlays drawn over the scene.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "WindowTest.h"
+#include "engine/core/Scene.h"
+#include "engine/gui/Gui.h"
+#include "engine/platform/GameServices.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectMask.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/WidgetFactory.h"
+
+namespace testing_window {
+namespace {
+
+using engine::Vec2;
+namespace widgets = engine::widgets;
+
+bool Red(const Rgb& c) {
+    return c[0] > 200 && c[1] < 60 && c[2] < 60;
+}
+bool Dark(const Rgb& c) {
+    return c[0] + c[1] + c[2] < 3 * 40;
+}  // the empty screen's colour
+
+// Widgets on a 1280 × 720 canvas over an empty screen; the scene builder gets the canvas.
+class WidgetWindow : public WindowTest {
+protected:
+    void OpenWith(std::function<void(engine::Transform& canvas)> build) {
+        Open([build](engine::App& a) {
+            a.AddScene("Widgets", [build](engine::Scene& s) {
+                build(widgets::CreateCanvas(s, "Canvas").transform());
+            });
+        });
+        app().LoadScene(0);
+        Run(2);
+    }
+};
+
+struct FillCase {
+    const char* name;
+    engine::Image::FillMethod method;
+    float amount;
+    Vec2 inside, outside;  // offsets from the image's centre (400 × 200), y up
+};
+
+void PrintTo(const FillCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class FilledImage : public WidgetWindow, public ::testing::WithParamInterface<FillCase> {};
+
+TEST_P(FilledImage, ShowsOnlyItsFilledPart) {
+    const FillCase& c = GetParam();
+    OpenWith([&](engine::Transform& canvas) {
+        auto& img = *widgets::CreateImage(canvas, "Fill", Vec2(0.0f), Vec2(400.0f, 200.0f),
+                                          engine::Color(1.0f, 0.0f, 0.0f, 1.0f))
+                         .GetComponent<engine::Image>();
+        img.type = engine::Image::Type::Filled;
+        img.fillMethod = c.method;
+        img.SetFillAmount(c.amount);
+    });
+    Vec2 center(640.0f, 360.0f);
+    EXPECT_TRUE(Red(PixelAtScreenPoint(center + c.inside)))
+        << Describe(PixelAtScreenPoint(center + c.inside));
+    EXPECT_TRUE(Dark(PixelAtScreenPoint(center + c.outside)))
+        << Describe(PixelAtScreenPoint(center + c.outside));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Methods, FilledImage,
+    ::testing::Values(
+        FillCase{"HorizontalFromTheLeft",
+                 engine::Image::FillMethod::Horizontal,
+                 0.5f,
+                 {-150, 0},
+                 {50, 0}},
+        FillCase{
+            "VerticalFromTheBottom", engine::Image::FillMethod::Vertical, 0.3f, {0, -80}, {0, 0}},
+        // A quarter turn clockwise from the bottom covers the lower left.
+        FillCase{
+            "RadialQuarter", engine::Image::FillMethod::Radial360, 0.25f, {-100, -50}, {100, 50}},
+        FillCase{"RadialThreeQuarters",
+                 engine::Image::FillMethod::Radial360,
+                 0.75f,
+                 {100, 50},
+                 {100, -50}},
+        FillCase{"Full", engine::Image::FillMethod::Horizontal, 1.0f, {190, 90}, {210, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WidgetWindow, ScrollViewContentIsClippedToItsViewport) {
+    OpenWith([](engine::Transform& canvas) {
+        engine::Entity& viewport =
+            widgets::CreatePanel(canvas, "Viewport", Vec2(0.0f), Vec2(200.0f, 200.0f));
+        viewport.AddComponent<engine::RectMask>();
+        widgets::CreateImage(viewport.transform(), "Content", Vec2(0.0f), Vec2(800.0f, 100.0f),
+                             engine::Color(1.0f, 0.0f, 0.0f, 1.0f));
+    });
+    EXPECT_TRUE(Red(Pixel(640, 360)));
+    EXPECT_TRUE(Red(Pixel(735, 360)));
+    EXPECT_TRUE(Dark(Pixel(760, 360)))
+        << "content outside the viewport is drawn: " << Describe(Pixel(760, 360));
+    EXPECT_TRUE(Dark(Pixel(400, 360)));
+}
+
+TEST_F(WidgetWindow, PicturesAndTextLabelsAreDrawnInTheirRectangles) {
+    OpenWith([](engine::Transform& canvas) {
+        auto& star =
+            *widgets::CreateImage(canvas, "Star", Vec2(-300.0f, 0.0f), Vec2(256.0f, 256.0f))
+                 .GetComponent<engine::Image>();
+        star.picture = engine::App::Current().resources().Load<engine::Picture>("star_full");
+        engine::Entity& label = widgets::CreateText(canvas, "Label", "HIT", Vec2(300.0f, 0.0f),
+                                                    Vec2(400.0f, 200.0f), 96);
+        auto& t = *label.GetComponent<engine::Text>();
+        t.color = engine::Color(1.0f);
+        t.alignment = engine::TextAnchor::MiddleLeft;
+    });
+    // The star's golden middle, and the transparent corner of its picture.
+    Rgb middle = Pixel(340, 370);
+    EXPECT_TRUE(middle[0] > 200 && middle[1] > 130 && middle[2] < 120) << Describe(middle);
+    EXPECT_TRUE(Dark(Pixel(340 - 124, 360 - 124)));
+    // White letters in the left part of the label's rectangle only.
+    int leftWhite = 0, rightWhite = 0;
+    for (int y = 260; y < 460; y += 2)
+        for (int x = 740; x < 1140; x += 2) {
+            Rgb c = Pixel(x, y);
+            if (c[0] > 200 && c[1] > 200 && c[2] > 200) ++(x < 940 ? leftWhite : rightWhite);
+        }
+    EXPECT_GT(leftWhite, 100);
+    EXPECT_EQ(rightWhite, 0);
+}
+
+TEST_F(WidgetWindow, APressedButtonLooksPressed) {
+    OpenWith([](engine::Transform& canvas) {
+        widgets::CreateButton(canvas, "Button", "", Vec2(0.0f), Vec2(300.0f, 120.0f));
+    });
+    Rgb normal = Pixel(640, 360);
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.x = 640;
+    e.button.y = 360;
+    win_->HandleEvent(e);
+    Run(2);
+    Rgb pressed = Pixel(640, 360);
+    EXPECT_EQ(normal[0], 255) << Describe(normal);
+    EXPECT_LT(pressed[0], 220) << Describe(pressed);
+    EXPECT_GT(pressed[0], 150) << Describe(pressed);
+}
+
+// A behaviour that draws an immediate-mode button each GUI pass and counts its clicks.
+class GuiButtonBehaviour : public engine::Behaviour {
+public:
+    int clicks = 0;
+    void OnGui() override {
+        if (engine::Gui::Button(engine::GuiRect{540.0f, 310.0f, 200.0f, 100.0f}, "Go")) ++clicks;
+    }
+};
+
+TEST_F(WidgetWindow, TheGuiPassIsDrawnAndTakesClicks) {
+    GuiButtonBehaviour* gui = nullptr;
+    Open([&gui](engine::App& a) {
+        a.AddScene("Gui", [&gui](engine::Scene& s) {
+            gui = &s.CreateEntity("Gui").AddComponent<GuiButtonBehaviour>();
+        });
+    });
+    app().LoadScene(0);
+    Run(2);
+    ASSERT_NE(gui, nullptr);
+    EXPECT_FALSE(Dark(Pixel(560, 330))) << "the GUI button is not drawn";
+    EXPECT_TRUE(Dark(Pixel(500, 330)));
+    Click(Vec2(640.0f, 360.0f));
+    Run(2);
+    EXPECT_EQ(gui->clicks, 1);
+}
+
+TEST_F(WidgetWindow, AnOverlayCoversTheGameAndClosesFromItsButton) {
+    bool clicked = false;
+    OpenWith([&clicked](engine::Transform& canvas) {
+        auto& b = *widgets::CreateButton(canvas, "Under", "", Vec2(0.0f), Vec2(1280.0f, 720.0f))
+                       .GetComponent<engine::Button>();
+        b.onClick.Add([&clicked] { clicked = true; });
+    });
+    engine::GameServices& services = engine::GameServices::Of(app());
+    services.ShowAchievementsUI();
+    Run(2);
+    ASSERT_TRUE(services.overlay().visible());
+    const auto& buttons = win_->renderer().overlays().buttons();
+    ASSERT_FALSE(buttons.empty());
+    const auto& close = buttons.back();
+    EXPECT_EQ(close.label, engine::Overlay::kCloseLabel);
+    // The white button under it is hidden by the overlay's dark veil.
+    EXPECT_LT(Pixel(20, 20)[0], 60) << Describe(Pixel(20, 20));
+    float x = (close.x0 + close.x1) * 0.5f, y = (close.y0 + close.y1) * 0.5f;
+    Click(Vec2(x, 720.0f - y));
+    Run(2);
+    EXPECT_FALSE(services.overlay().visible());
+    EXPECT_FALSE(clicked) << "the click went through the overlay to the game";
+    EXPECT_EQ(Pixel(20, 20)[0], 255);
+}
+
+}  // namespace
+}  // namespace testing_window

@@ -1,0 +1,62 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "XvfbDisplay.h"
+#include "app/window/WindowApp.h"
+#include "support/TempDir.h"
+
+namespace testing_window {
+
+using Rgb = std::array<int, 3>;
+
+// A test with a real window on an Xvfb server of its own.
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Opens the window (1280 × 720) with these scenes, or the game's when none are given.
+    void Open(std::function<void(engine::App&)> scenes = {});
+    engine::App& app() { return win_->app(); }
+    const window::RenderStats& stats() const { return win_->stats(); }
+    // Frames of 1/60 s; each is drawn (and presented, but the last stays readable).
+    void Run(int frames);
+    // Steps until the condition holds; false when it never did within maxFrames.
+    bool RunUntil(const std::function<bool()>& condition, int maxFrames);
+    // The last frame's pixel at (x, y), in pixels from the top-left corner.
+    Rgb Pixel(int x, int y);
+    Rgb PixelAtScreenPoint(engine::Vec2 bottomLeft);
+    // A press and release of the left mouse button at a screen point (bottom-left origin),
+    // through SDL's events; `holdFrames` frames pass between the two.
+    void Click(engine::Vec2 bottomLeft, int holdFrames = 2);
+    // The centre of a widget found by entity name.
+    engine::Vec2 CenterOf(const char* entity);
+    // With $TOPPLE_SCREENSHOT_DIR set, keeps the last frame there as <name>.png (for looking at
+    // what the tests saw, and for the README's pictures).
+    void KeepScreenshot(const std::string& name);
+
+    std::unique_ptr<XvfbDisplay> display_;
+    testing_support::TempDir data_;
+    std::unique_ptr<window::WindowApp> win_;
+
+private:
+    std::vector<uint8_t> pixels_;
+    int width_ = 0, height_ = 0;
+    bool fresh_ = false;
+};
+
+inline bool BlueDominant(const Rgb& c) {
+    return c[2] > c[0] + 30 && c[2] >= c[1];
+}
+inline bool GreenDominant(const Rgb& c) {
+    return c[1] > c[0] + 15 && c[1] > c[2] + 15;
+}
+std::string Describe(const Rgb& c);
+
+}  // namespace testing_window

@@ -1,0 +1,29 @@
+#pragma once
+#include <sys/types.h>
+
+#include <string>
+
+namespace testing_window {
+
+// An Xvfb server of our own on a free display number, started for a test run and killed when
+// this object goes. DISPLAY points at it while it lives.
+class XvfbDisplay {
+public:
+    XvfbDisplay();
+    ~XvfbDisplay();
+    XvfbDisplay(const XvfbDisplay&) = delete;
+    XvfbDisplay& operator=(const XvfbDisplay&) = delete;
+
+    bool ok() const { return pid_ > 0 && !name_.empty(); }
+    const std::string& name() const { return name_; }  // ":N"
+    const std::string& error() const { return error_; }
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+    std::string error_;
+    std::string previousDisplay_;
+    bool hadDisplay_ = false;
+};
+
+}  // namespace testing_window
