@@ -4,14 +4,11 @@
 #include <iostream>
 
 #include "app/LevelRequest.h"
-#include "engine/content/ContentLoader.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/drive/DriveParser.h"
 #include "engine/drive/DriveRunner.h"
-#include "engine/gui/GuiSystem.h"
-#include "engine/physics/AddPhysics.h"
-#include "engine/ui/UiSystems.h"
+#include "engine/setup/PlatformSetup.h"
 #include "game/levels/LevelBot.h"
 #include "game/levels/LevelCheck.h"
 #include "game/scenes/BuildList.h"
@@ -44,10 +41,7 @@ int RunHeadless(const Options& options) {
     config.dataDir = options.dataDir;
     config.seed = options.seed ? options.seed : std::optional<uint32_t>(0u);
     engine::App application(config);
-    engine::ContentLoader::LoadInto(application);
-    engine::AddInputAndUiSystems(application);
-    engine::AddPhysics(application);  // after the input: it reads the frame's pointer
-    engine::AddGuiSystem(application);
+    engine::AddPlatform(application);
     game::RegisterScenes(application);
     if (options.level) application.AddSystem<LevelRequest>(*options.level);
     application.LoadScene(0);

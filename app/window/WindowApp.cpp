@@ -2,12 +2,10 @@
 
 #include "app/window/PngFile.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/content/ContentLoader.h"
 #include "engine/gui/GuiSystem.h"
 #include "engine/input/Input.h"
-#include "engine/physics/AddPhysics.h"
 #include "engine/platform/PlatformOverlays.h"
-#include "engine/ui/UiSystems.h"
+#include "engine/setup/PlatformSetup.h"
 #include "game/scenes/BuildList.h"
 
 namespace window {
@@ -21,13 +19,7 @@ std::unique_ptr<WindowApp> WindowApp::Open(const Config& config, std::string& er
     appConfig.seed = config.seed;
     w->app_ = std::make_unique<engine::App>(appConfig);
     engine::App& app = *w->app_;
-    engine::ContentLoader::LoadInto(app);
-    engine::AddInputAndUiSystems(app);
-    engine::AddPhysics(app);
-    engine::GuiSystem::Options gui;
-    gui.buildDrawData = true;
-    engine::AddGuiSystem(app, gui);
-    if (config.openAudio) engine::AudioSystem::Of(app).OpenDevice();  // silent when it fails
+    engine::AddPlatform(app, {.guiDrawData = true, .audioDevice = config.openAudio});
     if (config.registerScenes)
         config.registerScenes(app);
     else

@@ -11,16 +11,14 @@
 #include "engine/core/Log.h"
 
 #if TOPPLE_LEVELS_PLAYABLE
-#include "engine/content/ContentLoader.h"
+#include "engine/setup/PlatformSetup.h"
 #include "engine/drive/DriveTargets.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/physics/AddPhysics.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/ui/RectTransform.h"
-#include "engine/ui/UiSystems.h"
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
 #include "game/hud/GameUIController.h"
@@ -334,9 +332,7 @@ BotResult LevelBot::Play(int level, const std::string& dataDir, std::ostream* sh
         config.dataDir = folder.string();
         config.seed = 1;
         engine::App app(config);
-        engine::ContentLoader::LoadInto(app);
-        engine::AddInputAndUiSystems(app);
-        engine::AddPhysics(app);
+        engine::AddPlatform(app, {.gui = false});  // the bot plays through widgets, not the GUI
         registerScenes(app);
         Player player(app, level, shots, afterFrame);
         result = player.Play(LevelTuning::Load().ballMass);
