@@ -13,6 +13,8 @@ namespace bench_support {
 // Keeps the real time per iteration of every finished run, by benchmark name.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
+    // No colour codes: the summary lines must start the line they are on.
+    CollectingReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && r.iterations > 0)
