@@ -1,5 +1,7 @@
 #include "game/levels/LevelBuilder.h"
 
+#include "engine/core/App.h"
+
 #include <algorithm>
 #include <cmath>
 #include <map>
@@ -107,7 +109,11 @@ BuiltLevel LevelBuilder::Build(engine::Scene& scene, const LevelData& level,
         ++index;
         const MaterialTuning& m = MaterialOf(b, tuning, level.file);
         auto& shared = materials[b.material];
-        if (!shared) shared = std::make_shared<engine::Material>(b.material, m.color);
+        if (!shared) {
+            shared = std::make_shared<engine::Material>(b.material, m.color);
+            // The block's colour on the material's own small texture, when the content has one.
+            shared->picture = engine::app().resources().Load<engine::Picture>("texture_" + b.material);
+        }
 
         engine::Entity& e = scene.CreateEntity(b.kind + " " + std::to_string(index));
         engine::AddPrimitiveComponents(e, b.shape == BlockShape::Wedge
