@@ -23,10 +23,6 @@ void UIController::OnFirstFrame() {
     gameManager = GameManager::Instance();
     inputService = InputService::Instance();
 
-    // The audio and game-services systems are made on first use; make them now, outside the
-    // input phase in which the buttons run (a system added during that phase is not safe).
-    (void)engine::AudioListener::volume();
-    (void)engine::GameServices::Of(engine::app());
 
     if (IInputService* service = inputService.get()) service->OnEscapeClick().Add(&QuitApplication);
 

@@ -2,7 +2,6 @@
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
-#include "engine/platform/AnalyticsClient.h"
 #include "engine/platform/GameServices.h"
 #include "game/core/Constants.h"
 #include "game/core/GameAnalytics.h"
@@ -16,11 +15,6 @@ void GameController::OnCreate() {
 }
 
 void GameController::OnFirstFrame() {
-    // The clients come into being now, not from a contact event: a system added while the
-    // frame's systems run would disturb the app's walk over them.
-    engine::GameServices::Of(engine::app());
-    engine::AnalyticsClient::Of(engine::app());
-
     gameManager = GameManager::Instance();
     if (gameManager) gameManager->SetGameState(GameState::Playing);
 

@@ -1,6 +1,5 @@
 #include "game/play/PlayerController.h"
 
-#include "engine/audio/AudioSystem.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -26,8 +25,6 @@ engine::Color RandomHsvColor() {
 }  // namespace
 
 void PlayerController::OnFirstFrame() {
-    // Shots come from the input system's turn; the sound system must not be added during it.
-    engine::AudioSystem::Of(engine::app());
     gameManager = GameManager::Instance();
     playerCam = engine::Camera::main();
     PopulateBallPool();
