@@ -188,17 +188,14 @@ void UiPainter::PaintLines(const engine::Text& text, engine::TextAnchor alignmen
         if (nl == end) break;
         s = nl + 1;
     }
-    int a = static_cast<int>(alignment);
-    int column = a % 3, row = a / 3;
-    float total = size * float(lines.size());
-    float y = row == 0 ? top : row == 1 ? top + (height - total) * 0.5f : top + height - total;
+    const int column = engine::AnchorColumn(alignment);
+    float y = top + engine::AnchorOffset(engine::AnchorRow(alignment), height,
+                                         size * float(lines.size()));
     ImU32 color = ToColor(text.drawColor());
     list.PushTextureID(font->ContainerAtlas->TexID);  // AddText draws from the current texture
     for (auto [b, e] : lines) {
         ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, b, e);
-        float x = column == 0   ? left
-                  : column == 1 ? left + (width - extent.x) * 0.5f
-                                : left + width - extent.x;
+        float x = left + engine::AnchorOffset(column, width, extent.x);
         list.AddText(font, size, ImVec2(std::floor(x), std::floor(y)), color, b, e);
         y += size;
     }

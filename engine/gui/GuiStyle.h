@@ -2,22 +2,13 @@
 #include <optional>
 
 #include "engine/core/Math.h"
+#include "engine/core/TextAnchor.h"
 
 namespace engine {
 
 // How a GUI button or label looks. A font size of 0 is the GUI's default size.
 struct GuiStyle {
-    enum class Align {
-        UpperLeft,
-        UpperCenter,
-        UpperRight,
-        MiddleLeft,
-        MiddleCenter,
-        MiddleRight,
-        LowerLeft,
-        LowerCenter,
-        LowerRight
-    };
+    using Align = TextAnchor;
 
     float fontSize = 0.0f;
     bool bold = false;

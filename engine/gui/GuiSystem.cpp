@@ -23,13 +23,8 @@ constexpr ImGuiWindowFlags kScreenWindow =
     ImGuiWindowFlags_NoScrollWithMouse;
 
 ImVec2 Aligned(const GuiRect& r, ImVec2 size, GuiStyle::Align a) {
-    int column = static_cast<int>(a) % 3, row = static_cast<int>(a) / 3;
-    float x = column == 0   ? r.x
-              : column == 1 ? r.x + (r.width - size.x) * 0.5f
-                            : r.x + r.width - size.x;
-    float y = row == 0   ? r.y
-              : row == 1 ? r.y + (r.height - size.y) * 0.5f
-                         : r.y + r.height - size.y;
+    float x = r.x + AnchorOffset(AnchorColumn(a), r.width, size.x);
+    float y = r.y + AnchorOffset(AnchorRow(a), r.height, size.y);
     return {std::floor(x), std::floor(y)};
 }
 

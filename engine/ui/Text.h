@@ -1,21 +1,11 @@
 #pragma once
 #include <string>
 
+#include "engine/core/TextAnchor.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine {
 
-enum class TextAnchor {
-    UpperLeft,
-    UpperCenter,
-    UpperRight,
-    MiddleLeft,
-    MiddleCenter,
-    MiddleRight,
-    LowerLeft,
-    LowerCenter,
-    LowerRight
-};
 enum class FontStyle { Normal, Bold, Italic, BoldItalic };
 
 // A text label in a widget's rectangle. "\n" in the text breaks the line.
