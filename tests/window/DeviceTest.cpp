@@ -15,18 +15,25 @@
 namespace testing_window {
 namespace {
 
-class DeviceWindow : public WindowTest {};
+// A window on one quiet scene, with SDL asked for the given audio driver while it opens.
+class DeviceWindow : public WindowTest {
+protected:
+    std::string OpenWithAudioDriver(const char* driver) {
+        ::setenv("SDL_AUDIODRIVER", driver, 1);
+        window::WindowApp::Config config;
+        config.dataDir = data_.str();
+        config.vsync = false;
+        config.registerScenes = [](engine::App& a) { a.AddScene("Quiet", [](engine::Scene&) {}); };
+        std::string error;
+        win_ = window::WindowApp::Open(config, error);
+        ::unsetenv("SDL_AUDIODRIVER");
+        return error;
+    }
+};
 
 TEST_F(DeviceWindow, TheWindowPlaysThroughTheSdlAudioDevice) {
     // SDL's dummy driver stands in for a sound card: a real device thread that pulls the mix.
-    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
-    window::WindowApp::Config config;
-    config.dataDir = data_.str();
-    config.vsync = false;
-    config.registerScenes = [](engine::App& a) { a.AddScene("Quiet", [](engine::Scene&) {}); };
-    std::string error;
-    win_ = window::WindowApp::Open(config, error);
-    ::unsetenv("SDL_AUDIODRIVER");
+    std::string error = OpenWithAudioDriver("dummy");
     ASSERT_TRUE(win_) << error;
     engine::AudioSystem& audio = engine::AudioSystem::Of(app());
     ASSERT_TRUE(audio.deviceOpen());
@@ -39,14 +46,7 @@ TEST_F(DeviceWindow, TheWindowPlaysThroughTheSdlAudioDevice) {
 }
 
 TEST_F(DeviceWindow, WithoutASoundDeviceTheGameRunsSilent) {
-    ::setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-    window::WindowApp::Config config;
-    config.dataDir = data_.str();
-    config.vsync = false;
-    config.registerScenes = [](engine::App& a) { a.AddScene("Quiet", [](engine::Scene&) {}); };
-    std::string error;
-    win_ = window::WindowApp::Open(config, error);
-    ::unsetenv("SDL_AUDIODRIVER");
+    std::string error = OpenWithAudioDriver("no-such-driver");
     ASSERT_TRUE(win_) << error;
     EXPECT_FALSE(engine::AudioSystem::Of(app()).deviceOpen());
     app().LoadScene(0);
