@@ -18,6 +18,7 @@
 #include "engine/physics/AddPhysics.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsTuning.h"
+#include "support/BareBulletWorld.h"
 #include "engine/physics/Primitives.h"
 #include "engine/physics/Rigidbody.h"
 
@@ -75,14 +76,10 @@ double EngineStacks(std::vector<Vec3>& poses) {
 
 // The same bodies as the engine makes for the scene above, in the same order.
 double BareBulletStacks(std::vector<Vec3>& poses) {
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher(&configuration);
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
-    world.setGravity(btVector3(0, engine::tuning::kGravity, 0));
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    bench_support::BareBulletWorld bare;
+    btDiscreteDynamicsWorld& world = bare.world;
+    auto& shapes = bare.shapes;
+    auto& bodies = bare.bodies;
     auto add = [&](Vec3 at, Vec3 size, float mass) {
         auto shape = std::make_unique<btBoxShape>(btVector3(size.x, size.y, size.z) * 0.5f);
         btVector3 inertia(0, 0, 0);
@@ -114,7 +111,6 @@ double BareBulletStacks(std::vector<Vec3>& poses) {
         const btVector3& o = bodies[i]->getWorldTransform().getOrigin();
         poses.emplace_back(o.x(), o.y(), o.z());
     }
-    for (auto& b : bodies) world.removeRigidBody(b.get());
     return seconds;
 }
 

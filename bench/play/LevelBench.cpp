@@ -21,6 +21,7 @@
 #include "engine/physics/ConvexHullCollider.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsTuning.h"
+#include "support/BareBulletWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/PrimitiveMesh.h"
@@ -118,14 +119,10 @@ EngineRun PlayThroughEngine(int level, const std::string& folder) {
 double PlayInBareBullet(const EngineRun& run) {
     const float step = 0.02f;
     const auto start = Clock::now();
-    btDefaultCollisionConfiguration configuration;
-    btCollisionDispatcher dispatcher(&configuration);
-    btDbvtBroadphase broadphase;
-    btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world(&dispatcher, &broadphase, &solver, &configuration);
-    world.setGravity(btVector3(0, engine::tuning::kGravity, 0));
-    std::vector<std::unique_ptr<btCollisionShape>> shapes;
-    std::vector<std::unique_ptr<btRigidBody>> bodies;
+    bench_support::BareBulletWorld bare;
+    btDiscreteDynamicsWorld& world = bare.world;
+    auto& shapes = bare.shapes;
+    auto& bodies = bare.bodies;
     const auto wedge = engine::PrimitiveMesh(engine::PrimitiveType::Wedge)->positions();
 
     auto add = [&](std::unique_ptr<btCollisionShape> shape, engine::Vec3 at, engine::Quat q,
@@ -181,7 +178,6 @@ double PlayInBareBullet(const EngineRun& run) {
         world.stepSimulation(step, 0, step);
     }
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    for (auto& b : bodies) world.removeRigidBody(b.get());
     return seconds;
 }
 
