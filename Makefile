@@ -6,7 +6,7 @@ BUILD_REL  ?= build-release
 JOBS       ?= $(shell nproc)
 ARGS       ?=
 
-.PHONY: setup configure build play test test-sanitize bench server clean
+.PHONY: setup configure build play test test-sanitize bench server clean format format-check
 
 setup:
 	@bash scripts/setup
@@ -35,6 +35,15 @@ bench: setup
 
 server: build
 	./$(BUILD)/server/topple-server $(ARGS)
+
+# Formats every C++ file in place; format-check fails when one differs.
+FORMAT_FILES = git ls-files '*.cpp' '*.h'
+
+format: setup
+	@$(FORMAT_FILES) | xargs clang-format -i
+
+format-check: setup
+	@$(FORMAT_FILES) | xargs clang-format --dry-run -Werror
 
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_REL)

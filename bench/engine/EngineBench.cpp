@@ -4,9 +4,9 @@
 #include <memory>
 #include <vector>
 
+#include "PlainObjects.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
-#include "PlainObjects.h"
 #include "support/Ratio.h"
 
 namespace {

@@ -6,4 +6,6 @@ struct Empty : Plain {
 };
 }  // namespace
 
-std::unique_ptr<Plain> MakePlain() { return std::make_unique<Empty>(); }
+std::unique_ptr<Plain> MakePlain() {
+    return std::make_unique<Empty>();
+}

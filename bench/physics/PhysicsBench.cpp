@@ -18,9 +18,9 @@
 #include "engine/physics/AddPhysics.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsTuning.h"
-#include "support/BareBulletWorld.h"
 #include "engine/physics/Primitives.h"
 #include "engine/physics/Rigidbody.h"
+#include "support/BareBulletWorld.h"
 
 namespace {
 

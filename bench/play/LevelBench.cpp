@@ -21,7 +21,6 @@
 #include "engine/physics/ConvexHullCollider.h"
 #include "engine/physics/PhysicsBody.h"
 #include "engine/physics/PhysicsTuning.h"
-#include "support/BareBulletWorld.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/PrimitiveMesh.h"
@@ -29,6 +28,7 @@
 #include "game/levels/LevelBot.h"
 #include "game/levels/LevelFile.h"
 #include "game/scenes/BuildList.h"
+#include "support/BareBulletWorld.h"
 
 namespace {
 

@@ -17,8 +17,8 @@ App::App(AppConfig config) : config_(std::move(config)), previous_(current) {
     if (config_.seed) {
         Random::Seed(*config_.seed);
     } else {
-        Random::Seed(static_cast<uint32_t>(
-            std::chrono::steady_clock::now().time_since_epoch().count()));
+        Random::Seed(
+            static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     }
     services_.SetDataFolder(AppServices::ResolveDataFolder(config_.dataDir));
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1, Scene::Kind::Persistent);
@@ -41,7 +41,9 @@ App& App::Current() {
     return *current;
 }
 
-bool App::HasCurrent() { return current != nullptr; }
+bool App::HasCurrent() {
+    return current != nullptr;
+}
 
 Settings& App::settings() {
     if (!settings_) settings_ = std::make_unique<Settings>(services_.dataFolder() / "settings.db");
@@ -89,7 +91,9 @@ void App::LoadScene(std::string_view name) {
     Log::Error("Scene \"" + std::string(name) + "\" is not in the build list");
 }
 
-Scene& App::activeScene() { return *active_; }
+Scene& App::activeScene() {
+    return *active_;
+}
 
 void App::ApplyPendingLoad() {
     if (!pendingLoad_) return;

@@ -23,13 +23,13 @@ namespace engine {
 class AppSystem {
 public:
     virtual ~AppSystem() = default;
-    virtual void PhysicsStep(float /*dt*/) {}      // after the behaviours' physics steps
-    virtual void AfterPhysicsStep() {}             // contact and trigger events
+    virtual void PhysicsStep(float /*dt*/) {}  // after the behaviours' physics steps
+    virtual void AfterPhysicsStep() {}         // contact and trigger events
     virtual void ReadInput() {}
     virtual void Render() {}
     virtual void BeginGui() {}
     virtual void EndGui() {}
-    virtual void EndFrame() {}                     // after the end-of-frame routines
+    virtual void EndFrame() {}  // after the end-of-frame routines
     virtual void SceneLoaded(Scene& /*scene*/) {}
 };
 
@@ -60,7 +60,7 @@ public:
     const AppConfig& config() const { return config_; }
 
     // --- scenes
-    int AddScene(std::string name, SceneBuilder builder);  // next build index
+    int AddScene(std::string name, SceneBuilder builder);        // next build index
     void AddNamedScene(std::string name, SceneBuilder builder);  // loaded by name only
     int sceneCount() const { return static_cast<int>(buildList_.size()); }
     std::string SceneNameAt(int buildIndex) const;
@@ -135,7 +135,9 @@ public:
     }
 
     // Runs a routine that no behaviour owns (engine services, tests).
-    RoutineHandle StartRoutine(Routine routine) { return routines_.Start(std::move(routine), nullptr); }
+    RoutineHandle StartRoutine(Routine routine) {
+        return routines_.Start(std::move(routine), nullptr);
+    }
 
     size_t behaviourCount() const { return stepLists_[kAllList].size() - holes_[kAllList]; }
 
@@ -209,9 +211,17 @@ private:
 };
 
 // Shorthands for behaviour code.
-inline App& app() { return App::Current(); }
-inline Time& time() { return App::Current().time(); }
-inline void Destroy(Entity& e) { App::Current().Destroy(e); }
-inline void Destroy(Component& c) { App::Current().Destroy(c); }
+inline App& app() {
+    return App::Current();
+}
+inline Time& time() {
+    return App::Current().time();
+}
+inline void Destroy(Entity& e) {
+    App::Current().Destroy(e);
+}
+inline void Destroy(Component& c) {
+    App::Current().Destroy(c);
+}
 
 }  // namespace engine

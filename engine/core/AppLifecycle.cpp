@@ -215,7 +215,9 @@ void App::UnloadScene(std::unique_ptr<Scene>& scene) {
 
 // ---------------------------------------------------------------- cloning
 
-static uint64_t Key(ObjectId id) { return (uint64_t(id.index) << 32) | id.generation; }
+static uint64_t Key(ObjectId id) {
+    return (uint64_t(id.index) << 32) | id.generation;
+}
 
 Entity& App::CloneTree(const Entity& src, Scene& scene, Transform* parent,
                        std::unordered_map<uint64_t, ObjectId>& map) {

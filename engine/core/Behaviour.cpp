@@ -18,6 +18,8 @@ RoutineHandle Behaviour::StartRoutine(Routine routine) {
     return App::Current().routines().Start(std::move(routine), this);
 }
 
-void Behaviour::StopAllRoutines() { App::Current().routines().StopOwnedBy(*this); }
+void Behaviour::StopAllRoutines() {
+    App::Current().routines().StopOwnedBy(*this);
+}
 
 }  // namespace engine

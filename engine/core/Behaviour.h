@@ -46,7 +46,8 @@ public:
     static constexpr uint8_t StepsOf() {
         uint8_t steps = 0;
         if (!std::is_same_v<decltype(&T::OnFrame), void (Behaviour::*)()>) steps |= kFrameStep;
-        if (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Behaviour::*)()>) steps |= kPhysicsStep;
+        if (!std::is_same_v<decltype(&T::OnPhysicsStep), void (Behaviour::*)()>)
+            steps |= kPhysicsStep;
         if (!std::is_same_v<decltype(&T::OnGui), void (Behaviour::*)()>) steps |= kGuiStep;
         return steps;
     }

@@ -11,12 +11,22 @@ Component::Component(const Component& other)
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return entity_->transform(); }
-const std::string& Component::name() const { return entity_->name(); }
-bool Component::CompareTag(std::string_view tag) const { return entity_->CompareTag(tag); }
+Transform& Component::transform() const {
+    return entity_->transform();
+}
+const std::string& Component::name() const {
+    return entity_->name();
+}
+bool Component::CompareTag(std::string_view tag) const {
+    return entity_->CompareTag(tag);
+}
 
-void Component::SetEnabled(bool enabled) { App::Current().SetComponentEnabled(*this, enabled); }
+void Component::SetEnabled(bool enabled) {
+    App::Current().SetComponentEnabled(*this, enabled);
+}
 
-bool Component::isActiveAndEnabled() const { return live_ && !IsDestroyed(); }
+bool Component::isActiveAndEnabled() const {
+    return live_ && !IsDestroyed();
+}
 
 }  // namespace engine

@@ -22,7 +22,9 @@ void Entity::Attach(std::unique_ptr<Component> c) {
     App::Current().OnComponentAttached(ref);
 }
 
-bool Entity::inTemplateStore() const { return scene_->kind() == Scene::Kind::Templates; }
+bool Entity::inTemplateStore() const {
+    return scene_->kind() == Scene::Kind::Templates;
+}
 
 void Entity::OnParentChanged() {
     App& app = App::Current();

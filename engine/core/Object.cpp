@@ -65,11 +65,15 @@ void ObjectRegistry::Release(ObjectId id) {
     r.freeList.push_back(id.index);
 }
 
-size_t ObjectRegistry::LiveCount() { return R().live; }
+size_t ObjectRegistry::LiveCount() {
+    return R().live;
+}
 
 Object::Object() : id_(ObjectRegistry::Register(this)) {}
 Object::Object(const Object&) : id_(ObjectRegistry::Register(this)) {}
-Object::~Object() { ObjectRegistry::Release(id_); }
+Object::~Object() {
+    ObjectRegistry::Release(id_);
+}
 
 void Object::MarkDestroyed() {
     if (destroyed_) return;
@@ -77,8 +81,12 @@ void Object::MarkDestroyed() {
     ObjectRegistry::Retire(id_);
 }
 
-CloneContext::CloneContext() : previous_(currentClone) { currentClone = this; }
-CloneContext::~CloneContext() { currentClone = previous_; }
+CloneContext::CloneContext() : previous_(currentClone) {
+    currentClone = this;
+}
+CloneContext::~CloneContext() {
+    currentClone = previous_;
+}
 
 void CloneContext::Track(ObjectId* slot) {
     if (currentClone && !currentClone->paused_ && !slot->IsNull())

@@ -84,8 +84,7 @@ public:
     // buffer and frees the old one, which must not be left among the tracked addresses.
     Ref(Ref&& other) noexcept : id_(other.id_) {}
     template <class U>
-        requires std::is_convertible_v<U*, T*>
-    Ref(const Ref<U>& other) : Ref(other.get()) {}
+    requires std::is_convertible_v<U*, T*> Ref(const Ref<U>& other) : Ref(other.get()) {}
     Ref& operator=(const Ref& other) {
         id_ = other.id_;
         return *this;
@@ -97,7 +96,8 @@ public:
     }
     T* operator->() const {
         T* t = get();
-        if (!t) throw NullReferenceError("access through a reference to a destroyed or absent object");
+        if (!t)
+            throw NullReferenceError("access through a reference to a destroyed or absent object");
         return t;
     }
     T& operator*() const { return *operator->(); }

@@ -19,7 +19,9 @@ void Random::Seed(uint32_t seed) {
     S().engine.seed(seed);
 }
 
-uint32_t Random::seed() { return S().seed; }
+uint32_t Random::seed() {
+    return S().seed;
+}
 
 // The standard distributions differ between libraries; these do not.
 int Random::Range(int min, int max) {
@@ -28,8 +30,12 @@ int Random::Range(int min, int max) {
     return static_cast<int>(min + static_cast<int64_t>(S().engine() % span));
 }
 
-float Random::Value() { return static_cast<float>(S().engine() >> 8) / static_cast<float>(1u << 24); }
+float Random::Value() {
+    return static_cast<float>(S().engine() >> 8) / static_cast<float>(1u << 24);
+}
 
-float Random::Range(float min, float max) { return min + (max - min) * Value(); }
+float Random::Range(float min, float max) {
+    return min + (max - min) * Value();
+}
 
 }  // namespace engine

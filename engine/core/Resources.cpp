@@ -16,7 +16,9 @@ void Resources::Add(std::shared_ptr<Resource> resource) {
     assets_.emplace(resource->name(), std::move(resource));
 }
 
-void Resources::AddTemplate(Entity& e) { templates_[e.name()] = Ref<Entity>(&e); }
+void Resources::AddTemplate(Entity& e) {
+    templates_[e.name()] = Ref<Entity>(&e);
+}
 
 Entity* Resources::LoadTemplate(std::string_view name) const {
     auto it = templates_.find(name);

@@ -37,7 +37,8 @@ public:
 
 class Material : public Resource {
 public:
-    explicit Material(std::string name, Color color = Color(1.0f)) : Resource(std::move(name)), color(color) {}
+    explicit Material(std::string name, Color color = Color(1.0f))
+        : Resource(std::move(name)), color(color) {}
     Color color;
     std::shared_ptr<Picture> picture;
 };
@@ -46,12 +47,16 @@ public:
 class Sound : public Resource {
 public:
     Sound(std::string name, int sampleRate, int channels, std::vector<float> samples)
-        : Resource(std::move(name)), sampleRate(sampleRate), channels(channels), samples(std::move(samples)) {}
+        : Resource(std::move(name)),
+          sampleRate(sampleRate),
+          channels(channels),
+          samples(std::move(samples)) {}
     int sampleRate;
     int channels;
     std::vector<float> samples;
     double seconds() const {
-        return sampleRate > 0 && channels > 0 ? double(samples.size()) / channels / sampleRate : 0.0;
+        return sampleRate > 0 && channels > 0 ? double(samples.size()) / channels / sampleRate
+                                              : 0.0;
     }
 };
 

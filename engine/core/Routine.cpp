@@ -69,9 +69,15 @@ WaitAwaiter WaitSeconds(double seconds) {
     w.until = seconds;
     return {std::move(w)};
 }
-WaitAwaiter WaitForPhysicsStep() { return {Wait(WaitKind::PhysicsStep)}; }
-WaitAwaiter WaitForEndOfFrame() { return {Wait(WaitKind::EndOfFrame)}; }
-WaitAwaiter WaitForNextFrame() { return {Wait(WaitKind::NextFrame)}; }
+WaitAwaiter WaitForPhysicsStep() {
+    return {Wait(WaitKind::PhysicsStep)};
+}
+WaitAwaiter WaitForEndOfFrame() {
+    return {Wait(WaitKind::EndOfFrame)};
+}
+WaitAwaiter WaitForNextFrame() {
+    return {Wait(WaitKind::NextFrame)};
+}
 WaitAwaiter WaitUntil(std::function<bool()> condition) {
     WaitState w;
     w.kind = WaitKind::Condition;

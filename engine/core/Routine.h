@@ -19,13 +19,22 @@ private:
     bool done_ = false;
 };
 
-enum class WaitKind { None, Seconds, PhysicsStep, EndOfFrame, NextFrame, Condition, Completion, Child };
+enum class WaitKind {
+    None,
+    Seconds,
+    PhysicsStep,
+    EndOfFrame,
+    NextFrame,
+    Condition,
+    Completion,
+    Child
+};
 
 struct WaitState {
     WaitKind kind = WaitKind::None;
-    double until = 0.0;   // game time, for Seconds
-    uint64_t frame = 0;   // frame count when the wait began
-    uint64_t step = 0;    // physics step count when the wait began
+    double until = 0.0;  // game time, for Seconds
+    uint64_t frame = 0;  // frame count when the wait began
+    uint64_t step = 0;   // physics step count when the wait began
     std::function<bool()> condition;
     std::shared_ptr<Completion> completion;
 };

@@ -7,7 +7,9 @@
 
 namespace engine {
 
-RoutineScheduler::~RoutineScheduler() { StopAll(); }
+RoutineScheduler::~RoutineScheduler() {
+    StopAll();
+}
 
 RoutineHandle RoutineScheduler::Start(Routine routine, Behaviour* owner) {
     auto state = std::make_shared<RoutineState>();
@@ -32,12 +34,16 @@ bool RoutineScheduler::Ready(const WaitState& w, Phase phase, const Time& t) {
             return w.kind == WaitKind::EndOfFrame;
         case Phase::Frame:
             switch (w.kind) {
-                case WaitKind::Seconds: return t.frameCount > w.frame && t.time >= w.until;
-                case WaitKind::NextFrame: return t.frameCount > w.frame;
+                case WaitKind::Seconds:
+                    return t.frameCount > w.frame && t.time >= w.until;
+                case WaitKind::NextFrame:
+                    return t.frameCount > w.frame;
                 case WaitKind::Condition:
                     return t.frameCount > w.frame && (!w.condition || w.condition());
-                case WaitKind::Completion: return !w.completion || w.completion->done();
-                default: return false;
+                case WaitKind::Completion:
+                    return !w.completion || w.completion->done();
+                default:
+                    return false;
             }
     }
     return false;

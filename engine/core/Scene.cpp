@@ -22,8 +22,8 @@ Entity& Scene::CreateEntity(std::string name, Transform* parent) {
         e.transform_.parent_ = parent;
         parent->children_.push_back(&e.transform_);
     }
-    e.activeInHierarchy_ = home.kind_ != Kind::Templates &&
-                           (!parent || parent->entity().activeInHierarchy());
+    e.activeInHierarchy_ =
+        home.kind_ != Kind::Templates && (!parent || parent->entity().activeInHierarchy());
     return e;
 }
 

@@ -23,9 +23,13 @@ struct Statement {
 };
 }  // namespace
 
-Settings::Settings(fs::path file) : file_(std::move(file)) { Open(); }
+Settings::Settings(fs::path file) : file_(std::move(file)) {
+    Open();
+}
 
-Settings::~Settings() { Close(); }
+Settings::~Settings() {
+    Close();
+}
 
 void Settings::Close() {
     if (db_) sqlite3_close(db_);
@@ -75,14 +79,19 @@ bool Settings::TryOpen(std::string& error) {
         std::string key(reinterpret_cast<const char*>(sqlite3_column_text(all.stmt, 0)),
                         sqlite3_column_bytes(all.stmt, 0));
         switch (sqlite3_column_int(all.stmt, 1)) {
-            case kInt: cache_[key] = sqlite3_column_int(all.stmt, 2); break;
-            case kFloat: cache_[key] = static_cast<float>(sqlite3_column_double(all.stmt, 2)); break;
+            case kInt:
+                cache_[key] = sqlite3_column_int(all.stmt, 2);
+                break;
+            case kFloat:
+                cache_[key] = static_cast<float>(sqlite3_column_double(all.stmt, 2));
+                break;
             case kString: {
                 auto* t = reinterpret_cast<const char*>(sqlite3_column_text(all.stmt, 2));
                 cache_[key] = std::string(t ? t : "", sqlite3_column_bytes(all.stmt, 2));
                 break;
             }
-            default: break;  // a kind this build does not know: leave it alone
+            default:
+                break;  // a kind this build does not know: leave it alone
         }
     }
     if (rc != SQLITE_DONE) {
@@ -140,13 +149,19 @@ float Settings::GetFloat(std::string_view key, float fallback) const {
 std::string Settings::GetString(std::string_view key, std::string_view fallback) const {
     const Value* v = Lookup(key);
     return v && std::holds_alternative<std::string>(*v) ? std::get<std::string>(*v)
-                                                         : std::string(fallback);
+                                                        : std::string(fallback);
 }
 
-bool Settings::HasKey(std::string_view key) const { return Lookup(key) != nullptr; }
+bool Settings::HasKey(std::string_view key) const {
+    return Lookup(key) != nullptr;
+}
 
-void Settings::SetInt(std::string_view key, int value) { Write(key, value); }
-void Settings::SetFloat(std::string_view key, float value) { Write(key, value); }
+void Settings::SetInt(std::string_view key, int value) {
+    Write(key, value);
+}
+void Settings::SetFloat(std::string_view key, float value) {
+    Write(key, value);
+}
 void Settings::SetString(std::string_view key, std::string_view value) {
     Write(key, std::string(value));
 }

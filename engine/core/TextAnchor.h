@@ -16,8 +16,12 @@ enum class TextAnchor {
 };
 
 // 0, 1 or 2: left, centre or right; top, middle or bottom.
-inline int AnchorColumn(TextAnchor a) { return static_cast<int>(a) % 3; }
-inline int AnchorRow(TextAnchor a) { return static_cast<int>(a) / 3; }
+inline int AnchorColumn(TextAnchor a) {
+    return static_cast<int>(a) % 3;
+}
+inline int AnchorRow(TextAnchor a) {
+    return static_cast<int>(a) / 3;
+}
 // The offset of something `extent` long placed in `space` at a column or row of 0, 1 or 2
 // (measured from the left or top).
 inline float AnchorOffset(int part, float space, float extent) {

@@ -4,7 +4,9 @@
 
 namespace engine {
 
-Input* Input::Get() { return App::HasCurrent() ? App::Current().GetSystem<Input>() : nullptr; }
+Input* Input::Get() {
+    return App::HasCurrent() ? App::Current().GetSystem<Input>() : nullptr;
+}
 
 void Input::ReadInput() {
     primary_.BeginFrame();
@@ -34,7 +36,9 @@ void Input::ReadInput() {
                 pointerPosition_ = e.position;
                 (e.button == PointerButton::Primary ? primary_ : secondary_).Release();
                 break;
-            case InputEvent::Type::PointerMove: pointerPosition_ = e.position; break;
+            case InputEvent::Type::PointerMove:
+                pointerPosition_ = e.position;
+                break;
             case InputEvent::Type::TouchDown:
                 if (touch == touches_.end()) {
                     touches_.push_back({e.touchId, e.position, Vec2(0.0f), Touch::Phase::Began});
@@ -65,9 +69,15 @@ void Input::ReadInput() {
                     }
                 }
                 break;
-            case InputEvent::Type::KeyDown: keys_[Index(e.key)].Press(); break;
-            case InputEvent::Type::KeyUp: keys_[Index(e.key)].Release(); break;
-            case InputEvent::Type::Text: text_.push_back(e.character); break;
+            case InputEvent::Type::KeyDown:
+                keys_[Index(e.key)].Press();
+                break;
+            case InputEvent::Type::KeyUp:
+                keys_[Index(e.key)].Release();
+                break;
+            case InputEvent::Type::Text:
+                text_.push_back(e.character);
+                break;
         }
     }
     if (!touches_.empty()) {

@@ -14,7 +14,17 @@ enum class PointerButton : uint8_t { Primary, Secondary };
 
 // One raw input happening, in screen pixels with the origin at the bottom-left corner.
 struct InputEvent {
-    enum class Type : uint8_t { PointerDown, PointerUp, PointerMove, TouchDown, TouchMove, TouchUp, KeyDown, KeyUp, Text };
+    enum class Type : uint8_t {
+        PointerDown,
+        PointerUp,
+        PointerMove,
+        TouchDown,
+        TouchMove,
+        TouchUp,
+        KeyDown,
+        KeyUp,
+        Text
+    };
     Type type;
     Vec2 position{0.0f};
     PointerButton button = PointerButton::Primary;
@@ -40,9 +50,9 @@ public:
     // Queues an event for the next input phase (window, drive scripts, tests).
     void Push(const InputEvent& e) { queue_.push_back(e); }
 
-    bool pointerDown() const { return primary_.down; }     // went down this frame
-    bool pointerHeld() const { return primary_.held; }     // is down
-    bool pointerUp() const { return primary_.up; }         // came up this frame
+    bool pointerDown() const { return primary_.down; }  // went down this frame
+    bool pointerHeld() const { return primary_.held; }  // is down
+    bool pointerUp() const { return primary_.up; }      // came up this frame
     Vec2 pointerPosition() const { return pointerPosition_; }
     bool secondaryDown() const { return secondary_.down; }
     bool secondaryHeld() const { return secondary_.held; }
@@ -65,8 +75,14 @@ private:
     struct ButtonState {
         bool down = false, held = false, up = false;
         void BeginFrame() { down = up = false; }
-        void Press() { down = !held || down; held = true; }
-        void Release() { up = held || up; held = false; }
+        void Press() {
+            down = !held || down;
+            held = true;
+        }
+        void Release() {
+            up = held || up;
+            held = false;
+        }
     };
     static size_t Index(Key k) { return static_cast<size_t>(k); }
 

@@ -4,9 +4,9 @@
 namespace engine {
 
 struct PlatformOptions {
-    bool gui = true;              // the immediate-mode GUI pass
-    bool guiDrawData = false;     // keep the GUI's draw data for a window to draw
-    bool audioDevice = false;     // play through the sound device (silent when it cannot open)
+    bool gui = true;           // the immediate-mode GUI pass
+    bool guiDrawData = false;  // keep the GUI's draw data for a window to draw
+    bool audioDevice = false;  // play through the sound device (silent when it cannot open)
 };
 
 // Everything a game run needs besides its scenes, in the order the frame wants it: the content

@@ -15,7 +15,9 @@ const std::string& AdManager::INTERSTITIAL_AD_UNIT_KEY_OLD() {
 const std::string& AdManager::INTERSTITIAL_TEST_AD_UNIT_KEY() {
     return engine::PublisherConfig::Current().ads.interstitialTestAdUnitId;
 }
-const std::string& AdManager::APP_ID() { return engine::PublisherConfig::Current().ads.appId; }
+const std::string& AdManager::APP_ID() {
+    return engine::PublisherConfig::Current().ads.appId;
+}
 
 void AdManager::OnCreate() {
     if (m_dontDestroyOnLoad) engine::app().DontDestroyOnLoad(entity());
@@ -80,13 +82,17 @@ void AdManager::Renew() {
     LoadInterstitialAd(*m_interstitialAd, PrepareAdRequest());
 }
 
-void AdManager::HandleOnAdLoaded() { engine::Log::Info("HandleAdLoaded event received"); }
+void AdManager::HandleOnAdLoaded() {
+    engine::Log::Info("HandleAdLoaded event received");
+}
 
 void AdManager::HandleOnAdFailedToLoad(const std::string& message) {
     engine::Log::Info("HandleFailedToReceiveAd event received with message: " + message);
 }
 
-void AdManager::HandleOnAdOpened() { engine::Log::Info("HandleAdOpened event received"); }
+void AdManager::HandleOnAdOpened() {
+    engine::Log::Info("HandleAdOpened event received");
+}
 
 void AdManager::HandleOnAdClosed() {
     Renew();

@@ -32,7 +32,8 @@ public:
 
     // A copy is a new manager with no advertisement of its own yet.
     AdManager() = default;
-    AdManager(const AdManager& other) : MonoManager(other), m_dontDestroyOnLoad(other.m_dontDestroyOnLoad) {}
+    AdManager(const AdManager& other)
+        : MonoManager(other), m_dontDestroyOnLoad(other.m_dontDestroyOnLoad) {}
 
 private:
     std::shared_ptr<engine::InterstitialAd> PrepareInterstitialAd();

@@ -5,8 +5,10 @@
 
 namespace game {
 
-#define TOPPLE_GAME_SERVICE_ID(name) \
-    const std::string& GPGSIds::name() { return engine::PublisherConfig::Current().GameServiceId(#name); }
+#define TOPPLE_GAME_SERVICE_ID(name)                                    \
+    const std::string& GPGSIds::name() {                                \
+        return engine::PublisherConfig::Current().GameServiceId(#name); \
+    }
 
 TOPPLE_GAME_SERVICE_ID(achievement_sniper)
 TOPPLE_GAME_SERVICE_ID(achievement_1000_times_bounce)
@@ -19,7 +21,11 @@ TOPPLE_GAME_SERVICE_ID(achievement_finished_the_game)
 
 #undef TOPPLE_GAME_SERVICE_ID
 
-const std::string& Constants::MAXIMUM_SCORE_ACH_ID() { return GPGSIds::achievement_reached_maximum_score(); }
-const std::string& Constants::ONE_SHOT_ONE_KILL_ACH_ID() { return GPGSIds::achievement_one_shot_one_kill(); }
+const std::string& Constants::MAXIMUM_SCORE_ACH_ID() {
+    return GPGSIds::achievement_reached_maximum_score();
+}
+const std::string& Constants::ONE_SHOT_ONE_KILL_ACH_ID() {
+    return GPGSIds::achievement_one_shot_one_kill();
+}
 
 }  // namespace game

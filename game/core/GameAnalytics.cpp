@@ -9,6 +9,8 @@ void LogGameProgress(int level) {
     engine::AnalyticsClient::Of(engine::app()).LogEvent("GameProgress", {{"Level", level}});
 }
 
-void LogBombFired() { engine::AnalyticsClient::Of(engine::app()).LogEvent("BombFired"); }
+void LogBombFired() {
+    engine::AnalyticsClient::Of(engine::app()).LogEvent("BombFired");
+}
 
 }  // namespace game

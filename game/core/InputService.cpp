@@ -5,7 +5,9 @@
 
 namespace game {
 
-void InputService::OnCreate() { engine::app().DontDestroyOnLoad(entity()); }
+void InputService::OnCreate() {
+    engine::app().DontDestroyOnLoad(entity());
+}
 
 void InputService::OnFrame() {
     engine::Input* input = engine::Input::Get();

@@ -17,9 +17,8 @@ InterstitialAdController::InterstitialAdController(std::shared_ptr<engine::Inter
         if (auto ad = weak.lock()) ad->Destroy();
         engine::Log::Info("HandleAdClosed event received");
     };
-    ad_->OnAdLeavingApplication += [] {
-        engine::Log::Info("HandleAdLeavingApplication event received");
-    };
+    ad_->OnAdLeavingApplication +=
+        [] { engine::Log::Info("HandleAdLeavingApplication event received"); };
 }
 
 }  // namespace game

@@ -12,7 +12,8 @@ bool LevelNumber(const std::string& level, int& n) {
     if (first == std::string::npos) return false;
     size_t start = first + 5;
     size_t next = level.find("Level", start);
-    std::string_view piece(level.data() + start, (next == std::string::npos ? level.size() : next) - start);
+    std::string_view piece(level.data() + start,
+                           (next == std::string::npos ? level.size() : next) - start);
     auto [end, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), n);
     return ec == std::errc() && end == piece.data() + piece.size();
 }

@@ -4,6 +4,8 @@
 
 namespace game {
 
-void TimeScale::OnFirstFrame() { engine::time().timeScale = 1.0f; }
+void TimeScale::OnFirstFrame() {
+    engine::time().timeScale = 1.0f;
+}
 
 }  // namespace game

@@ -11,13 +11,13 @@
 #include "engine/core/Log.h"
 
 #if TOPPLE_LEVELS_PLAYABLE
-#include "engine/setup/PlatformSetup.h"
 #include "engine/drive/DriveTargets.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/setup/PlatformSetup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"

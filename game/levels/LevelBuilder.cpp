@@ -112,7 +112,8 @@ BuiltLevel LevelBuilder::Build(engine::Scene& scene, const LevelData& level,
         if (!shared) {
             shared = std::make_shared<engine::Material>(b.material, m.color);
             // The block's colour on the material's own small texture, when the content has one.
-            shared->picture = engine::app().resources().Load<engine::Picture>("texture_" + b.material);
+            shared->picture =
+                engine::app().resources().Load<engine::Picture>("texture_" + b.material);
         }
 
         engine::Entity& e = scene.CreateEntity(b.kind + " " + std::to_string(index));

@@ -23,7 +23,6 @@ void UIController::OnFirstFrame() {
     gameManager = GameManager::Instance();
     inputService = InputService::Instance();
 
-
     if (IInputService* service = inputService.get()) service->OnEscapeClick().Add(&QuitApplication);
 
     // Listeners hold a handle to the menu, never the menu itself.

@@ -1,11 +1,11 @@
 #include "game/scenes/BuildList.h"
 
 #include "engine/core/App.h"
-#include "game/scenes/StartScene.h"
+#include "game/levels/LevelScenes.h"
+#include "game/scenes/BuildSceneStandIn.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/SelectLevelScene.h"
-#include "game/scenes/BuildSceneStandIn.h"
-#include "game/levels/LevelScenes.h"
+#include "game/scenes/StartScene.h"
 
 namespace game {
 

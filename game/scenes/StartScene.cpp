@@ -1,7 +1,7 @@
 #include "game/scenes/StartScene.h"
 
-#include "engine/core/Scene.h"
 #include "engine/core/Entity.h"
+#include "engine/core/Scene.h"
 #include "game/core/AdManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/InputService.h"

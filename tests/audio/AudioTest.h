@@ -13,7 +13,6 @@
 // A fresh headless app per test (60 frames a second), with clips of known length.
 class AudioTest : public testing_support::AppTest {
 protected:
-
     static std::shared_ptr<engine::Sound> Clip(const char* name, double seconds,
                                                float value = 0.5f) {
         return std::make_shared<engine::Sound>(

@@ -21,7 +21,8 @@ TEST_F(Ads, AFailedFirstLoadIsLoggedAndShowingDoesNothing) {
     client.SetFailure("no fill");
     AdManager& m = Start();
     app->RunFrames(10);
-    EXPECT_TRUE(engine::Log::Contains("HandleFailedToReceiveAd event received with message: no fill"));
+    EXPECT_TRUE(
+        engine::Log::Contains("HandleFailedToReceiveAd event received with message: no fill"));
     m.ShowInterstitialAd();
     app->RunFrames(2);
     EXPECT_EQ(client.adsShown(), 0);

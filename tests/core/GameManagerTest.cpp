@@ -11,7 +11,9 @@ using namespace game;
 namespace {
 // The build list with empty stand-ins for every scene but the start scene.
 void RegisterScenes(engine::App& app) {
-    app.AddScene("Start", [](engine::Scene& s) { s.CreateEntity("GameManager").AddComponent<GameManager>(); });
+    app.AddScene("Start", [](engine::Scene& s) {
+        s.CreateEntity("GameManager").AddComponent<GameManager>();
+    });
     app.AddScene("Menu", [](engine::Scene&) {});
     app.AddScene("SelectLevel", [](engine::Scene&) {});
     for (int n = 1; n <= Constants::LEVEL_COUNT; ++n)
@@ -115,7 +117,8 @@ TEST_F(Manager, NextAfterTheLastLevelIsTheMenu) {
     app->StepFrame();
     EXPECT_EQ(app->activeScene().name(), "Menu");
     EXPECT_EQ(gm->currentLevelIndex, Constants::MENU_INDEX);
-    EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, "There is no scene with build index 28"));
+    EXPECT_TRUE(
+        engine::Log::Contains(engine::LogLevel::Warning, "There is no scene with build index 28"));
     EXPECT_FALSE(engine::Log::Contains(engine::LogLevel::Error, "is not in the build list"));
 }
 
@@ -168,7 +171,8 @@ TEST_F(ManagerLookup, ATemporaryInstanceIsMadeOnceAndInitialisedOnce) {
     EXPECT_TRUE(engine::Log::Captured().empty());
 
     // A scene load destroys a manager that does not survive; the next scene's one is found.
-    app->AddScene("Next", [](engine::Scene& s) { s.CreateEntity("Local").AddComponent<Counted>(); });
+    app->AddScene("Next",
+                  [](engine::Scene& s) { s.CreateEntity("Local").AddComponent<Counted>(); });
     app->LoadScene(0);
     app->StepFrame();
     Counted* second = Counted::Instance();
@@ -184,8 +188,8 @@ TEST_F(ManagerLookup, TheBaseCreationStepRefusesASecondInstance) {
     EXPECT_EQ(Plain::Instance(), &first);
     engine::Entity& b = app->CreateEntity("B");
     b.AddComponent<Plain>();
-    EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Error,
-                                      "Another instance of Plain is already exist! Destroying self..."));
+    EXPECT_TRUE(engine::Log::Contains(
+        engine::LogLevel::Error, "Another instance of Plain is already exist! Destroying self..."));
     EXPECT_EQ(b.GetComponent<Plain>(), nullptr);
     app->StepFrame();
     EXPECT_EQ(app->Find("B"), &b) << "only the component goes";

@@ -24,7 +24,8 @@ TEST(StartRun, AFreshStartReachesTheMenuAndLogsTheFirstProgress) {
     EXPECT_NE(analytics.find("\"event\":\"GameProgress\""), std::string::npos) << analytics;
     EXPECT_NE(analytics.find("\"Level\":1"), std::string::npos) << analytics;
     EXPECT_EQ(r.err.find("No instance of"), std::string::npos)
-        << "the start scene holds every manager:\n" << r.err;
+        << "the start scene holds every manager:\n"
+        << r.err;
 }
 
 TEST(StartRun, LevelOptionOpensTheLevelOnceTheMenuIsUp) {

@@ -70,7 +70,8 @@ TEST_F(HeadlessDriveTest, AScriptThatHoldsPassesAndDumpsTheScenes) {
 }
 
 TEST_F(HeadlessDriveTest, AnUnmetExpectationFailsTheRunAtItsLine) {
-    std::string script = Write("fail.drive", "expect-scene Start\nexpect-scene NoSuchScene\ndump\n");
+    std::string script =
+        Write("fail.drive", "expect-scene Start\nexpect-scene NoSuchScene\ndump\n");
     RunResult r = Topple("--drive " + script);
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("fail.drive:2: expect-scene NoSuchScene: the active scene is \"Start\""),

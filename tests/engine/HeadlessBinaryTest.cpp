@@ -47,6 +47,7 @@ TEST(DataFolder, OverrideThenEnvironmentThenXdgThenHome) {
     ::unsetenv("TOPPLE_DATA_DIR");
     EXPECT_EQ(engine::AppServices::ResolveDataFolder(""), base / "xdg" / "topple");
     ::unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(engine::AppServices::ResolveDataFolder(""), base / "home" / ".local" / "share" / "topple");
+    EXPECT_EQ(engine::AppServices::ResolveDataFolder(""),
+              base / "home" / ".local" / "share" / "topple");
     EXPECT_TRUE(std::filesystem::is_directory(base / "home" / ".local" / "share" / "topple"));
 }

@@ -168,10 +168,10 @@ TEST_F(Lifecycle, FrameOrder) {
     j->clear();
     app->time().fixedDeltaTime = 1.0f / 60.0f;
     app->StepFrame();
-    std::vector<std::string> expected{"physics",        "system:physics", "routine:physics",
-                                      "system:input",   "frame",          "routine:time",
-                                      "system:render",  "gui",            "routine:end",
-                                      "system:end"};
+    std::vector<std::string> expected{
+        "physics",     "system:physics", "routine:physics", "system:input",
+        "frame",       "routine:time",   "system:render",   "gui",
+        "routine:end", "system:end"};
     EXPECT_EQ(*j, expected);
 }
 

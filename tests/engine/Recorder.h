@@ -10,16 +10,21 @@ namespace testing_support {
 
 using Journal = std::shared_ptr<std::vector<std::string>>;
 
-inline Journal NewJournal() { return std::make_shared<std::vector<std::string>>(); }
+inline Journal NewJournal() {
+    return std::make_shared<std::vector<std::string>>();
+}
 
 class Recorder : public engine::Behaviour {
 public:
-    explicit Recorder(Journal j, std::string label = "") : journal(std::move(j)), label(std::move(label)) {}
+    explicit Recorder(Journal j, std::string label = "")
+        : journal(std::move(j)), label(std::move(label)) {}
     Journal journal;
     std::string label;
     bool recordFrames = true;
 
-    void Note(const std::string& what) { journal->push_back(label.empty() ? what : label + ":" + what); }
+    void Note(const std::string& what) {
+        journal->push_back(label.empty() ? what : label + ":" + what);
+    }
     void OnCreate() override { Note("create"); }
     void OnEnable() override { Note("enable"); }
     void OnDisable() override { Note("disable"); }

@@ -86,7 +86,8 @@ TEST_F(LevelTest, TheLevelEndRibbonShowsThisAndTheNextLevelNumber) {
     level.hud.levelEndDialog->entity().SetActive(true);
     Frames(1);
     auto text = [&](const char* name) {
-        engine::Transform* t = level.hud.levelEndDialog->transform().Find(std::string("Ribbon/") + name);
+        engine::Transform* t =
+            level.hud.levelEndDialog->transform().Find(std::string("Ribbon/") + name);
         return t ? t->entity().GetComponent<engine::Text>()->text : std::string("(none)");
     };
     EXPECT_EQ(text("CurrentLevelText"), "4");

@@ -14,7 +14,6 @@
 // A fresh app with its data folder in a temp folder, and a local server.
 class NetTest : public testing_support::AppTest {
 protected:
-
     // Steps frames until the request is done or `limit` of wall time has passed.
     bool StepUntilDone(const engine::HttpRequest& request,
                        std::chrono::milliseconds limit = std::chrono::seconds(5)) {

@@ -15,7 +15,6 @@
 // A fresh app per test with its data folder in a temp folder.
 class PlatformTest : public testing_support::AppTest {
 protected:
-
     std::string ReadFile(const std::filesystem::path& p) {
         std::ifstream in(p, std::ios::binary);
         std::ostringstream s;
@@ -25,7 +24,6 @@ protected:
     void WriteFile(const std::filesystem::path& p, const std::string& text) {
         std::ofstream(p, std::ios::binary) << text;
     }
-
 };
 
 // Sets an environment variable for the life of the object, then puts the old value back.
