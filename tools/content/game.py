@@ -1,0 +1,238 @@
+"""The game's own pictures, textures and sounds: buttons, icons, the HUD, the map, block textures."""
+import math
+import random
+
+from draw import *  # noqa: F401,F403 (the shapes, colours and writers are this module's vocabulary)
+
+# ---------------------------------------------------------------- pictures
+
+WHITE = (255, 255, 255, 255)
+SHADOW = (0, 0, 0, 70)
+ORANGE = (242, 140, 32, 255)
+GREEN = (64, 176, 72, 255)
+BLUE = (48, 120, 214, 255)
+RED = (214, 56, 48, 255)
+GREY = (120, 126, 134, 255)
+GOLD = (255, 200, 40, 255)
+DARK = (40, 44, 52, 255)
+
+
+def round_button(name, base, glyph):
+    s = 128
+    face = vertical_gradient(tuple(min(255, c + 40) for c in base[:3]) + (255,), base, 8, 120)
+    save(name, (s, s), [
+        (circle(64, 68, 58), SHADOW),
+        (circle(64, 64, 58), face),
+        (ring(64, 64, 55, 3), (255, 255, 255, 90)),
+        (glyph, WHITE),
+    ])
+
+
+def arrow(cx, cy, direction, size=34):
+    # A fat arrow pointing along direction (dx, dy).
+    dx, dy = direction
+    px, py = -dy, dx
+
+    def p(a, b):
+        return (cx + dx * a + px * b, cy + dy * a + py * b)
+    return polygon([p(size, 0), p(0, size), p(0, size * 0.45), p(-size, size * 0.45),
+                    p(-size, -size * 0.45), p(0, -size * 0.45), p(0, -size)])
+
+
+def gear(cx, cy):
+    teeth = [box(cx - 7, cy - 40, cx + 7, cy + 40, 3)]
+    shapes = []
+    for i in range(4):
+        a = i * math.pi / 4
+        ca, sa = math.cos(a), math.sin(a)
+        pts = [(-7, -40), (7, -40), (7, 40), (-7, 40)]
+        shapes.append(polygon([(cx + x * ca - y * sa, cy + x * sa + y * ca) for x, y in pts]))
+    del teeth
+    return minus(union(circle(cx, cy, 29), *shapes), circle(cx, cy, 12))
+
+
+def make_pictures():
+    os.makedirs(PICTURES, exist_ok=True)
+    c = 64
+    round_button("button_shoot", RED, union(circle(c, c, 22), ring(c, c, 34, 6),
+                                            box(c - 3, c - 46, c + 3, c - 28), box(c - 3, c + 28, c + 3, c + 46),
+                                            box(c - 46, c - 3, c - 28, c + 3), box(c + 28, c - 3, c + 46, c + 3)))
+    round_button("button_pause", BLUE, union(box(c - 22, c - 28, c - 6, c + 28, 3), box(c + 6, c - 28, c + 22, c + 28, 3)))
+    round_button("button_play", GREEN, polygon([(c - 18, c - 30), (c + 30, c), (c - 18, c + 30)]))
+    round_button("button_back", BLUE, arrow(c + 2, c, (-1, 0), 30))
+    round_button("button_next", GREEN, arrow(c - 2, c, (1, 0), 30))
+    round_button("button_settings", GREY, gear(c, c))
+    round_button("button_close", RED, union(segment(c - 24, c - 24, c + 24, c + 24, 14),
+                                            segment(c - 24, c + 24, c + 24, c - 24, 14)))
+    restart = union(minus(ring(c, c, 26, 12), polygon([(c, c), (c + 60, c - 60), (c + 60, c)])),
+                    polygon([(c + 12, c - 44), (c + 40, c - 26), (c + 10, c - 8)]))
+    round_button("button_restart", ORANGE, restart)
+    round_button("button_menu", GREY, union(box(c - 28, c - 26, c + 28, c - 14, 4), box(c - 28, c - 6, c + 28, c + 6, 4),
+                                            box(c - 28, c + 14, c + 28, c + 26, 4)))
+    for name, d in (("left", (-1, 0)), ("right", (1, 0)), ("up", (0, -1)), ("down", (0, 1))):
+        round_button("arrow_" + name, DARK, arrow(c, c, d, 32))
+
+    # Icons for the menus.
+    round_button("icon_sound_on", BLUE, union(polygon([(c - 34, c - 12), (c - 18, c - 12), (c, c - 30), (c, c + 30), (c - 18, c + 12), (c - 34, c + 12)]),
+                                              minus(ring(c + 4, c, 18, 6), box(c - 40, c - 40, c + 8, c + 40)),
+                                              minus(ring(c + 4, c, 32, 6), box(c - 40, c - 40, c + 8, c + 40))))
+    round_button("icon_sound_off", GREY, union(polygon([(c - 34, c - 12), (c - 18, c - 12), (c, c - 30), (c, c + 30), (c - 18, c + 12), (c - 34, c + 12)]),
+                                               segment(c + 10, c - 14, c + 34, c + 14, 7), segment(c + 10, c + 14, c + 34, c - 14, 7)))
+    round_button("icon_achievements", GOLD, union(minus(box(c - 26, c - 34, c + 26, c + 2, 14), box(c - 30, c - 40, c + 30, c - 30)),
+                                                 box(c - 5, c, c + 5, c + 18), box(c - 20, c + 18, c + 20, c + 28, 3)))
+    round_button("icon_leaderboard", BLUE, union(box(c - 34, c - 2, c - 14, c + 30, 2), box(c - 10, c - 30, c + 10, c + 30, 2),
+                                                 box(c + 14, c - 14, c + 34, c + 30, 2)))
+    round_button("icon_build", ORANGE, union(box(c - 30, c + 6, c + 30, c + 30, 3), box(c - 30, c - 22, c - 2, c + 2, 3),
+                                             box(c + 2, c - 22, c + 30, c + 2, 3), box(c - 14, c - 48 + 0, c + 14, c - 26, 3)))
+    round_button("icon_more_games", GREEN, union(box(c - 30, c - 30, c - 4, c - 4, 4), box(c + 4, c - 30, c + 30, c - 4, 4),
+                                                 box(c - 30, c + 4, c - 4, c + 30, 4), box(c + 4, c + 4, c + 30, c + 30, 4)))
+    round_button("icon_ball", DARK, union(circle(c, c, 28)))
+
+    # Lives: a cannon ball, full and spent.
+    save("life_full", (64, 64), [(circle(32, 34, 27), SHADOW), (circle(32, 32, 27), vertical_gradient((90, 96, 110, 255), (20, 22, 28, 255), 6, 58)),
+                                 (circle(23, 22, 7), (255, 255, 255, 120))])
+    save("life_empty", (64, 64), [(ring(32, 32, 25, 4), (60, 64, 72, 200)), (circle(32, 32, 23), (60, 64, 72, 60))])
+
+    # The ribbon behind titles.
+    save("ribbon", (512, 128), [
+        (polygon([(0, 30), (70, 30), (70, 110), (0, 110), (24, 70)]), (150, 30, 28, 255)),
+        (polygon([(512, 30), (442, 30), (442, 110), (512, 110), (488, 70)]), (150, 30, 28, 255)),
+        (box(40, 14, 472, 96, 6), vertical_gradient((236, 72, 60, 255), (180, 40, 34, 255), 14, 96)),
+        (box(48, 22, 464, 26), (255, 255, 255, 70)),
+    ])
+
+    for name, fill in (("star_full", vertical_gradient((255, 230, 90, 255), (240, 160, 20, 255), 6, 120)),
+                       ("star_empty", (90, 94, 104, 200))):
+        pts = star_points(64, 68, 58, 25)
+        save(name, (128, 128), [(polygon([(x, y + 4) for x, y in pts]), SHADOW), (polygon(pts), fill),
+                                (polygon(star_points(64, 68, 44, 19)), (255, 255, 255, 40))])
+
+    # The level map's sprites.
+    save("level_lock", (128, 128), [
+        (circle(64, 68, 56), SHADOW), (circle(64, 64, 56), (90, 96, 108, 255)),
+        (minus(box(40, 26, 88, 80, 24), box(50, 36, 78, 80, 14)), WHITE),
+        (box(34, 58, 94, 100, 8), GOLD), (circle(64, 74, 7), DARK), (box(61, 74, 67, 90), DARK)])
+    save("level_unlock", (128, 128), [
+        (circle(64, 68, 56), SHADOW), (circle(64, 64, 56), vertical_gradient((120, 214, 120, 255), (48, 150, 56, 255), 8, 120)),
+        (ring(64, 64, 52, 4), (255, 255, 255, 120))])
+    # The level to play next: warmer, with a bright rim.
+    save("level_focused", (128, 128), [
+        (circle(64, 68, 56), SHADOW), (circle(64, 64, 56), vertical_gradient((255, 190, 90, 255), (236, 130, 30, 255), 8, 120)),
+        (ring(64, 64, 51, 6), (255, 255, 255, 220))])
+    save("level_focus", (160, 160), [(ring(80, 80, 70, 10), (255, 230, 90, 255)), (ring(80, 80, 62, 3), (255, 255, 255, 180))])
+    save("path_dot", (32, 32), [(circle(16, 17, 11), SHADOW), (circle(16, 16, 11), (250, 244, 230, 255))])
+    save("path_segment", (64, 16), [(box(0, 3, 64, 13, 5), (250, 244, 230, 230))])
+
+    save("crosshair", (64, 64), [(ring(32, 32, 20, 6), (0, 0, 0, 110)), (ring(32, 32, 20, 3), WHITE),
+                                 (union(box(30.5, 2, 33.5, 18), box(30.5, 46, 33.5, 62), box(2, 30.5, 18, 33.5), box(46, 30.5, 62, 33.5)), WHITE),
+                                 (circle(32, 32, 3), (255, 60, 50, 255))])
+
+    # Loading: a ring of dots fading round.
+    dots = []
+    for i in range(8):
+        a = i * math.pi / 4 - math.pi / 2
+        dots.append((circle(64 + 44 * math.cos(a), 64 + 44 * math.sin(a), 12), (255, 255, 255, 255 - i * 26)))
+    save("loading", (128, 128), dots)
+
+    save("joystick_base", (256, 256), [(circle(128, 128, 124), (20, 24, 30, 110)), (ring(128, 128, 118, 6), (255, 255, 255, 150)),
+                                       (arrow(128, 30, (0, -1), 12), (255, 255, 255, 150)), (arrow(128, 226, (0, 1), 12), (255, 255, 255, 150)),
+                                       (arrow(30, 128, (-1, 0), 12), (255, 255, 255, 150)), (arrow(226, 128, (1, 0), 12), (255, 255, 255, 150))])
+    save("joystick_knob", (128, 128), [(circle(64, 68, 56), SHADOW),
+                                       (circle(64, 64, 56), vertical_gradient((250, 250, 250, 255), (180, 186, 196, 255), 8, 120)),
+                                       (ring(64, 64, 40, 4), (140, 146, 156, 255))])
+
+    save("panel", (256, 256), [(box(4, 10, 252, 252, 28), SHADOW),
+                               (box(4, 4, 252, 246, 28), vertical_gradient((255, 250, 240, 255), (232, 222, 200, 255), 4, 246)),
+                               (minus(box(12, 12, 244, 238, 22), box(16, 16, 240, 234, 19)), (190, 170, 130, 255))])
+    make_textures()
+
+
+def make_textures():
+    rnd = random.Random(7)
+    grain = [rnd.uniform(-1, 1) for _ in range(64)]
+
+    def wood(x, y):
+        # Rings that wobble along the grain, fine noise on top. Tiles: every term has period 64.
+        v = math.sin((y + 3 * math.sin(x * 2 * math.pi / 64) + grain[x % 64] * 1.5) * 2 * math.pi / 8)
+        k = 0.5 + 0.5 * v
+        n = rnd.uniform(-6, 6)
+        return (170 + 40 * k + n, 112 + 28 * k + n, 60 + 16 * k + n)
+    noise_texture("texture_wood", (64, 64), wood)
+
+    def brick(x, y):
+        row = y // 16
+        shift = 16 if row % 2 else 0
+        mortar = y % 16 < 2 or (x + shift) % 32 < 2
+        if mortar:
+            return (200 + rnd.uniform(-8, 8),) * 3
+        tone = ((x + shift) // 32 * 7 + row * 13) % 5 * 6
+        n = rnd.uniform(-10, 10)
+        return (170 + tone + n, 70 + tone / 2 + n, 52 + n)
+    noise_texture("texture_brick", (64, 64), brick)
+
+    cells = [(rnd.uniform(0, 64), rnd.uniform(0, 64), rnd.uniform(-14, 14)) for _ in range(14)]
+
+    def stone(x, y):
+        # Cobbles from the nearest seed (wrapped so the picture tiles), darker at their edges.
+        ds = []
+        for cx, cy, tone in cells:
+            dx = min(abs(x - cx), 64 - abs(x - cx))
+            dy = min(abs(y - cy), 64 - abs(y - cy))
+            ds.append((math.hypot(dx, dy), tone))
+        ds.sort()
+        edge = ds[1][0] - ds[0][0]
+        shade = -40 if edge < 1.5 else 0
+        n = rnd.uniform(-7, 7)
+        v = 150 + ds[0][1] + shade + n
+        return (v, v, v + 6)
+    noise_texture("texture_stone", (64, 64), stone)
+
+    def field(x, y):
+        n = rnd.uniform(-14, 14)
+        blade = 10 if rnd.random() < 0.12 else 0
+        return (84 + n, 150 + n + blade, 62 + n / 2)
+    noise_texture("texture_field", (64, 64), field)
+
+    def metal(x, y):
+        n = rnd.uniform(-5, 5)
+        return (70 + n + 10 * math.sin(y * 2 * math.pi / 32), 74 + n, 82 + n)
+    noise_texture("texture_metal", (32, 32), metal)
+
+
+def make_sounds():
+    os.makedirs(SOUNDS, exist_ok=True)
+    rnd = random.Random(11)
+
+    # Cannon shot: a low thump falling in pitch under a burst of filtered noise.
+    out, low = [], 0.0
+    n = int(RATE * 0.7)
+    for i in range(n):
+        t = i / RATE
+        low += (rnd.uniform(-1, 1) - low) * 0.08
+        boom = math.sin(2 * math.pi * (90 * t - 60 * t * t)) * math.exp(-t * 6)
+        out.append(0.7 * boom + 1.6 * low * math.exp(-t * 9))
+    write_wav("cannon_shot", out)
+
+    # Empty click: two short metallic ticks.
+    out = []
+    for i in range(int(RATE * 0.12)):
+        t = i / RATE
+        tick = math.sin(2 * math.pi * 2400 * t) * math.exp(-t * 120)
+        t2 = t - 0.05
+        tick2 = math.sin(2 * math.pi * 1800 * t2) * math.exp(-t2 * 140) if t2 > 0 else 0.0
+        out.append(0.6 * tick + 0.4 * tick2)
+    write_wav("empty_click", out)
+
+    # Block landing: a dull knock of wood on grass.
+    out, low = [], 0.0
+    for i in range(int(RATE * 0.25)):
+        t = i / RATE
+        low += (rnd.uniform(-1, 1) - low) * 0.2
+        knock = math.sin(2 * math.pi * 180 * t) * math.exp(-t * 30)
+        out.append(0.6 * knock + 0.7 * low * math.exp(-t * 40))
+    write_wav("block_land", out)
+
+
+def make():
+    make_pictures()
+    make_sounds()
