@@ -43,7 +43,10 @@ int RunHeadless(const Options& options) {
     engine::App application(config);
     engine::AddPlatform(application);
     game::RegisterScenes(application);
-    if (options.level) application.AddSystem<LevelRequest>(*options.level);
+    if (std::string error; !AddStartRequest(application, options, error)) {
+        std::fprintf(stderr, "topple: %s\n", error.c_str());
+        return 2;
+    }
     application.LoadScene(0);
 
     if (script) {

@@ -11,6 +11,8 @@ const char* Usage() {
            "  --headless        run without a window (the game's loop with a fixed frame time)\n"
            "  --frames N        stop after N frames\n"
            "  --level N         open level N (1 to 25) once the main menu is up\n"
+           "  --scene NAME      open the named scene NAME (\"Build Scene\", ...) once the main\n"
+           "                    menu is up\n"
            "  --data-dir DIR    keep settings and files in DIR (default: $TOPPLE_DATA_DIR,\n"
            "                    else $XDG_DATA_HOME/topple, else ~/.local/share/topple)\n"
            "  --seed S          seed the random numbers with S, so runs repeat\n"
@@ -67,6 +69,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
                 return std::nullopt;
             }
             o.level = n;
+        } else if (a == "--scene") {
+            const std::string* v = value("a scene name");
+            if (!v) return std::nullopt;
+            o.scene = *v;
         } else if (a == "--window") {
             const std::string* v = value("a size such as 1280x720");
             if (!v) return std::nullopt;
@@ -118,6 +124,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             error = "unknown option \"" + a + "\"";
             return std::nullopt;
         }
+    }
+    if (o.level && !o.scene.empty()) {
+        error = "--level and --scene each choose the scene to open: give one of them";
+        return std::nullopt;
     }
     if (!o.driveFile.empty() && o.frames) {
         error = "--frames does not go with --drive: the script decides how many frames run";

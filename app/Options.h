@@ -16,6 +16,7 @@ struct Options {
     std::optional<int> demo;       // level the bot plays (headless)
     bool checkLevels = false;      // check that every level stands and can be won
     std::optional<int> level;      // open this level once the menu is up
+    std::string scene;             // open this named scene once the menu is up
     int windowWidth = 1280;        // --window WxH
     int windowHeight = 720;
     std::string screenshotFile;  // write a PNG of the window after the last frame, then exit

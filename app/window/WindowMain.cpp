@@ -47,7 +47,10 @@ int RunWindowed(const Options& options) {
     engine::Log::Info("Window " + std::to_string(application.screen().width) + " x " +
                       std::to_string(application.screen().height) + " on " +
                       w->window().glRenderer() + ", OpenGL " + w->window().glVersion());
-    if (options.level) application.AddSystem<LevelRequest>(*options.level);
+    if (std::string error; !AddStartRequest(application, options, error)) {
+        std::fprintf(stderr, "topple: %s\n", error.c_str());
+        return 2;
+    }
     application.LoadScene(0);
 
     const int limit = options.frames ? *options.frames : screenshot ? 60 : -1;

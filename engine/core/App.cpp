@@ -67,6 +67,12 @@ std::string App::SceneNameAt(int buildIndex) const {
     return buildList_[static_cast<size_t>(buildIndex)].name;
 }
 
+std::vector<std::string> App::NamedSceneNames() const {
+    std::vector<std::string> names;
+    for (const SceneEntry& e : namedScenes_) names.push_back(e.name);
+    return names;
+}
+
 int App::SceneIndexOf(std::string_view name) const {
     for (const auto& s : buildList_)
         if (s.name == name) return s.buildIndex;

@@ -64,7 +64,8 @@ public:
     void AddNamedScene(std::string name, SceneBuilder builder);  // loaded by name only
     int sceneCount() const { return static_cast<int>(buildList_.size()); }
     std::string SceneNameAt(int buildIndex) const;
-    int SceneIndexOf(std::string_view name) const;  // -1 when not in the build list
+    int SceneIndexOf(std::string_view name) const;     // -1 when not in the build list
+    std::vector<std::string> NamedSceneNames() const;  // in the order they were added
     // Takes effect when the next frame begins. An unknown scene is logged and ignored.
     void LoadScene(int buildIndex);
     void LoadScene(std::string_view name);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 
 #include "engine/core/AppServices.h"
@@ -27,6 +28,7 @@ TEST(HeadlessBinary, BadCommandLinesAreRefusedWithAReason) {
         {"--frames ten --headless", "whole number of frames"},
         {"--bogus", "unknown option \"--bogus\""},
         {"--seed -4", "--seed takes a whole number"},
+        {"--level 2 --scene Menu", "--level and --scene each choose"},
     };
     for (const auto& c : cases) {
         auto r = RunTopple(c.args);
@@ -34,6 +36,20 @@ TEST(HeadlessBinary, BadCommandLinesAreRefusedWithAReason) {
         EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
         EXPECT_NE(r.err.find("usage: topple"), std::string::npos) << c.args;
     }
+}
+
+TEST(HeadlessBinary, SceneOpensANamedSceneAndRefusesAnUnknownOneWithTheList) {
+    testing_support::TempDir dir;
+    { std::ofstream(dir.path() / "open.drive") << "frames 10\nexpect-scene \"Build Scene\"\n"; }
+    auto r = RunTopple("--headless --scene \"Build Scene\" --data-dir " + dir.str() + " --drive " +
+                       (dir.path() / "open.drive").string());
+    EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
+
+    r = RunTopple("--headless --frames 3 --scene Nowhere --data-dir " + dir.str());
+    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_NE(r.err.find("no scene is named \"Nowhere\"; the named scenes are \"Build Scene\""),
+              std::string::npos)
+        << r.err;
 }
 
 TEST(DataFolder, OverrideThenEnvironmentThenXdgThenHome) {
