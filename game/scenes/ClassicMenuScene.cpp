@@ -1,0 +1,155 @@
+#include "game/scenes/ClassicMenuScene.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/core/App.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Scene.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/PrimitiveMesh.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/WidgetFactory.h"
+#include "game/classic/backToMenu.h"
+#include "game/classic/rotatesky.h"
+#include "game/classic/uiObject.h"
+#include "game/core/TimeScale.h"
+
+namespace game {
+
+namespace {
+
+using engine::Color;
+using engine::Entity;
+using engine::Transform;
+using engine::Vec2;
+using engine::Vec3;
+namespace widgets = engine::widgets;
+
+std::shared_ptr<engine::Material> MaterialNamed(const std::string& name, Color fallback) {
+    if (auto m = engine::app().resources().Load<engine::Material>(name)) return m;
+    return std::make_shared<engine::Material>(name, fallback);
+}
+
+std::shared_ptr<engine::Picture> PictureNamed(const char* name) {
+    return engine::app().resources().Load<engine::Picture>(name);
+}
+
+Entity& Shape(engine::Scene& scene, const char* name, engine::PrimitiveType type, Vec3 at,
+              Vec3 size, std::shared_ptr<engine::Material> material) {
+    Entity& e = scene.CreateEntity(name);
+    e.transform().SetPosition(at);
+    e.transform().SetLocalScale(size);
+    e.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh(type), std::move(material));
+    return e;
+}
+
+// A sky sphere with clouds that the sky turner carries round, the ground, and a small stack of
+// blocks to look at.
+void BuildScenery(engine::Scene& scene) {
+    Entity& camera = scene.CreateEntity("Main Camera");
+    camera.transform().SetPosition({0.0f, 2.2f, -7.5f});
+    camera.transform().LookAt(Vec3(1.6f, 1.2f, 0.0f));
+    camera.AddComponent<engine::Camera>();
+
+    Entity& sky = Shape(scene, "Sky", engine::PrimitiveType::Sphere, Vec3(0.0f), Vec3(300.0f),
+                        MaterialNamed("Classic Sky", Color(0.55f, 0.75f, 0.95f, 1.0f)));
+    // The sky's z axis is the world's up, so that it turns like the sky about the viewer.
+    sky.transform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
+    sky.AddComponent<rotatesky>();
+    Shape(scene, "Ground", engine::PrimitiveType::Cube, {0.0f, -0.5f, 0.0f}, {80.0f, 1.0f, 80.0f},
+          MaterialNamed("Field", Color(0.36f, 0.55f, 0.28f, 1.0f)));
+    auto brick = MaterialNamed("Brick", Color(0.70f, 0.30f, 0.22f, 1.0f));
+    auto wood = MaterialNamed("Wood", Color(0.80f, 0.62f, 0.36f, 1.0f));
+    for (int floor = 0; floor < 4; ++floor)
+        for (int i = 0; i < 2; ++i)
+            Shape(scene, "Block", engine::PrimitiveType::Cube,
+                  {2.2f + (i == 0 ? -0.4f : 0.4f), 0.4f + 0.8f * floor, 0.0f}, Vec3(0.78f),
+                  floor % 2 ? wood : brick);
+}
+
+engine::Button& MakeButton(Transform& parent, const std::string& name, const std::string& label,
+                           Vec2 at, Vec2 size, int fontSize, std::function<void()> action) {
+    Entity& e = widgets::CreateButton(parent, name, label, at, size);
+    e.GetComponent<engine::Image>()->color = Color(0.95f, 0.78f, 0.30f, 1.0f);
+    if (auto* text = e.transform().GetChild(0).entity().GetComponent<engine::Text>()) {
+        text->fontSize = fontSize;
+        text->color = Color(0.20f, 0.18f, 0.22f, 1.0f);
+    }
+    auto& button = *e.GetComponent<engine::Button>();
+    button.onClick.Add(std::move(action));
+    return button;
+}
+
+// The menu's operations are called through a handle: a click after the menu is gone does nothing.
+std::function<void()> Call(engine::Ref<uiObject> menu, void (uiObject::*operation)()) {
+    return [menu, operation] {
+        if (uiObject* m = menu.get()) (m->*operation)();
+    };
+}
+
+}  // namespace
+
+void BuildClassicMenuScene(engine::Scene& scene) {
+    scene.CreateEntity("TimeScale").AddComponent<TimeScale>();
+    scene.CreateEntity("BackToMenu").AddComponent<backToMenu>();
+    BuildScenery(scene);
+
+    Entity& canvasEntity = widgets::CreateCanvas(scene, "Canvas");
+    Transform& canvas = canvasEntity.transform();
+    auto& menu = scene.CreateEntity("uiObject").AddComponent<uiObject>();
+    engine::Ref<uiObject> self(&menu);
+
+    auto& title = *widgets::CreateText(canvas, "GameTitle", "TOPPLE", Vec2(-380.0f, 250.0f),
+                                       Vec2(500.0f, 110.0f), 84)
+                       .GetComponent<engine::Text>();
+    title.alignment = engine::TextAnchor::MiddleCenter;
+    title.fontStyle = engine::FontStyle::Bold;
+    title.color = Color(1.0f);
+    auto& subtitle = *widgets::CreateText(canvas, "ClassicTitle", "classic", Vec2(-380.0f, 180.0f),
+                                          Vec2(500.0f, 50.0f), 34)
+                          .GetComponent<engine::Text>();
+    subtitle.alignment = engine::TextAnchor::MiddleCenter;
+    subtitle.color = Color(1.0f, 0.92f, 0.6f, 1.0f);
+
+    MakeButton(canvas, "PlayButton", "Play", Vec2(-380.0f, 70.0f), Vec2(320.0f, 80.0f), 34,
+               Call(self, &uiObject::play));
+    MakeButton(canvas, "ClassicLevelButton", "Classic level", Vec2(-380.0f, -25.0f),
+               Vec2(320.0f, 72.0f), 28,
+               [] { engine::app().LoadScene(std::string_view(kClassicLevelSceneName)); });
+    MakeButton(canvas, "BuildButton", "Build", Vec2(-380.0f, -115.0f), Vec2(320.0f, 72.0f), 28,
+               Call(self, &uiObject::build));
+
+    const std::vector<std::pair<std::string, void (uiObject::*)()>> promoted = {
+        {"Orvel", &uiObject::getOrvel},
+        {"Kelbo", &uiObject::getKelbo},
+        {"Wendrix", &uiObject::getWendrix},
+        {"Plimo", &uiObject::getPlimo}};
+    for (size_t i = 0; i < promoted.size(); ++i)
+        MakeButton(canvas, promoted[i].first + "Button", promoted[i].first,
+                   Vec2(-300.0f + 200.0f * static_cast<float>(i), -300.0f), Vec2(180.0f, 56.0f), 22,
+                   Call(self, promoted[i].second));
+
+    MakeButton(canvas, "AchievementsButton", "Achievements", Vec2(300.0f, 310.0f),
+               Vec2(220.0f, 56.0f), 22, Call(self, &uiObject::showAchivements));
+    MakeButton(canvas, "LeaderboardButton", "Leaderboard", Vec2(530.0f, 310.0f),
+               Vec2(220.0f, 56.0f), 22, Call(self, &uiObject::showLeaderboard));
+
+    // The sound button shows the face of the sound as it is.
+    menu.soundOn = PictureNamed("icon_sound_on");
+    menu.soundOff = PictureNamed("icon_sound_off");
+    Entity& sound = widgets::CreateImage(canvas, "SoundButton", Vec2(560.0f, 220.0f), Vec2(80.0f),
+                                         Color(1.0f));
+    sound.AddComponent<engine::Button>().onClick.Add(Call(self, &uiObject::soundOnOff));
+    auto* face = sound.GetComponent<engine::Image>();
+    face->picture = engine::AudioListener::volume() > 0.0f ? menu.soundOn : menu.soundOff;
+    menu.volumeButton = face;
+}
+
+}  // namespace game
