@@ -60,12 +60,12 @@ ClassicCannonParts BuildClassicCannon(engine::Scene& scene, engine::Transform& c
 
     // A short fat barrel on a wheeled carriage, pointing along the parent's forward.
     Entity& cannon = scene.CreateEntity("Cylinder", &cannonParent);
-    cannon.transform().SetLocalPosition(Vec3(0.5f, -0.5f, 1.3f) * scale);
+    cannon.transform().SetLocalPosition(Vec3(0.55f, -0.52f, 1.4f) * scale);
     cannon.transform().SetLocalScale(Vec3(scale));
     Entity& barrel = Shape(scene, "Barrel", cannon.transform(), engine::PrimitiveType::Cylinder,
-                           metal, {0.0f, 0.0f, 0.15f}, {0.24f, 0.3f, 0.24f}, {90.0f, 0.0f, 0.0f});
+                           metal, {0.0f, 0.0f, 0.15f}, {0.2f, 0.3f, 0.2f}, {90.0f, 0.0f, 0.0f});
     Shape(scene, "Breech", cannon.transform(), engine::PrimitiveType::Sphere, metal,
-          {0.0f, 0.0f, -0.15f}, Vec3(0.28f));
+          {0.0f, 0.0f, -0.15f}, Vec3(0.24f));
     Shape(scene, "Carriage", cannon.transform(), engine::PrimitiveType::Cube, wood,
           {0.0f, -0.17f, -0.05f}, {0.26f, 0.1f, 0.5f});
     for (float side : {-1.0f, 1.0f})

@@ -12,19 +12,22 @@ void ClassicRound::OnFirstFrame() {
     if (blocks.empty())
         for (engine::Entity* e : engine::app().FindAllWithTag(pointsystem::kStandingTag))
             blocks.emplace_back(e);
-    score::maxScore = static_cast<float>(Constants::SCORE_MULTIPLIER * static_cast<int>(blocks.size()));
+    score::maxScore =
+        static_cast<float>(Constants::SCORE_MULTIPLIER * static_cast<int>(blocks.size()));
     bomb::remainingBalls = bomb::kBallsPerRound;
     if (score* s = levelScore.get()) {
         s->StartRoutine(s->WaitForWin());
         s->StartRoutine(s->WaitForLose());
     } else {
-        engine::Log::Warning("ClassicRound on " + entity().name() + " has no score: the round cannot end");
+        engine::Log::Warning("ClassicRound on " + entity().name() +
+                             " has no score: the round cannot end");
     }
 }
 
 bool ClassicRound::AllFallen() const {
     for (const auto& ref : blocks)
-        if (engine::Entity* block = ref.get(); block && block->CompareTag(pointsystem::kStandingTag))
+        if (engine::Entity* block = ref.get();
+            block && block->CompareTag(pointsystem::kStandingTag))
             return false;
     return !blocks.empty();
 }

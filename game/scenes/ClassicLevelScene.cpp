@@ -41,7 +41,10 @@ constexpr float kGroundTop = -1.3f;
 constexpr float kPlinthHeight = 0.2f;
 constexpr float kBlock = 0.45f;
 constexpr int kFloors = 4;
-constexpr Vec3 kCameraAt{0.0f, -0.22f, -2.6f};
+constexpr Vec3 kCameraAt{0.0f, 0.3f, -3.6f};
+// Looking down at the building's lower half: the top of the view passes just under 1.4 above
+// the building.
+constexpr Vec3 kCameraLooksAt{0.0f, -0.6f, 0.0f};
 
 std::shared_ptr<engine::Material> MaterialNamed(const std::string& name, Color fallback,
                                                 const char* picture = nullptr) {
@@ -102,8 +105,8 @@ engine::Text& WorldText(engine::Scene& scene, const char* name, const char* word
 
 engine::Text& Label(engine::Transform& parent, const char* name, const char* words, Vec2 at,
                     Vec2 size, int fontSize) {
-    auto& label = *widgets::CreateText(parent, name, words, at, size, fontSize)
-                       .GetComponent<engine::Text>();
+    auto& label =
+        *widgets::CreateText(parent, name, words, at, size, fontSize).GetComponent<engine::Text>();
     label.alignment = engine::TextAnchor::MiddleCenter;
     label.color = Color(1.0f);
     return label;
@@ -115,27 +118,29 @@ void BuildClassicLevelScene(engine::Scene& scene) {
     scene.CreateEntity("TimeScale").AddComponent<TimeScale>();
     scene.CreateEntity("BackToMenu").AddComponent<backToMenu>();
 
-    Entity& ground = StaticBox(scene, "Ground", {0.0f, kGroundTop - 0.5f, 0.0f}, {60.0f, 1.0f, 60.0f},
-                               MaterialNamed("Field", Color(0.36f, 0.55f, 0.28f, 1.0f)));
+    Entity& ground =
+        StaticBox(scene, "Ground", {0.0f, kGroundTop - 0.5f, 0.0f}, {60.0f, 1.0f, 60.0f},
+                  MaterialNamed("Field", Color(0.36f, 0.55f, 0.28f, 1.0f)));
     ground.AddComponent<pointsystem>();
     BuildBuilding(scene);
 
     Entity& camera = scene.CreateEntity("Main Camera");
     camera.transform().SetPosition(kCameraAt);
+    camera.transform().LookAt(kCameraLooksAt);
     camera.AddComponent<engine::Camera>();
     camera.AddComponent<newMovementScript>();
 
-    WorldText(scene, "CongratulateText", "Congratulations!", 30, Color(1.0f, 0.86f, 0.25f, 1.0f))
+    WorldText(scene, "CongratulateText", "Congratulations!", 26, Color(1.0f, 0.86f, 0.25f, 1.0f))
         .entity()
         .AddComponent<CongratulateText>();
-    WorldText(scene, "GameCompletionText", "The whole building is down!", 24,
+    WorldText(scene, "GameCompletionText", "The whole building is down!", 20,
               Color(1.0f, 1.0f, 1.0f, 1.0f))
         .entity()
         .AddComponent<GameCompletionText>();
 
     Entity& canvasEntity = widgets::CreateCanvas(scene, "Canvas");
     engine::Transform& canvas = canvasEntity.transform();
-    ClassicCannonParts cannon = BuildClassicCannon(scene, camera.transform(), canvas, 0.6f);
+    ClassicCannonParts cannon = BuildClassicCannon(scene, camera.transform(), canvas, 0.7f);
     bomb& gun = *cannon.cannonBomb;
     gun.limitedBalls = true;
     gun.ballSize = 0.3f;

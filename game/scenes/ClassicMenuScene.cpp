@@ -144,8 +144,8 @@ void BuildClassicMenuScene(engine::Scene& scene) {
     // The sound button shows the face of the sound as it is.
     menu.soundOn = PictureNamed("icon_sound_on");
     menu.soundOff = PictureNamed("icon_sound_off");
-    Entity& sound = widgets::CreateImage(canvas, "SoundButton", Vec2(560.0f, 220.0f), Vec2(80.0f),
-                                         Color(1.0f));
+    Entity& sound =
+        widgets::CreateImage(canvas, "SoundButton", Vec2(560.0f, 220.0f), Vec2(80.0f), Color(1.0f));
     sound.AddComponent<engine::Button>().onClick.Add(Call(self, &uiObject::soundOnOff));
     auto* face = sound.GetComponent<engine::Image>();
     face->picture = engine::AudioListener::volume() > 0.0f ? menu.soundOn : menu.soundOff;

@@ -22,7 +22,8 @@ protected:
             engine::Entity& e = scene.CreateEntity("uiObject");
             menu = &e.AddComponent<game::uiObject>();
             menu->soundOn = std::make_shared<engine::Picture>("on", 1, 1, std::vector<uint8_t>(4));
-            menu->soundOff = std::make_shared<engine::Picture>("off", 1, 1, std::vector<uint8_t>(4));
+            menu->soundOff =
+                std::make_shared<engine::Picture>("off", 1, 1, std::vector<uint8_t>(4));
             menu->volumeButton = &scene.CreateEntity("SoundButton").AddComponent<engine::Image>();
             e.AddComponent<game::backToMenu>();
         });

@@ -67,7 +67,8 @@ TEST_F(ScoringTest, OnlyTheReceiversTagDecidesWhetherALandingScores) {
         Start(1.0 / 50.0);
         engine::Entity* falling = nullptr;
         Open("Yard", [&](engine::Scene& scene) {
-            engine::Entity& receiver = Box(scene, "Receiver", {0.0f, 0.5f, 0.0f}, c.receiverTag, false);
+            engine::Entity& receiver =
+                Box(scene, "Receiver", {0.0f, 0.5f, 0.0f}, c.receiverTag, false);
             if (c.counting) receiver.AddComponent<pointsystem>();
             falling = &Box(scene, "Falling", {0.0f, 2.5f, 0.0f}, "buildingelement", true);
         });
@@ -121,9 +122,10 @@ TEST_F(ScoringTest, LevelCompletedUnlocksTheNextLevelAndKeepsTheBestOnlyForNumbe
         const char* nextKey;  // nullptr: nothing may be stored
         int best;
     } cases[] = {
-        {"Level3", 0, "Level4", 100},   {"Level3", 250, "Level4", 250}, {"Level0", 0, "Level1", 100},
-        {"Classic Level", 0, nullptr, 0}, {"Level", 0, nullptr, 0},     {"Level3b", 0, nullptr, 0},
-        {"Level-2", 0, nullptr, 0},     {"MyLevel2", 0, nullptr, 0},
+        {"Level3", 0, "Level4", 100}, {"Level3", 250, "Level4", 250},
+        {"Level0", 0, "Level1", 100}, {"Classic Level", 0, nullptr, 0},
+        {"Level", 0, nullptr, 0},     {"Level3b", 0, nullptr, 0},
+        {"Level-2", 0, nullptr, 0},   {"MyLevel2", 0, nullptr, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
@@ -132,7 +134,8 @@ TEST_F(ScoringTest, LevelCompletedUnlocksTheNextLevelAndKeepsTheBestOnlyForNumbe
         const std::string bestKey = std::string(c.scene) + "score";
         if (c.storedBest) app->settings().SetInt(bestKey, c.storedBest);
         score* s = nullptr;
-        Open(c.scene, [&](engine::Scene& scene) { s = &scene.CreateEntity("Score").AddComponent<score>(); });
+        Open(c.scene,
+             [&](engine::Scene& scene) { s = &scene.CreateEntity("Score").AddComponent<score>(); });
         pointsystem::point = 100;
         s->LevelCompleted();
         if (c.nextKey) {

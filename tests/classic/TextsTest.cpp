@@ -99,7 +99,8 @@ TEST_F(TextsTest, TheTotalIsStoredLoggedAndReportedOncePerRiseOfTheFlag) {
     app->RunFrames(30);
     EXPECT_EQ(TotalLogLines(), 1);
     EXPECT_EQ(app->settings().GetInt("totalScoreofAllTime"), 1000);
-    EXPECT_EQ(services.BestScore(game::GPGSIds::leaderboard_top_scores()), std::optional<int64_t>(1000));
+    EXPECT_EQ(services.BestScore(game::GPGSIds::leaderboard_top_scores()),
+              std::optional<int64_t>(1000));
     EXPECT_TRUE(services.IsUnlocked(game::GPGSIds::achievement_finished_the_game()));
 
     score::bolumTamamenBitti = false;  // a new round
@@ -108,7 +109,8 @@ TEST_F(TextsTest, TheTotalIsStoredLoggedAndReportedOncePerRiseOfTheFlag) {
     app->RunFrames(3);
     EXPECT_EQ(TotalLogLines(), 2);
     EXPECT_EQ(app->settings().GetInt("totalScoreofAllTime"), 3500);
-    EXPECT_EQ(services.BestScore(game::GPGSIds::leaderboard_top_scores()), std::optional<int64_t>(3500));
+    EXPECT_EQ(services.BestScore(game::GPGSIds::leaderboard_top_scores()),
+              std::optional<int64_t>(3500));
 }
 
 TEST_F(TextsTest, SignedOutTheTotalIsStoredAndNothingIsReported) {
