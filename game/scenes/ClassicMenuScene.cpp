@@ -1,5 +1,6 @@
 #include "game/scenes/ClassicMenuScene.h"
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <string>
@@ -58,11 +59,26 @@ void BuildScenery(engine::Scene& scene) {
     camera.transform().LookAt(Vec3(1.6f, 1.2f, 0.0f));
     camera.AddComponent<engine::Camera>();
 
-    Entity& sky = Shape(scene, "Sky", engine::PrimitiveType::Sphere, Vec3(0.0f), Vec3(300.0f),
-                        MaterialNamed("Classic Sky", Color(0.55f, 0.75f, 0.95f, 1.0f)));
-    // The sky's z axis is the world's up, so that it turns like the sky about the viewer.
-    sky.transform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
+    // The sky turns about the viewer: its z axis stands up, and it carries the clouds.
+    Entity& sky = scene.CreateEntity("Sky");
+    sky.transform().SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});
     sky.AddComponent<rotatesky>();
+    auto cloud = MaterialNamed("Cloud", Color(1.0f, 1.0f, 1.0f, 1.0f));
+    // Clouds of three puffs each, in a ring about the viewer.
+    for (int i = 0; i < 9; ++i) {
+        const float a = glm::radians(40.0f * static_cast<float>(i) + 10.0f);
+        const float r = 75.0f + 10.0f * static_cast<float>(i % 3);
+        const Vec3 at(r * std::sin(a), 14.0f + 3.0f * static_cast<float>(i % 3), r * std::cos(a));
+        const Vec3 side = glm::normalize(Vec3(std::cos(a), 0.0f, -std::sin(a)));
+        for (int puff = -1; puff <= 1; ++puff) {
+            const float size = puff == 0 ? 9.0f : 6.0f;
+            Entity& e = Shape(scene, "Cloud", engine::PrimitiveType::Sphere, Vec3(0.0f),
+                              Vec3(size, size * 0.45f, size), cloud);
+            e.transform().SetParent(&sky.transform(), false);
+            e.transform().SetPosition(at + side * (6.5f * static_cast<float>(puff)) +
+                                      Vec3(0.0f, puff == 0 ? 1.5f : 0.0f, 0.0f));
+        }
+    }
     Shape(scene, "Ground", engine::PrimitiveType::Cube, {0.0f, -0.5f, 0.0f}, {80.0f, 1.0f, 80.0f},
           MaterialNamed("Field", Color(0.36f, 0.55f, 0.28f, 1.0f)));
     auto brick = MaterialNamed("Brick", Color(0.70f, 0.30f, 0.22f, 1.0f));
@@ -111,12 +127,14 @@ void BuildClassicMenuScene(engine::Scene& scene) {
                        .GetComponent<engine::Text>();
     title.alignment = engine::TextAnchor::MiddleCenter;
     title.fontStyle = engine::FontStyle::Bold;
-    title.color = Color(1.0f);
+    // Dark over the light sky and the white clouds that pass behind it.
+    title.color = Color(0.13f, 0.18f, 0.32f, 1.0f);
     auto& subtitle = *widgets::CreateText(canvas, "ClassicTitle", "classic", Vec2(-380.0f, 180.0f),
                                           Vec2(500.0f, 50.0f), 34)
                           .GetComponent<engine::Text>();
     subtitle.alignment = engine::TextAnchor::MiddleCenter;
-    subtitle.color = Color(1.0f, 0.92f, 0.6f, 1.0f);
+    subtitle.color = Color(0.62f, 0.28f, 0.08f, 1.0f);
+    subtitle.fontStyle = engine::FontStyle::Bold;
 
     MakeButton(canvas, "PlayButton", "Play", Vec2(-380.0f, 70.0f), Vec2(320.0f, 80.0f), 34,
                Call(self, &uiObject::play));

@@ -30,7 +30,8 @@ TEST_F(ClassicWindow, TheClassicMenuShowsItsButtonsOverTheSky) {
     // The play button's yellow face, the sky above the scenery.
     Rgb play = PixelAtScreenPoint(CenterOf("PlayButton") + engine::Vec2(-120.0f, 0.0f));
     EXPECT_TRUE(play[0] > 200 && play[1] > 150 && play[2] < 120) << Describe(play);
-    EXPECT_TRUE(BlueDominant(Pixel(700, 40))) << Describe(Pixel(700, 40));
+    for (int x : {450, 1000})
+        EXPECT_TRUE(BlueDominant(Pixel(x, 270))) << x << Describe(Pixel(x, 270));
     for (const char* name : {"ClassicLevelButton", "BuildButton", "SoundButton", "OrvelButton",
                              "AchievementsButton", "LeaderboardButton"})
         EXPECT_NE(app().Find(name), nullptr) << name;
