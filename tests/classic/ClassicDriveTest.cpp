@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(ClassicDrive, FromTheMenuToAWonClassicRound) {
-    auto r = Drive("classic_won.drive");
+    auto r = Drive("classic_won.drive", "--scene \"Classic Menu\"");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     auto dumps = Dumps(r.out);
     ASSERT_EQ(dumps.size(), 1u) << r.out;
