@@ -148,9 +148,12 @@ void BuildClassicLevelScene(engine::Scene& scene) {
     // The round's progress along the top: a bar toward the win and its percentage.
     Entity& track = widgets::CreateImage(canvas, "CompletionBar", Vec2(0.0f, 320.0f),
                                          Vec2(420.0f, 26.0f), Color(0.16f, 0.17f, 0.2f, 0.75f));
-    track.GetComponent<engine::Image>()->raycastTarget = false;
+    auto& trackImage = *track.GetComponent<engine::Image>();
+    trackImage.raycastTarget = false;
+    if ((trackImage.picture = engine::app().resources().Load<engine::Picture>("classic_gauge")))
+        trackImage.color = Color(1.0f);
     Entity& fill = widgets::CreateImage(track.transform(), "CompletionBarFill", Vec2(0.0f),
-                                        Vec2(412.0f, 18.0f), Color(0.30f, 0.78f, 0.36f, 1.0f));
+                                        Vec2(404.0f, 14.0f), Color(0.30f, 0.78f, 0.36f, 1.0f));
     auto& fillImage = *fill.GetComponent<engine::Image>();
     fillImage.type = engine::Image::Type::Filled;
     fillImage.SetFillAmount(0.0f);

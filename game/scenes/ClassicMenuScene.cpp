@@ -93,10 +93,14 @@ void BuildScenery(engine::Scene& scene) {
 engine::Button& MakeButton(Transform& parent, const std::string& name, const std::string& label,
                            Vec2 at, Vec2 size, int fontSize, std::function<void()> action) {
     Entity& e = widgets::CreateButton(parent, name, label, at, size);
-    e.GetComponent<engine::Image>()->color = Color(0.95f, 0.78f, 0.30f, 1.0f);
+    // A wooden plank, the classic look; a plain brown one without the picture.
+    auto* face = e.GetComponent<engine::Image>();
+    face->picture = PictureNamed("classic_plank");
+    face->color = face->picture ? Color(1.0f) : Color(0.71f, 0.49f, 0.26f, 1.0f);
     if (auto* text = e.transform().GetChild(0).entity().GetComponent<engine::Text>()) {
         text->fontSize = fontSize;
-        text->color = Color(0.20f, 0.18f, 0.22f, 1.0f);
+        text->fontStyle = engine::FontStyle::Bold;
+        text->color = Color(1.0f, 0.96f, 0.86f, 1.0f);
     }
     auto& button = *e.GetComponent<engine::Button>();
     button.onClick.Add(std::move(action));
@@ -136,7 +140,7 @@ void BuildClassicMenuScene(engine::Scene& scene) {
     subtitle.color = Color(0.62f, 0.28f, 0.08f, 1.0f);
     subtitle.fontStyle = engine::FontStyle::Bold;
 
-    MakeButton(canvas, "PlayButton", "Play", Vec2(-380.0f, 70.0f), Vec2(320.0f, 80.0f), 34,
+    MakeButton(canvas, "PlayButton", "Play", Vec2(-380.0f, 70.0f), Vec2(320.0f, 90.0f), 34,
                Call(self, &uiObject::play));
     MakeButton(canvas, "ClassicLevelButton", "Classic level", Vec2(-380.0f, -25.0f),
                Vec2(320.0f, 72.0f), 28,
