@@ -11,19 +11,19 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WidgetFactory.h"
+#include "game/hud/CurrentLevelIndicator.h"
 #include "game/hud/GameUIController.h"
 #include "game/hud/LevelEndDialog.h"
 #include "game/hud/LevelProgressBar.h"
 #include "game/hud/LiveItem.h"
 #include "game/hud/LiveItemContent.h"
+#include "game/hud/NextLevelIndicator.h"
 #include "game/hud/PauseDialog.h"
 #include "game/hud/PowerBar.h"
 #include "game/hud/RowLayout.h"
-#include "game/menu/CurrentLevelIndicator.h"
-#include "game/menu/NextLevelIndicator.h"
 #include "game/play/FixedJoystick.h"
 #include "game/play/MovementButton.h"
-#include "game/play/PlayerController.h"
+#include "game/play/ShotCharge.h"
 #include "game/play/ZovButton.h"
 #include "game/ui/Pictures.h"
 #include "game/ui/Theme.h"
@@ -229,7 +229,8 @@ PauseDialog& BuildPauseDialog(Pictures& pictures, engine::Transform& root) {
 
 }  // namespace
 
-LevelHud BuildLevelHud(engine::Scene& scene, GameController& gameController) {
+LevelHud BuildLevelHud(engine::Scene& scene, GameController& gameController,
+                       ShotCharge& shotCharge) {
     LevelHud hud;
     Pictures pictures;
     Entity& canvas = widgets::CreateCanvas(scene, "HUD", Vec2(1280.0f, 720.0f), 0.5f);
@@ -295,22 +296,13 @@ LevelHud BuildLevelHud(engine::Scene& scene, GameController& gameController) {
     ui.pauseDialog = hud.pauseDialog;
     ui.joystick = hud.joystick;
     for (const auto& b : hud.movementButtons) ui.analogControllers.emplace_back(&b->entity());
-    ui.shootButton = hud.shootButton;
+    ui.shotCharge = &shotCharge;
     ui.pauseButton = &pause;
     ui.gameController = &gameController;
     hud.ui = &ui;
 
     pictures.Report("HUD of " + scene.name());
     return hud;
-}
-
-Level BuildLevel(engine::Scene& scene, const LevelPlaySettings& settings) {
-    Level level;
-    level.play = BuildLevelPlay(scene, settings);
-    level.hud = BuildLevelHud(scene, *level.play.gameController);
-    if (PlayerController* player = level.play.playerController.get())
-        player->gameUIController = level.hud.ui;
-    return level;
 }
 
 }  // namespace game

@@ -9,7 +9,7 @@ struct Theme {
     static constexpr engine::Color button{0.95f, 0.78f, 0.30f, 1.0f};  // text buttons, slider fill
     static constexpr engine::Color light{0.96f, 0.96f, 0.96f, 1.0f};   // text on dark, check boxes
     static constexpr engine::Color dark{0.20f, 0.18f, 0.22f, 1.0f};    // text on a plate
-    static constexpr engine::Color plate{0.98f, 0.95f, 0.88f, 1.0f};   // a plate without its picture
+    static constexpr engine::Color plate{0.98f, 0.95f, 0.88f, 1.0f};   // a plate, no picture
     static constexpr engine::Color shade{0.0f, 0.0f, 0.0f, 0.35f};     // behind a menu dialog
     static constexpr engine::Color check{0.20f, 0.65f, 0.30f, 1.0f};
     static constexpr engine::Color track{0.35f, 0.38f, 0.45f, 1.0f};  // a slider's bar
@@ -17,9 +17,9 @@ struct Theme {
     // The level's HUD: white on the scene, dialogs over a darker shade.
     static constexpr engine::Color hudText{1.0f, 1.0f, 1.0f, 1.0f};
     static constexpr engine::Color hudShade{0.0f, 0.0f, 0.0f, 0.55f};
-    static constexpr engine::Color hudPanel{0.15f, 0.2f, 0.3f, 0.95f};  // a panel without its picture
+    static constexpr engine::Color hudPanel{0.15f, 0.2f, 0.3f, 0.95f};    // a panel, no picture
     static constexpr engine::Color hudPanelText{0.3f, 0.2f, 0.1f, 1.0f};  // on the panel picture
-    static constexpr engine::Color hudButton{0.25f, 0.55f, 0.85f, 1.0f};  // a button without its picture
+    static constexpr engine::Color hudButton{0.25f, 0.55f, 0.85f, 1.0f};  // a button, no picture
 
     static constexpr int titleFont = 34;
     static constexpr int buttonFont = 26;

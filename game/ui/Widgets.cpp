@@ -26,8 +26,8 @@ void Stretch(Entity& e) {
     r->anchoredPosition = Vec2(0.0f);
 }
 
-engine::Text& CreateLabel(Transform& parent, std::string name, std::string text, Vec2 at,
-                          Vec2 size, int fontSize, Color color, engine::TextAnchor alignment) {
+engine::Text& CreateLabel(Transform& parent, std::string name, std::string text, Vec2 at, Vec2 size,
+                          int fontSize, Color color, engine::TextAnchor alignment) {
     auto& label = *widgets::CreateText(parent, std::move(name), std::move(text), at, size, fontSize)
                        .GetComponent<engine::Text>();
     label.alignment = alignment;
@@ -48,8 +48,8 @@ engine::Button& CreateTextButton(Transform& parent, std::string name, std::strin
     return *e.GetComponent<engine::Button>();
 }
 
-engine::Button& CreateListButton(Transform& parent, std::string name, std::string label,
-                                 Vec2 size, int fontSize) {
+engine::Button& CreateListButton(Transform& parent, std::string name, std::string label, Vec2 size,
+                                 int fontSize) {
     engine::Button& button =
         CreateTextButton(parent, std::move(name), std::move(label), Vec2(0.0f), size, fontSize);
     auto* text = button.transform().GetChild(0).entity().GetComponent<engine::Text>();
@@ -82,8 +82,7 @@ Entity& CreateShade(Transform& parent, std::string name, Color shade) {
     return layer;
 }
 
-Modal CreateModal(Pictures& pictures, Transform& canvas, const std::string& name,
-                  Vec2 plateSize) {
+Modal CreateModal(Pictures& pictures, Transform& canvas, const std::string& name, Vec2 plateSize) {
     Entity& layer = CreateShade(canvas, name);
     Entity& plate = CreatePlate(pictures, layer.transform(), name + "Plate", Vec2(0.0f), plateSize);
     return {layer, plate.transform()};
@@ -99,8 +98,8 @@ engine::Button& CreateCloseButton(const Modal& modal, std::string name, Vec2 at)
 }
 
 engine::Toggle& CreateToggle(Transform& parent, std::string name, std::string label, Vec2 at) {
-    Entity& box = widgets::CreateImage(parent, std::move(name), at, Vec2(Theme::toggleBox),
-                                       Theme::light);
+    Entity& box =
+        widgets::CreateImage(parent, std::move(name), at, Vec2(Theme::toggleBox), Theme::light);
     auto& toggle = box.AddComponent<engine::Toggle>();
     Entity& check = widgets::CreateImage(box.transform(), "Checkmark", Vec2(0.0f),
                                          Vec2(Theme::toggleCheck), Theme::check);

@@ -52,8 +52,8 @@ template <class B = engine::Button>
 B& CreatePictureButton(engine::Transform& parent, std::string name,
                        std::shared_ptr<engine::Picture> picture, const std::string& label,
                        engine::Vec2 at, engine::Vec2 size, engine::Color fallback) {
-    engine::Entity& e = engine::widgets::CreateButton<B>(parent, std::move(name),
-                                                         picture ? "" : label, at, size);
+    engine::Entity& e =
+        engine::widgets::CreateButton<B>(parent, std::move(name), picture ? "" : label, at, size);
     auto* image = e.GetComponent<engine::Image>();
     if (picture)
         image->picture = std::move(picture);

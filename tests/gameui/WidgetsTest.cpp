@@ -37,8 +37,8 @@ TEST_F(KitWidgetsTest, AnOpenDialogKeepsTouchesOffWhatIsBehindUntilClosed) {
 TEST_F(KitWidgetsTest, APictureButtonShowsItsLabelOnlyWithoutItsPicture) {
     const engine::Color fallback(0.2f, 0.4f, 0.6f, 1.0f);
     auto picture = std::make_shared<engine::Picture>("p", 2, 2, std::vector<uint8_t>(16, 255));
-    auto& drawn = ui::CreatePictureButton(root(), "Drawn", picture, "Go", Vec2(0.0f),
-                                          Vec2(100.0f), fallback);
+    auto& drawn =
+        ui::CreatePictureButton(root(), "Drawn", picture, "Go", Vec2(0.0f), Vec2(100.0f), fallback);
     auto& plain = ui::CreatePictureButton(root(), "Plain", nullptr, "Go", Vec2(200.0f, 0.0f),
                                           Vec2(100.0f), fallback);
     EXPECT_EQ(drawn.GetComponent<engine::Image>()->picture, picture);
@@ -54,7 +54,8 @@ TEST_F(KitWidgetsTest, APictureButtonShowsItsLabelOnlyWithoutItsPicture) {
     ui::CreatePicture(root(), "Over", nullptr, Vec2(0.0f), Vec2(100.0f), engine::Color(1.0f));
     Tap(At(0.0f, 0.0f));
     EXPECT_EQ(clicks, 1);
-    ui::CreatePicture(root(), "Cover", nullptr, Vec2(0.0f), Vec2(100.0f), engine::Color(1.0f), true);
+    ui::CreatePicture(root(), "Cover", nullptr, Vec2(0.0f), Vec2(100.0f), engine::Color(1.0f),
+                      true);
     Tap(At(0.0f, 0.0f));
     EXPECT_EQ(clicks, 1);
 }
@@ -85,8 +86,8 @@ TEST_F(KitWidgetsTest, ToggleAndSliderAnswerTheFinger) {
     Tap(At(-200.0f, 0.0f));
     EXPECT_NE(toggle.isOn(), before);
 
-    engine::Slider& slider = ui::CreateSlider(root(), "Volume", Vec2(200.0f, 0.0f),
-                                              Vec2(300.0f, 24.0f));
+    engine::Slider& slider =
+        ui::CreateSlider(root(), "Volume", Vec2(200.0f, 0.0f), Vec2(300.0f, 24.0f));
     Tap(At(200.0f + 75.0f, 0.0f));
     EXPECT_NEAR(slider.value(), 0.75f, 0.02f);
 }
