@@ -24,6 +24,9 @@
 #include "game/core/TimeScale.h"
 #include "game/play/newMovementScript.h"
 #include "game/scenes/ClassicMenuScene.h"
+#include "game/ui/Pictures.h"
+#include "game/ui/Theme.h"
+#include "game/ui/Widgets.h"
 
 namespace game {
 
@@ -33,7 +36,6 @@ using engine::Color;
 using engine::Entity;
 using engine::Vec2;
 using engine::Vec3;
-namespace widgets = engine::widgets;
 
 // The ground lies low so that the world texts, lowered to heights 1.0 and 0.85, pass above the
 // two-metre building; the camera's view ends just under 1.4, where they wait.
@@ -103,15 +105,6 @@ engine::Text& WorldText(engine::Scene& scene, const char* name, const char* word
     return text;
 }
 
-engine::Text& Label(engine::Transform& parent, const char* name, const char* words, Vec2 at,
-                    Vec2 size, int fontSize) {
-    auto& label =
-        *widgets::CreateText(parent, name, words, at, size, fontSize).GetComponent<engine::Text>();
-    label.alignment = engine::TextAnchor::MiddleCenter;
-    label.color = Color(1.0f);
-    return label;
-}
-
 }  // namespace
 
 void BuildClassicLevelScene(engine::Scene& scene) {
@@ -138,34 +131,32 @@ void BuildClassicLevelScene(engine::Scene& scene) {
         .entity()
         .AddComponent<GameCompletionText>();
 
-    Entity& canvasEntity = widgets::CreateCanvas(scene, "Canvas");
+    Entity& canvasEntity = engine::widgets::CreateCanvas(scene, "Canvas");
     engine::Transform& canvas = canvasEntity.transform();
+    Pictures pictures;
     ClassicCannonParts cannon = BuildClassicCannon(scene, camera.transform(), canvas, 0.7f);
     bomb& gun = *cannon.cannonBomb;
     gun.limitedBalls = true;
     gun.ballSize = 0.3f;
 
     // The round's progress along the top: a bar toward the win and its percentage.
-    Entity& track = widgets::CreateImage(canvas, "CompletionBar", Vec2(0.0f, 320.0f),
-                                         Vec2(420.0f, 26.0f), Color(0.16f, 0.17f, 0.2f, 0.75f));
-    auto& trackImage = *track.GetComponent<engine::Image>();
-    trackImage.raycastTarget = false;
-    if ((trackImage.picture = engine::app().resources().Load<engine::Picture>("classic_gauge")))
-        trackImage.color = Color(1.0f);
-    Entity& fill = widgets::CreateImage(track.transform(), "CompletionBarFill", Vec2(0.0f),
-                                        Vec2(404.0f, 14.0f), Color(0.30f, 0.78f, 0.36f, 1.0f));
+    Entity& track = ui::CreatePicture(canvas, "CompletionBar", pictures.Find("classic_gauge"),
+                                      Vec2(0.0f, 320.0f), Vec2(420.0f, 26.0f),
+                                      Color(0.16f, 0.17f, 0.2f, 0.75f));
+    Entity& fill = ui::CreatePicture(track.transform(), "CompletionBarFill", nullptr, Vec2(0.0f),
+                                     Vec2(404.0f, 14.0f), Color(0.30f, 0.78f, 0.36f, 1.0f));
     auto& fillImage = *fill.GetComponent<engine::Image>();
     fillImage.type = engine::Image::Type::Filled;
     fillImage.SetFillAmount(0.0f);
-    fillImage.raycastTarget = false;
     gun.fillLevelCompletionBar = &fillImage;
     gun.levelCompletionPercentageText =
-        &Label(canvas, "CompletionPercentage", "%0", Vec2(270.0f, 320.0f), Vec2(110.0f, 40.0f), 26);
+        &ui::CreateLabel(canvas, "CompletionPercentage", "%0", Vec2(270.0f, 320.0f),
+                         Vec2(110.0f, 40.0f), Theme::buttonFont, Theme::hudText);
 
-    engine::Text& won =
-        Label(canvas, "LevelWonText", "", Vec2(0.0f, 80.0f), Vec2(700.0f, 120.0f), 44);
-    engine::Text& lost =
-        Label(canvas, "LevelLoseText", "", Vec2(0.0f, 80.0f), Vec2(700.0f, 120.0f), 44);
+    engine::Text& won = ui::CreateLabel(canvas, "LevelWonText", "", Vec2(0.0f, 80.0f),
+                                        Vec2(700.0f, 120.0f), 44, Theme::hudText);
+    engine::Text& lost = ui::CreateLabel(canvas, "LevelLoseText", "", Vec2(0.0f, 80.0f),
+                                         Vec2(700.0f, 120.0f), 44, Theme::hudText);
     won.entity().SetActive(false);
     lost.entity().SetActive(false);
 
@@ -177,10 +168,12 @@ void BuildClassicLevelScene(engine::Scene& scene) {
     levelScore.levelLoseText = &lost;
     referee.AddComponent<ClassicRound>().levelScore = &levelScore;
 
-    Entity& menu = widgets::CreateButton(canvas, "MenuButton", "Menu", Vec2(-550.0f, 310.0f),
-                                         Vec2(150.0f, 60.0f));
-    menu.GetComponent<engine::Button>()->onClick.Add(
-        [] { engine::app().LoadScene(std::string_view(kClassicMenuSceneName)); });
+    // Back to the classic menu, top left.
+    auto& menu = ui::CreatePictureButton(canvas, "MenuButton", pictures.Find("button_menu"), "Menu",
+                                         Vec2(60.0f, -60.0f), Vec2(90.0f), Theme::hudButton);
+    ui::Anchor(menu.entity(), Vec2(0.0f, 1.0f));
+    menu.onClick.Add([] { engine::app().LoadScene(std::string_view(kClassicMenuSceneName)); });
+    pictures.Report(kClassicLevelSceneName);
 }
 
 }  // namespace game

@@ -21,6 +21,9 @@
 #include "game/classic/rotatesky.h"
 #include "game/classic/uiObject.h"
 #include "game/core/TimeScale.h"
+#include "game/ui/Pictures.h"
+#include "game/ui/Theme.h"
+#include "game/ui/Widgets.h"
 
 namespace game {
 
@@ -31,15 +34,10 @@ using engine::Entity;
 using engine::Transform;
 using engine::Vec2;
 using engine::Vec3;
-namespace widgets = engine::widgets;
 
 std::shared_ptr<engine::Material> MaterialNamed(const std::string& name, Color fallback) {
     if (auto m = engine::app().resources().Load<engine::Material>(name)) return m;
     return std::make_shared<engine::Material>(name, fallback);
-}
-
-std::shared_ptr<engine::Picture> PictureNamed(const char* name) {
-    return engine::app().resources().Load<engine::Picture>(name);
 }
 
 Entity& Shape(engine::Scene& scene, const char* name, engine::PrimitiveType type, Vec3 at,
@@ -90,19 +88,17 @@ void BuildScenery(engine::Scene& scene) {
                   floor % 2 ? wood : brick);
 }
 
-engine::Button& MakeButton(Transform& parent, const std::string& name, const std::string& label,
-                           Vec2 at, Vec2 size, int fontSize, std::function<void()> action) {
-    Entity& e = widgets::CreateButton(parent, name, label, at, size);
-    // A wooden plank, the classic look; a plain brown one without the picture.
-    auto* face = e.GetComponent<engine::Image>();
-    face->picture = PictureNamed("classic_plank");
-    face->color = face->picture ? Color(1.0f) : Color(0.71f, 0.49f, 0.26f, 1.0f);
-    if (auto* text = e.transform().GetChild(0).entity().GetComponent<engine::Text>()) {
-        text->fontSize = fontSize;
-        text->fontStyle = engine::FontStyle::Bold;
-        text->color = Color(1.0f, 0.96f, 0.86f, 1.0f);
-    }
-    auto& button = *e.GetComponent<engine::Button>();
+// A wooden plank with its label, the classic look (a plain brown one without the picture).
+engine::Button& MakeButton(Pictures& pictures, Transform& parent, const std::string& name,
+                           const std::string& label, Vec2 at, Vec2 size, int fontSize,
+                           std::function<void()> action) {
+    engine::Button& button = ui::CreateTextButton(parent, name, label, at, size, fontSize);
+    auto* face = button.GetComponent<engine::Image>();
+    face->picture = pictures.Get("classic_plank", 256, 80, Color(0.71f, 0.49f, 0.26f, 1.0f));
+    face->color = Color(1.0f);
+    auto* text = button.transform().GetChild(0).entity().GetComponent<engine::Text>();
+    text->fontStyle = engine::FontStyle::Bold;
+    text->color = Color(1.0f, 0.96f, 0.86f, 1.0f);
     button.onClick.Add(std::move(action));
     return button;
 }
@@ -121,32 +117,27 @@ void BuildClassicMenuScene(engine::Scene& scene) {
     scene.CreateEntity("BackToMenu").AddComponent<backToMenu>();
     BuildScenery(scene);
 
-    Entity& canvasEntity = widgets::CreateCanvas(scene, "Canvas");
+    Entity& canvasEntity = engine::widgets::CreateCanvas(scene, "Canvas");
     Transform& canvas = canvasEntity.transform();
+    Pictures pictures;
     auto& menu = scene.CreateEntity("uiObject").AddComponent<uiObject>();
     engine::Ref<uiObject> self(&menu);
 
-    auto& title = *widgets::CreateText(canvas, "GameTitle", "TOPPLE", Vec2(-380.0f, 250.0f),
-                                       Vec2(500.0f, 110.0f), 84)
-                       .GetComponent<engine::Text>();
-    title.alignment = engine::TextAnchor::MiddleCenter;
-    title.fontStyle = engine::FontStyle::Bold;
     // Dark over the light sky and the white clouds that pass behind it.
-    title.color = Color(0.13f, 0.18f, 0.32f, 1.0f);
-    auto& subtitle = *widgets::CreateText(canvas, "ClassicTitle", "classic", Vec2(-380.0f, 180.0f),
-                                          Vec2(500.0f, 50.0f), 34)
-                          .GetComponent<engine::Text>();
-    subtitle.alignment = engine::TextAnchor::MiddleCenter;
-    subtitle.color = Color(0.62f, 0.28f, 0.08f, 1.0f);
-    subtitle.fontStyle = engine::FontStyle::Bold;
+    ui::CreateLabel(canvas, "GameTitle", "TOPPLE", Vec2(-380.0f, 250.0f), Vec2(500.0f, 110.0f), 84,
+                    Color(0.13f, 0.18f, 0.32f, 1.0f))
+        .fontStyle = engine::FontStyle::Bold;
+    ui::CreateLabel(canvas, "ClassicTitle", "classic", Vec2(-380.0f, 180.0f), Vec2(500.0f, 50.0f),
+                    Theme::titleFont, Color(0.62f, 0.28f, 0.08f, 1.0f))
+        .fontStyle = engine::FontStyle::Bold;
 
-    MakeButton(canvas, "PlayButton", "Play", Vec2(-380.0f, 70.0f), Vec2(320.0f, 90.0f), 34,
-               Call(self, &uiObject::play));
-    MakeButton(canvas, "ClassicLevelButton", "Classic level", Vec2(-380.0f, -25.0f),
-               Vec2(320.0f, 72.0f), 28,
+    MakeButton(pictures, canvas, "PlayButton", "Play", Vec2(-380.0f, 70.0f), Vec2(320.0f, 90.0f),
+               Theme::titleFont, Call(self, &uiObject::play));
+    MakeButton(pictures, canvas, "ClassicLevelButton", "Classic level", Vec2(-380.0f, -25.0f),
+               Vec2(320.0f, 72.0f), Theme::buttonFont,
                [] { engine::app().LoadScene(std::string_view(kClassicLevelSceneName)); });
-    MakeButton(canvas, "BuildButton", "Build", Vec2(-380.0f, -115.0f), Vec2(320.0f, 72.0f), 28,
-               Call(self, &uiObject::build));
+    MakeButton(pictures, canvas, "BuildButton", "Build", Vec2(-380.0f, -115.0f),
+               Vec2(320.0f, 72.0f), Theme::buttonFont, Call(self, &uiObject::build));
 
     const std::vector<std::pair<std::string, void (uiObject::*)()>> promoted = {
         {"Orvel", &uiObject::getOrvel},
@@ -154,24 +145,25 @@ void BuildClassicMenuScene(engine::Scene& scene) {
         {"Wendrix", &uiObject::getWendrix},
         {"Plimo", &uiObject::getPlimo}};
     for (size_t i = 0; i < promoted.size(); ++i)
-        MakeButton(canvas, promoted[i].first + "Button", promoted[i].first,
-                   Vec2(-300.0f + 200.0f * static_cast<float>(i), -300.0f), Vec2(180.0f, 56.0f), 22,
-                   Call(self, promoted[i].second));
+        MakeButton(pictures, canvas, promoted[i].first + "Button", promoted[i].first,
+                   Vec2(-300.0f + 200.0f * static_cast<float>(i), -300.0f), Vec2(180.0f, 56.0f),
+                   Theme::smallFont, Call(self, promoted[i].second));
 
-    MakeButton(canvas, "AchievementsButton", "Achievements", Vec2(300.0f, 310.0f),
-               Vec2(220.0f, 56.0f), 22, Call(self, &uiObject::showAchivements));
-    MakeButton(canvas, "LeaderboardButton", "Leaderboard", Vec2(530.0f, 310.0f),
-               Vec2(220.0f, 56.0f), 22, Call(self, &uiObject::showLeaderboard));
+    MakeButton(pictures, canvas, "AchievementsButton", "Achievements", Vec2(300.0f, 310.0f),
+               Vec2(220.0f, 56.0f), Theme::smallFont, Call(self, &uiObject::showAchivements));
+    MakeButton(pictures, canvas, "LeaderboardButton", "Leaderboard", Vec2(530.0f, 310.0f),
+               Vec2(220.0f, 56.0f), Theme::smallFont, Call(self, &uiObject::showLeaderboard));
 
     // The sound button shows the face of the sound as it is.
-    menu.soundOn = PictureNamed("icon_sound_on");
-    menu.soundOff = PictureNamed("icon_sound_off");
-    Entity& sound =
-        widgets::CreateImage(canvas, "SoundButton", Vec2(560.0f, 220.0f), Vec2(80.0f), Color(1.0f));
-    sound.AddComponent<engine::Button>().onClick.Add(Call(self, &uiObject::soundOnOff));
-    auto* face = sound.GetComponent<engine::Image>();
-    face->picture = engine::AudioListener::volume() > 0.0f ? menu.soundOn : menu.soundOff;
-    menu.volumeButton = face;
+    menu.soundOn = pictures.Get("icon_sound_on", 64, 64, Color(0.25f, 0.55f, 0.85f, 1.0f), true);
+    menu.soundOff = pictures.Get("icon_sound_off", 64, 64, Color(0.45f, 0.45f, 0.5f, 1.0f), true);
+    auto& sound = ui::CreatePictureButton(
+        canvas, "SoundButton",
+        engine::AudioListener::volume() > 0.0f ? menu.soundOn : menu.soundOff, "Sound",
+        Vec2(560.0f, 220.0f), Vec2(80.0f), Theme::hudButton);
+    sound.onClick.Add(Call(self, &uiObject::soundOnOff));
+    menu.volumeButton = sound.GetComponent<engine::Image>();
+    pictures.Report(kClassicMenuSceneName);
 }
 
 }  // namespace game

@@ -38,7 +38,7 @@ protected:
 };
 
 TEST_F(ClassicDrive, FromTheMenuToAWonClassicRound) {
-    auto r = Drive("classic_won.drive", "--scene \"Classic Menu\"");
+    auto r = Drive("classic_won.drive");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     auto dumps = Dumps(r.out);
     ASSERT_EQ(dumps.size(), 1u) << r.out;
@@ -56,6 +56,8 @@ TEST_F(ClassicDrive, FromTheMenuToAWonClassicRound) {
 TEST_F(ClassicDrive, ThreeBallsIntoTheSkyLoseTheRound) {
     auto r = Drive("classic_lost.drive", "--scene \"Classic Menu\"");
     ASSERT_EQ(r.exitCode, 0) << r.err;
+    engine::Settings settings(dir.path() / "data" / "settings.db");
+    EXPECT_EQ(settings.GetInt("showInterstitialAd"), 1) << "the run ended by quitting";
 }
 
 }  // namespace

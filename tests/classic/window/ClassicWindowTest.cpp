@@ -24,6 +24,19 @@ protected:
     }
 };
 
+TEST_F(ClassicWindow, TheSettingsDialogsClassicButtonOpensTheClassicMenu) {
+    Open();
+    app().LoadScene(0);
+    ASSERT_TRUE(RunUntil(
+        [&] { return app().activeScene().buildIndex() == game::Constants::MENU_INDEX; }, 300));
+    Run(10);
+    Click(CenterOf("SettingsButton"));
+    Run(10);
+    KeepScreenshot("settings-classic");
+    Click(CenterOf("ClassicButton"));
+    EXPECT_TRUE(RunUntil([&] { return app().activeScene().name() == "Classic Menu"; }, 10));
+}
+
 TEST_F(ClassicWindow, TheClassicMenuShowsItsButtonsOverTheSky) {
     OpenScene("Classic Menu");
     KeepScreenshot("classic-menu");
