@@ -14,6 +14,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WidgetFactory.h"
+#include "game/classic/ClassicAim.h"
 #include "game/classic/ClassicCannon.h"
 #include "game/classic/ClassicRound.h"
 #include "game/classic/CongratulateText.h"
@@ -22,7 +23,6 @@
 #include "game/classic/pointsystem.h"
 #include "game/classic/score.h"
 #include "game/core/TimeScale.h"
-#include "game/play/newMovementScript.h"
 #include "game/scenes/ClassicMenuScene.h"
 #include "game/ui/Pictures.h"
 #include "game/ui/Theme.h"
@@ -121,7 +121,7 @@ void BuildClassicLevelScene(engine::Scene& scene) {
     camera.transform().SetPosition(kCameraAt);
     camera.transform().LookAt(kCameraLooksAt);
     camera.AddComponent<engine::Camera>();
-    camera.AddComponent<newMovementScript>();
+    camera.AddComponent<ClassicAim>();
 
     WorldText(scene, "CongratulateText", "Congratulations!", 26, Color(1.0f, 0.86f, 0.25f, 1.0f))
         .entity()

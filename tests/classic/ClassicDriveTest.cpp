@@ -53,7 +53,7 @@ TEST_F(ClassicDrive, FromTheMenuToAWonClassicRound) {
     EXPECT_FALSE(settings.HasKey("Classic Levelscore"));
 }
 
-TEST_F(ClassicDrive, ThreeBallsIntoTheSkyLoseTheRound) {
+TEST_F(ClassicDrive, ThreeBallsPastTheBuildingLoseTheRound) {
     auto r = Drive("classic_lost.drive", "--scene \"Classic Menu\"");
     ASSERT_EQ(r.exitCode, 0) << r.err;
     engine::Settings settings(dir.path() / "data" / "settings.db");
