@@ -1,5 +1,8 @@
 #include "game/classic/ClassicRound.h"
 
+#include <algorithm>
+#include <string>
+
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "game/classic/bomb.h"
@@ -33,6 +36,8 @@ bool ClassicRound::AllFallen() const {
 }
 
 void ClassicRound::OnFrame() {
+    if (engine::Text* text = ballsText.get())
+        text->text = "Balls: " + std::to_string(std::max(bomb::remainingBalls, 0));
     if (score::bolumKaybedildi) return;  // the round is over
     const float winAt = Constants::LEVEL_WIN_PERCENTAGE * score::maxScore;
     if (!score::bolumBitti && score::maxScore > 0.0f &&

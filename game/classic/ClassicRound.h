@@ -23,6 +23,8 @@ public:
     engine::Ref<score> levelScore;
     // The building's blocks; every block tagged "buildingelement" in the scene when empty.
     std::vector<engine::Ref<engine::Entity>> blocks;
+    // Shows the balls the cannon has left, when set.
+    engine::Ref<engine::Text> ballsText;
 
     void OnFirstFrame() override;
     void OnFrame() override;

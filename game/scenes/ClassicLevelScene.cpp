@@ -166,7 +166,10 @@ void BuildClassicLevelScene(engine::Scene& scene) {
     levelScore.levelWonText = &won;
     levelScore.levelLoseTextObject = &lost.entity();
     levelScore.levelLoseText = &lost;
-    referee.AddComponent<ClassicRound>().levelScore = &levelScore;
+    auto& round = referee.AddComponent<ClassicRound>();
+    round.levelScore = &levelScore;
+    round.ballsText = &ui::CreateLabel(canvas, "BallsText", "", Vec2(-300.0f, 320.0f),
+                                       Vec2(140.0f, 40.0f), Theme::buttonFont, Theme::hudText);
 
     // Back to the classic menu, top left.
     auto& menu = ui::CreatePictureButton(canvas, "MenuButton", pictures.Find("button_menu"), "Menu",

@@ -197,7 +197,10 @@ protected:
             s.levelWonText = won->GetComponent<engine::Text>();
             s.levelLoseTextObject = lost;
             s.levelLoseText = lost->GetComponent<engine::Text>();
-            scene.CreateEntity("Round").AddComponent<game::ClassicRound>().levelScore = &s;
+            auto& round = scene.CreateEntity("Round").AddComponent<game::ClassicRound>();
+            round.levelScore = &s;
+            balls = &scene.CreateEntity("Balls").AddComponent<engine::Text>();
+            round.ballsText = balls;
             for (int i = 0; i < 10; ++i) {
                 engine::Entity& b = scene.CreateEntity("Block");
                 b.SetTag("buildingelement");
@@ -219,6 +222,7 @@ protected:
 
     engine::Entity* won = nullptr;
     engine::Entity* lost = nullptr;
+    engine::Text* balls = nullptr;
     std::vector<engine::Entity*> blocks;
 };
 
@@ -246,8 +250,10 @@ TEST_F(RoundTest, TheRoundIsWonAtFortyPercentOfFortyTwoABlockAndFinishedWhenAllH
 
 TEST_F(RoundTest, SpentBallsLoseFiveSecondsLaterUnlessTheRoundIsWonMeanwhile) {
     OpenRound();
+    EXPECT_EQ(balls->text, "Balls: 3");
     bomb::remainingBalls = 0;
     RunSeconds(4.9);
+    EXPECT_EQ(balls->text, "Balls: 0");
     EXPECT_FALSE(score::bolumKaybedildi);
     RunSeconds(0.2);
     EXPECT_TRUE(score::bolumKaybedildi);
