@@ -9,8 +9,9 @@
 #include "engine/drive/DriveParser.h"
 #include "engine/drive/DriveRunner.h"
 #include "engine/setup/PlatformSetup.h"
-#include "game/levels/LevelBot.h"
-#include "game/levels/LevelCheck.h"
+#include "game/core/AppName.h"
+#include "game/devtools/LevelBot.h"
+#include "game/devtools/LevelCheck.h"
 #include "game/scenes/BuildList.h"
 
 namespace app {
@@ -23,7 +24,7 @@ int RunHeadless(const Options& options) {
         game::BotResult r =
             game::LevelBot::Play(*options.demo, options.dataDir, &std::cout, game::RegisterScenes);
         std::cout << game::LevelBot::ResultLine(r) << std::endl;
-        return game::LevelBot::Available() ? 0 : 1;
+        return 0;
     }
 
     // A script that cannot be read stops the run before anything starts.
@@ -38,6 +39,7 @@ int RunHeadless(const Options& options) {
     }
 
     engine::AppConfig config;
+    config.name = game::kAppName;
     config.dataDir = options.dataDir;
     config.seed = options.seed ? options.seed : std::optional<uint32_t>(0u);
     engine::App application(config);

@@ -20,7 +20,8 @@ App::App(AppConfig config) : config_(std::move(config)), previous_(current) {
         Random::Seed(
             static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     }
-    services_.SetDataFolder(AppServices::ResolveDataFolder(config_.dataDir));
+    services_.SetAppName(config_.name);
+    services_.SetDataFolder(AppServices::ResolveDataFolder(config_.name, config_.dataDir));
     persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1, Scene::Kind::Persistent);
     templates_ = std::make_unique<Scene>("Templates", -1, Scene::Kind::Templates);
     active_ = std::make_unique<Scene>("Untitled", -1, Scene::Kind::Normal);

@@ -34,6 +34,9 @@ public:
 };
 
 struct AppConfig {
+    // Names the data folder, the environment variables the app reads (NAME_DATA_DIR,
+    // NAME_URL_OPENER) and the web requests' user agent.
+    std::string name = "app";
     std::string dataDir;            // empty: the default data folder
     std::optional<uint32_t> seed;   // random seed; none: seeded from the clock
     double frameTime = 1.0 / 60.0;  // seconds per StepFrame() without an argument

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <system_error>
 #include <thread>
@@ -15,18 +16,30 @@ extern char** environ;
 namespace engine {
 namespace fs = std::filesystem;
 
-fs::path AppServices::ResolveDataFolder(const std::string& override) {
+std::string AppServices::EnvironmentName(std::string_view appName, std::string_view suffix) {
+    std::string out;
+    for (char c : appName) {
+        auto u = static_cast<unsigned char>(c);
+        out.push_back(std::isalnum(u) ? static_cast<char>(std::toupper(u)) : '_');
+    }
+    out += '_';
+    out += suffix;
+    return out;
+}
+
+fs::path AppServices::ResolveDataFolder(const std::string& appName, const std::string& override) {
+    const std::string dataDirVariable = EnvironmentName(appName, "DATA_DIR");
     fs::path folder;
     if (!override.empty()) {
         folder = override;
-    } else if (const char* env = std::getenv("TOPPLE_DATA_DIR"); env && *env) {
+    } else if (const char* env = std::getenv(dataDirVariable.c_str()); env && *env) {
         folder = env;
     } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-        folder = fs::path(xdg) / "topple";
+        folder = fs::path(xdg) / appName;
     } else if (const char* home = std::getenv("HOME"); home && *home) {
-        folder = fs::path(home) / ".local" / "share" / "topple";
+        folder = fs::path(home) / ".local" / "share" / appName;
     } else {
-        folder = fs::current_path() / "topple-data";
+        folder = fs::current_path() / (appName + "-data");
     }
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -47,7 +60,7 @@ void AppServices::OpenUrl(std::string_view url) {
         return;
     }
     openedUrls_.emplace_back(url);
-    const char* opener = std::getenv("TOPPLE_URL_OPENER");
+    const char* opener = std::getenv(EnvironmentName(appName_, "URL_OPENER").c_str());
     std::string program = opener && *opener ? opener : "xdg-open";
     std::string address(url);
     char* argv[] = {program.data(), address.data(), nullptr};

@@ -58,12 +58,13 @@ TEST(DataFolder, OverrideThenEnvironmentThenXdgThenHome) {
     ::setenv("TOPPLE_DATA_DIR", (base / "env").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (base / "xdg").c_str(), 1);
     ::setenv("HOME", (base / "home").c_str(), 1);
-    EXPECT_EQ(engine::AppServices::ResolveDataFolder((base / "flag").string()), base / "flag");
-    EXPECT_EQ(engine::AppServices::ResolveDataFolder(""), base / "env");
+    EXPECT_EQ(engine::AppServices::ResolveDataFolder("topple", (base / "flag").string()),
+              base / "flag");
+    EXPECT_EQ(engine::AppServices::ResolveDataFolder("topple", ""), base / "env");
     ::unsetenv("TOPPLE_DATA_DIR");
-    EXPECT_EQ(engine::AppServices::ResolveDataFolder(""), base / "xdg" / "topple");
+    EXPECT_EQ(engine::AppServices::ResolveDataFolder("topple", ""), base / "xdg" / "topple");
     ::unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(engine::AppServices::ResolveDataFolder(""),
+    EXPECT_EQ(engine::AppServices::ResolveDataFolder("topple", ""),
               base / "home" / ".local" / "share" / "topple");
     EXPECT_TRUE(std::filesystem::is_directory(base / "home" / ".local" / "share" / "topple"));
 }

@@ -177,6 +177,30 @@ TEST_F(ToppleRun, DemoPlaysALevelAndEndsWithItsResult) {
     EXPECT_GE(std::stoi(m[5]) * 42, 168);  // 40 % of the tower
 }
 
+// The demo keeps its data where the player chose (the flag, else TOPPLE_DATA_DIR); only when
+// neither is given does it play in a throwaway folder.
+TEST(DemoDataFolder, TheFlagThenTheEnvironmentThenAThrowawayFolder) {
+    testing_support::TempDir dir;
+    const auto env = dir.path() / "env", flag = dir.path() / "flag";
+    struct Case {
+        const char* name;
+        std::string args;
+        std::filesystem::path kept, untouched;
+    };
+    for (const Case& c :
+         {Case{"environment", "", env, flag},
+          Case{"flag over environment", " --data-dir " + flag.string(), flag, env}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(env);
+        std::filesystem::remove_all(flag);
+        RunResult r = testing_support::RunProcess("TOPPLE_DATA_DIR=" + env.string() + " " +
+                                                  TOPPLE_BINARY + " --headless --demo 1" + c.args);
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_TRUE(std::filesystem::exists(c.kept / "settings.db"));
+        EXPECT_FALSE(std::filesystem::exists(c.untouched));
+    }
+}
+
 // Every level stands and is won by the bot; a level that cannot stand is named.
 TEST_F(ToppleRun, CheckLevelsPassesAndNamesABrokenLevel) {
     RunResult ok = Topple("--check-levels");

@@ -1,4 +1,4 @@
-#include "game/levels/LevelCheck.h"
+#include "game/devtools/LevelCheck.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,7 +13,7 @@
 
 #include "engine/core/Log.h"
 #include "game/core/Constants.h"
-#include "game/levels/LevelBot.h"
+#include "game/devtools/LevelBot.h"
 #include "game/levels/StabilityCheck.h"
 
 namespace game {
@@ -52,20 +52,15 @@ nlohmann::json LevelCheck::CheckOne(int level, const std::string& dataDir,
     if (!stand.touched.empty())
         failures.push_back("untouched, " + std::to_string(stand.touched.size()) +
                            " blocks reached the field (first: " + stand.touched.front() + ")");
-    if (LevelBot::Available()) {
-        const BotResult bot = LevelBot::Play(level, dataDir + "/play", nullptr, registerScenes);
-        j["won"] = bot.won;
-        j["balls"] = bot.balls;
-        j["score"] = bot.score;
-        j["fallen"] = bot.fallen;
-        if (!bot.won || bot.balls > Constants::LIVE_COUNT)
-            failures.push_back("the bot did not win it with " +
-                               std::to_string(Constants::LIVE_COUNT) + " balls (" +
-                               std::to_string(bot.fallen) + " of " + std::to_string(bot.elements) +
-                               " blocks down)");
-    } else {
-        failures.push_back("the level cannot be played: the play behaviours are not built in");
-    }
+    const BotResult bot = LevelBot::Play(level, dataDir + "/play", nullptr, registerScenes);
+    j["won"] = bot.won;
+    j["balls"] = bot.balls;
+    j["score"] = bot.score;
+    j["fallen"] = bot.fallen;
+    if (!bot.won || bot.balls > Constants::LIVE_COUNT)
+        failures.push_back("the bot did not win it with " + std::to_string(Constants::LIVE_COUNT) +
+                           " balls (" + std::to_string(bot.fallen) + " of " +
+                           std::to_string(bot.elements) + " blocks down)");
     j["failures"] = failures;
     j["passed"] = failures.empty();
     return j;

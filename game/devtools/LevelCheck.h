@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "game/levels/LevelBot.h"
+#include "game/devtools/LevelBot.h"
 
 namespace game {
 
