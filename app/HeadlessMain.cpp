@@ -18,8 +18,12 @@ namespace app {
 
 int RunHeadless(const Options& options) {
     // The level check and the bot run their own apps.
-    if (options.checkLevels)
-        return game::LevelCheck::Run(std::cout, options.dataDir, 1, 25, game::RegisterScenes);
+    if (options.checkLevels) return game::LevelCheck::Run(std::cout, options.dataDir, 1, 25);
+    if (options.checkLevel) {
+        game::LevelCheck::RunOne(std::cout, *options.checkLevel, options.dataDir,
+                                 game::RegisterScenes);
+        return 0;
+    }
     if (options.demo) {
         game::BotResult r =
             game::LevelBot::Play(*options.demo, options.dataDir, &std::cout, game::RegisterScenes);

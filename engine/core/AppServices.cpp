@@ -1,17 +1,12 @@
 #include "engine/core/AppServices.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdlib>
 #include <system_error>
 #include <thread>
 
+#include "engine/core/ChildProcess.h"
 #include "engine/core/Log.h"
-
-extern char** environ;
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -63,16 +58,14 @@ void AppServices::OpenUrl(std::string_view url) {
     const char* opener = std::getenv(EnvironmentName(appName_, "URL_OPENER").c_str());
     std::string program = opener && *opener ? opener : "xdg-open";
     std::string address(url);
-    char* argv[] = {program.data(), address.data(), nullptr};
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
-    if (rc != 0) {
-        Log::Warning("Cannot open " + address + ": no handler (" + program + ": " +
-                     std::generic_category().message(rc) + ")");
+    ChildProcess handler = ChildProcess::Start({program, address});
+    if (!handler.started()) {
+        Log::Warning("Cannot open " + address + ": no handler (" + handler.error() + ")");
         return;
     }
     Log::Info("Opened " + address + " with " + program);
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    // The handler runs on its own; only its end is waited for, so it leaves no zombie.
+    std::thread([h = std::move(handler)]() mutable { h.Wait(); }).detach();
 }
 
 }  // namespace engine

@@ -7,45 +7,47 @@
 #include "support/Process.h"
 
 namespace {
-testing_support::ProcessResult RunTopple(const std::string& args) {
-    return testing_support::RunProcess(std::string(TOPPLE_BINARY) + " " + args);
+testing_support::ProcessResult RunTopple(std::vector<std::string> args) {
+    args.insert(args.begin(), TOPPLE_BINARY);
+    return testing_support::RunProcess(args);
 }
 }  // namespace
 
 TEST(HeadlessBinary, RunsForTheFramesAskedAndUsesTheDataFolder) {
     testing_support::TempDir dir;
-    auto r = RunTopple("--headless --frames 5 --seed 3 --data-dir " + dir.str());
+    auto r = RunTopple({"--headless", "--frames", "5", "--seed", "3", "--data-dir", dir.str()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("Headless run ended after 5 frames"), std::string::npos) << r.err;
 }
 
 TEST(HeadlessBinary, BadCommandLinesAreRefusedWithAReason) {
     struct Case {
-        const char* args;
+        std::vector<std::string> args;
         const char* says;
     } cases[] = {
-        {"--frames", "--frames needs"},
-        {"--frames ten --headless", "whole number of frames"},
-        {"--bogus", "unknown option \"--bogus\""},
-        {"--seed -4", "--seed takes a whole number"},
-        {"--level 2 --scene Menu", "--level and --scene each choose"},
+        {{"--frames"}, "--frames needs"},
+        {{"--frames", "ten", "--headless"}, "whole number of frames"},
+        {{"--bogus"}, "unknown option \"--bogus\""},
+        {{"--seed", "-4"}, "--seed takes a whole number"},
+        {{"--level", "2", "--scene", "Menu"}, "--level and --scene each choose"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
         auto r = RunTopple(c.args);
-        EXPECT_EQ(r.exitCode, 2) << c.args;
-        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
-        EXPECT_NE(r.err.find("usage: topple"), std::string::npos) << c.args;
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("usage: topple"), std::string::npos);
     }
 }
 
 TEST(HeadlessBinary, SceneOpensANamedSceneAndRefusesAnUnknownOneWithTheList) {
     testing_support::TempDir dir;
     { std::ofstream(dir.path() / "open.drive") << "frames 10\nexpect-scene \"Build Scene\"\n"; }
-    auto r = RunTopple("--headless --scene \"Build Scene\" --data-dir " + dir.str() + " --drive " +
-                       (dir.path() / "open.drive").string());
+    auto r = RunTopple({"--headless", "--scene", "Build Scene", "--data-dir", dir.str(), "--drive",
+                        (dir.path() / "open.drive").string()});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
 
-    r = RunTopple("--headless --frames 3 --scene Nowhere --data-dir " + dir.str());
+    r = RunTopple({"--headless", "--frames", "3", "--scene", "Nowhere", "--data-dir", dir.str()});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("no scene is named \"Nowhere\"; the named scenes are \"Build Scene\""),
               std::string::npos)
