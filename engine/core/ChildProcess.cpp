@@ -49,9 +49,9 @@ bool Arrange(posix_spawn_file_actions_t& actions, int stream, const ChildProcess
             posix_spawn_file_actions_addopen(&actions, stream, "/dev/null", O_WRONLY, 0);
             return true;
         case Kind::File:
-            posix_spawn_file_actions_addopen(
-                &actions, stream, o.file.c_str(),
-                O_WRONLY | O_CREAT | (o.append ? O_APPEND : O_TRUNC), 0644);
+            posix_spawn_file_actions_addopen(&actions, stream, o.file.c_str(),
+                                             O_WRONLY | O_CREAT | (o.append ? O_APPEND : O_TRUNC),
+                                             0644);
             return true;
         case Kind::Capture: {
             int fds[2];
@@ -121,8 +121,9 @@ ChildProcess ChildProcess::Start(const std::vector<std::string>& argv, const Opt
         std::vector<char*> argp = Pointers(args), envp = Pointers(env);
         pid_t pid = -1;
         const bool path = argv[0].find('/') == std::string::npos;
-        const int rc = path ? posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), envp.data())
-                            : posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+        const int rc =
+            path ? posix_spawnp(&pid, argp[0], &actions, nullptr, argp.data(), envp.data())
+                 : posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
         if (rc == 0) {
             child.pid_ = pid;
         } else {
@@ -195,7 +196,8 @@ std::optional<int> ChildProcess::WaitFor(std::chrono::milliseconds timeout) {
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
             deadline - std::chrono::steady_clock::now());
-        const int ms = static_cast<int>(std::max<long long>(0, std::min<long long>(left.count(), 5)));
+        const int ms =
+            static_cast<int>(std::max<long long>(0, std::min<long long>(left.count(), 5)));
         if (outFd_ >= 0 || errFd_ >= 0) {
             ReadPipes(ms);
         } else if (auto code = Reap(false)) {
