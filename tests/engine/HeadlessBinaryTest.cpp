@@ -70,3 +70,16 @@ TEST(DataFolder, OverrideThenEnvironmentThenXdgThenHome) {
               base / "home" / ".local" / "share" / "topple");
     EXPECT_TRUE(std::filesystem::is_directory(base / "home" / ".local" / "share" / "topple"));
 }
+
+TEST(DataFolder, TheAppsNameChoosesItsVariableAndItsFolder) {
+    EXPECT_EQ(engine::AppServices::EnvironmentName("my app-2", "DATA_DIR"), "MY_APP_2_DATA_DIR");
+    testing_support::TempDir dir;
+    auto base = dir.path();
+    ::setenv("TOPPLE_DATA_DIR", (base / "topple-env").c_str(), 1);
+    ::setenv("OTHER_DATA_DIR", (base / "other-env").c_str(), 1);
+    EXPECT_EQ(engine::AppServices::ResolveDataFolder("other", ""), base / "other-env");
+    ::unsetenv("OTHER_DATA_DIR");
+    ::setenv("XDG_DATA_HOME", (base / "xdg").c_str(), 1);
+    EXPECT_EQ(engine::AppServices::ResolveDataFolder("other", ""), base / "xdg" / "other");
+    ::unsetenv("TOPPLE_DATA_DIR");
+}
