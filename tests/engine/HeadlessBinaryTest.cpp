@@ -30,6 +30,7 @@ TEST(HeadlessBinary, BadCommandLinesAreRefusedWithAReason) {
         {{"--bogus"}, "unknown option \"--bogus\""},
         {{"--seed", "-4"}, "--seed takes a whole number"},
         {{"--level", "2", "--scene", "Menu"}, "--level and --scene each choose"},
+        {{"--check-level", "26"}, "--check-level takes a level number from 1 to 25"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args.front());
