@@ -4,9 +4,9 @@
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/platform/GameServices.h"
-#include "engine/platform/PublisherConfig.h"
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
+#include "game/core/PublisherSettings.h"
 
 namespace game {
 
@@ -32,7 +32,7 @@ void uiObject::build() {
 }
 
 void uiObject::OpenStorePage(const char* storeName) {
-    const std::string& address = engine::PublisherConfig::Current().StoreAddress(storeName);
+    const std::string& address = PublisherSettings::Current().StoreAddress(storeName);
     if (address.empty()) {
         engine::Log::Warning(std::string("No store address for ") + storeName);
         return;

@@ -14,11 +14,13 @@ namespace {
 
 class ClassicDrive : public ::testing::Test {
 protected:
-    testing_support::ProcessResult Drive(const std::string& script, const std::string& args = "") {
-        return testing_support::RunProcess(std::string(TOPPLE_BINARY) +
-                                           " --headless --seed 3 --data-dir " +
-                                           (dir.path() / "data").string() + " " + args +
-                                           " --drive " + CLASSIC_SCRIPTS_DIR + "/" + script);
+    // The script, after the options given.
+    testing_support::ProcessResult Drive(const std::string& script,
+                                         std::vector<std::string> args = {}) {
+        args.insert(args.begin(), {TOPPLE_BINARY, "--headless", "--seed", "3", "--data-dir",
+                                   (dir.path() / "data").string()});
+        args.insert(args.end(), {"--drive", std::string(CLASSIC_SCRIPTS_DIR) + "/" + script});
+        return testing_support::RunProcess(args);
     }
     static std::vector<nlohmann::json> Dumps(const std::string& out) {
         std::vector<nlohmann::json> dumps;
@@ -54,7 +56,7 @@ TEST_F(ClassicDrive, FromTheMenuToAWonClassicRound) {
 }
 
 TEST_F(ClassicDrive, ThreeBallsPastTheBuildingLoseTheRound) {
-    auto r = Drive("classic_lost.drive", "--scene \"Classic Menu\"");
+    auto r = Drive("classic_lost.drive", {"--scene", "Classic Menu"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     engine::Settings settings(dir.path() / "data" / "settings.db");
     EXPECT_EQ(settings.GetInt("showInterstitialAd"), 1) << "the run ended by quitting";
