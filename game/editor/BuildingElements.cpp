@@ -18,8 +18,7 @@ std::vector<engine::Ref<engine::Entity>> BuildingElements::FixFloating() {
 }
 
 engine::Entity* BuildingElements::FixAndCreate(std::vector<engine::Ref<engine::Entity>>& fixed,
-                                               std::string_view templateName,
-                                               engine::Quat rotation,
+                                               std::string_view templateName, engine::Quat rotation,
                                                std::optional<engine::Vec3> localScale) {
     fixed = FixFloating();
     if (UIHandler::buildFinished) return nullptr;

@@ -46,7 +46,8 @@ std::optional<ElementTemplate> ReadElement(const json& j, const std::string& whe
     ElementTemplate e;
     e.name = j["template"].get<std::string>();
     auto shape = engine::PrimitiveFromName(j["shape"].get<std::string>());
-    if (!shape || *shape == engine::PrimitiveType::Plane || *shape == engine::PrimitiveType::Sphere) {
+    if (!shape || *shape == engine::PrimitiveType::Plane ||
+        *shape == engine::PrimitiveType::Sphere) {
         engine::Log::Warning(where + ": the shape must be Cube, Wedge or Cylinder; it is left out");
         return std::nullopt;
     }
@@ -75,8 +76,10 @@ std::shared_ptr<engine::Mesh> FittedMesh(const ElementTemplate& e, const engine:
                               glm::translate(engine::Mat4(1.0f), -shape.bounds().center);
     const glm::mat3 normalMatrix = glm::transpose(glm::inverse(glm::mat3(full)));
     std::vector<engine::Vec3> positions, normals;
-    for (const engine::Vec3& p : shape.positions()) positions.push_back(engine::Vec3(full * engine::Vec4(p, 1.0f)));
-    for (const engine::Vec3& n : shape.normals()) normals.push_back(glm::normalize(normalMatrix * n));
+    for (const engine::Vec3& p : shape.positions())
+        positions.push_back(engine::Vec3(full * engine::Vec4(p, 1.0f)));
+    for (const engine::Vec3& n : shape.normals())
+        normals.push_back(glm::normalize(normalMatrix * n));
     return std::make_shared<engine::Mesh>(e.name, std::move(positions), std::move(normals),
                                           shape.uvs(), shape.indices());
 }
@@ -96,7 +99,8 @@ ElementCatalog ElementTemplates::Parse(std::string_view text, const std::string&
     ElementCatalog catalog;
     json j = json::parse(text, nullptr, false);
     if (!j.is_object()) {
-        engine::Log::Error("Element file " + file + " is not a JSON object; the editor has no elements");
+        engine::Log::Error("Element file " + file +
+                           " is not a JSON object; the editor has no elements");
         return catalog;
     }
     if (j.contains("cell") && j["cell"].is_object())
@@ -112,7 +116,8 @@ ElementCatalog ElementTemplates::Parse(std::string_view text, const std::string&
 ElementCatalog ElementTemplates::Read(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) {
-        engine::Log::Error("Element file " + file.string() + " cannot be opened; the editor has no elements");
+        engine::Log::Error("Element file " + file.string() +
+                           " cannot be opened; the editor has no elements");
         return {};
     }
     std::ostringstream text;
@@ -135,8 +140,8 @@ void ElementTemplates::Create(const ElementCatalog& catalog) {
         engine::Entity& t = app.CreateTemplate(e.name);
         t.SetTag(BuildingElements::NOT_PLACED_TAG);
         t.transform().SetLocalScale(e.scale);
-        const engine::Mat4 clone = glm::mat4_cast(engine::Euler(e.euler)) *
-                                   glm::scale(engine::Mat4(1.0f), e.scale);
+        const engine::Mat4 clone =
+            glm::mat4_cast(engine::Euler(e.euler)) * glm::scale(engine::Mat4(1.0f), e.scale);
         const engine::Mat4 fit = glm::inverse(clone) * glm::scale(engine::Mat4(1.0f), e.size);
         const bool upright = e.euler == engine::Vec3(0.0f) && e.scale == e.size;
         std::shared_ptr<engine::Mesh> mesh = FittedMesh(e, fit);

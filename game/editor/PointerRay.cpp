@@ -7,12 +7,16 @@
 
 namespace game {
 
-const PointerRay::Cast& PointerRay::ThisFrame(engine::App& app) {
-    PointerRay* self = app.GetSystem<PointerRay>();
-    if (!self) self = &app.AddSystem<PointerRay>();
-    if (self->frame_ == app.time().frameCount) return self->cast_;
-    self->frame_ = app.time().frameCount;
-    Cast& c = self->cast_;
+PointerRay& PointerRay::Of(engine::App& app) {
+    if (PointerRay* p = app.GetSystem<PointerRay>()) return *p;
+    return app.AddSystem<PointerRay>();
+}
+
+const PointerRay::Cast& PointerRay::ThisFrame() {
+    engine::App& app = engine::app();
+    if (frame_ == app.time().frameCount) return cast_;
+    frame_ = app.time().frameCount;
+    Cast& c = cast_;
     c = Cast{};
     engine::Camera* camera = engine::Camera::main();
     engine::Input* input = engine::Input::Get();
@@ -20,8 +24,16 @@ const PointerRay::Cast& PointerRay::ThisFrame(engine::App& app) {
     c.hasCamera = true;
     c.ray = camera->ScreenPointToRay(input->pointerPosition());
     c.hit = engine::Physics::Raycast(c.ray);
-    c.overUi = engine::IsPointerOverUi(app);
     return c;
+}
+
+bool PointerRay::OverUi() {
+    engine::App& app = engine::app();
+    if (overUiFrame_ != app.time().frameCount) {
+        overUiFrame_ = app.time().frameCount;
+        overUi_ = engine::IsPointerOverUi(app);
+    }
+    return overUi_;
 }
 
 }  // namespace game

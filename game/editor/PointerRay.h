@@ -16,15 +16,21 @@ public:
     struct Cast {
         engine::Ray ray;
         std::optional<engine::RaycastHit> hit;
-        bool overUi = false;  // the pointer is over a widget or a GUI button
         bool hasCamera = false;
     };
 
-    static const Cast& ThisFrame(engine::App& app);
+    // The app's, added on the first call. It lives as long as the app: callers may keep it.
+    static PointerRay& Of(engine::App& app);
+    const Cast& ThisFrame();
+    // Whether the pointer is over a widget or a GUI button this frame; asked only by an element
+    // that would move, since it looks at every widget.
+    bool OverUi();
 
 private:
     Cast cast_;
     uint64_t frame_ = UINT64_MAX;
+    uint64_t overUiFrame_ = UINT64_MAX;
+    bool overUi_ = false;
 };
 
 }  // namespace game

@@ -39,7 +39,8 @@ void UIHandler::OnFirstFrame() {
     buildFinished = false;
     Hide(buildingListPanel);
     Hide(loadingAnimPanel);
-    if (engine::app().settings().GetInt(instructionPanelPref::DONT_SHOW_KEY) == 1) Hide(instructionPanel);
+    if (engine::app().settings().GetInt(instructionPanelPref::DONT_SHOW_KEY) == 1)
+        Hide(instructionPanel);
 }
 
 void UIHandler::ResetClassState() {

@@ -29,28 +29,32 @@ float RenderedTop(const engine::Entity& e) {
 }  // namespace
 
 void cubePos::OnFirstFrame() {
+    pointer_ = &PointerRay::Of(engine::app());
     const std::string name = std::to_string(engine::Random::Range(1, 4));
     if (auto* renderer = GetComponent<engine::MeshRenderer>())
         renderer->SetMaterial(engine::app().resources().Load<engine::Material>(name));
 }
 
 void cubePos::OnFrame() {
-    engine::App& app = engine::app();
-    const PointerRay::Cast& cast = PointerRay::ThisFrame(app);
+    if (!pointer_) return;
+    const PointerRay::Cast& cast = pointer_->ThisFrame();
     if (!cast.hasCamera) return;
     ray = cast.ray;
     hit = cast.hit;
     engine::Entity& self = entity();
-    if (!hit || !self.CompareTag(BuildingElements::NOT_PLACED_TAG)) return;
-    if (cast.overUi || UIHandler::buildFinished) return;
+    if (!hit || !self.CompareTag(BuildingElements::NOT_PLACED_TAG) || UIHandler::buildFinished)
+        return;
     engine::Collider* collider = hit->collider.get();
     if (!collider) return;
     engine::Entity& struck = collider->entity();
+    const bool onCell = struck.name() == BuildingElements::CELL_NAME;
+    const bool onPlaced = struck.CompareTag(BuildingElements::PLACED_TAG) && &struck != &self;
+    if ((!onCell && !onPlaced) || pointer_->OverUi()) return;
     engine::Transform& t = self.transform();
     const engine::Vec3 at = struck.transform().position();
-    if (struck.name() == BuildingElements::CELL_NAME) {
+    if (onCell) {
         t.SetPosition({at.x, at.y + 0.5f * t.localScale().y, at.z});
-    } else if (struck.CompareTag(BuildingElements::PLACED_TAG) && &struck != &self) {
+    } else {
         // Stands on the struck element's drawn top, whatever the two shapes are.
         t.SetPosition({at.x, RenderedTop(struck) + 0.5f * RenderedHeight(self), at.z});
     }

@@ -4,6 +4,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/physics/RaycastHit.h"
 #include "engine/render/Ray.h"
+#include "game/editor/PointerRay.h"
 
 namespace game {
 
@@ -19,6 +20,9 @@ public:
 
     void OnFirstFrame() override;
     void OnFrame() override;
+
+private:
+    PointerRay* pointer_ = nullptr;  // the app's, found on the first frame
 };
 
 }  // namespace game

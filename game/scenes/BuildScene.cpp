@@ -63,8 +63,8 @@ void Anchor(Entity& e, Vec2 anchor) {
 
 Entity& Label(engine::Transform& parent, std::string name, std::string text, Vec2 position,
               Vec2 size, int fontSize, Color color = kWhite) {
-    Entity& e = widgets::CreateText(parent, std::move(name), std::move(text), position, size,
-                                    fontSize);
+    Entity& e =
+        widgets::CreateText(parent, std::move(name), std::move(text), position, size, fontSize);
     auto* t = e.GetComponent<engine::Text>();
     t->alignment = engine::TextAnchor::MiddleCenter;
     t->color = color;
@@ -154,10 +154,11 @@ struct ElementButton {
     std::function<void(createCube&, objectCreationFromPanel&)> create;
 };
 
-void BuildElementPanel(engine::Transform& root, createCube& cubes,
-                       objectCreationFromPanel& panel) {
-    Entity& scroll = widgets::CreateImage(root, "ScrollView", Vec2(100.0f, 0.0f),
-                                          Vec2(170.0f, 600.0f), kPanel);
+// The element buttons, and under them the finish button, which goes with the panel.
+void BuildElementPanel(engine::Transform& root, createCube& cubes, objectCreationFromPanel& panel,
+                       finish& finisher) {
+    Entity& scroll =
+        widgets::CreateImage(root, "ScrollView", Vec2(100.0f, 0.0f), Vec2(170.0f, 690.0f), kPanel);
     Anchor(scroll, Vec2(0.0f, 0.5f));
     const ElementButton buttons[] = {
         {"CubeButton", "Cube", "element_cube", [](createCube& c, auto&) { c.cube(); }},
@@ -172,17 +173,23 @@ void BuildElementPanel(engine::Transform& root, createCube& cubes,
         {"CylinderLongButton", "Tall cylinder", "element_cylinder_long",
          [](auto&, objectCreationFromPanel& p) { p.createCylinderLong(); }},
     };
-    float y = 245.0f;
+    float y = 290.0f;
     for (const ElementButton& b : buttons) {
         auto& button = MakeButton(scroll.transform(), b.name, b.caption, Vec2(0.0f, y),
-                                  Vec2(146.0f, 90.0f), kQuiet, b.picture);
+                                  Vec2(146.0f, 86.0f), kQuiet, b.picture);
         engine::Ref<createCube> c = &cubes;
         engine::Ref<objectCreationFromPanel> p = &panel;
         OnClick(button, [c, p, create = b.create] {
             if (c && p) create(*c, *p);
         });
-        y -= 98.0f;
+        y -= 92.0f;
     }
+    auto& done = MakeButton(scroll.transform(), "FinishButton", "Finish", Vec2(0.0f, -293.0f),
+                            Vec2(146.0f, 70.0f), Color(0.25f, 0.62f, 0.3f, 1.0f));
+    engine::Ref<finish> finishRef = &finisher;
+    OnClick(done, [finishRef] {
+        if (finishRef) finishRef->finishLevel();
+    });
 }
 
 void BuildCameraButtons(engine::Transform& root, cameraMovement& orbit) {
@@ -198,7 +205,7 @@ void BuildCameraButtons(engine::Transform& root, cameraMovement& orbit) {
         {"DownButton", "arrow_down", MovementButtonDirection::Down, {0.0f, -80.0f}},
     };
     for (const Arrow& a : arrows) {
-        Entity& e = widgets::CreateImage(root, a.name, Vec2(-160.0f, 300.0f) + a.offset,
+        Entity& e = widgets::CreateImage(root, a.name, Vec2(-150.0f, 390.0f) + a.offset,
                                          Vec2(72.0f), kWhite);
         Anchor(e, Vec2(1.0f, 0.0f));
         e.GetComponent<engine::Image>()->picture = Picture(a.picture);
@@ -210,9 +217,8 @@ void BuildCameraButtons(engine::Transform& root, cameraMovement& orbit) {
 
 Entity& BuildSavePanel(engine::Transform& root) {
     Entity& panel = Panel(root, "SavePanel", Vec2(600.0f, 300.0f), "Save the building");
-    Entity& name = widgets::CreateTextField(panel.transform(), "BuildingSaveName",
-                                            "Building name", Vec2(0.0f, 10.0f),
-                                            Vec2(480.0f, 64.0f), 26);
+    Entity& name = widgets::CreateTextField(panel.transform(), "BuildingSaveName", "Building name",
+                                            Vec2(0.0f, 10.0f), Vec2(480.0f, 64.0f), 26);
     name.GetComponent<engine::TextField>()->maxLength = 40;
     MakeButton(panel.transform(), "SaveConfirmButton", "Save", Vec2(-120.0f, -90.0f),
                Vec2(200.0f, 64.0f), kButton);
@@ -273,13 +279,12 @@ Entity& BuildInstructionPanel(engine::Transform& root, instructionPanelPref& pre
 
 Entity& BuildFireControl(engine::Transform& root) {
     // Placed from the canvas's centre, so that its crosshair child sits on the screen's centre.
-    const Vec2 offset(520.0f, -230.0f);
-    auto& fire = MakeButton<ZovButton>(root, "bonba", "", offset, Vec2(130.0f), kWhite,
-                                       "");
+    const Vec2 offset(530.0f, -250.0f);
+    auto& fire = MakeButton<ZovButton>(root, "bonba", "", offset, Vec2(130.0f), kWhite, "");
     Entity& e = fire.entity();
     e.GetComponent<engine::Image>()->picture = Picture("button_shoot");
-    Entity& bar = widgets::CreateImage(e.transform(), "PowerBar", Vec2(-100.0f, 40.0f),
-                                       Vec2(30.0f, 200.0f), Color(0.1f, 0.1f, 0.12f, 0.7f));
+    Entity& bar = widgets::CreateImage(e.transform(), "PowerBar", Vec2(-100.0f, 20.0f),
+                                       Vec2(28.0f, 170.0f), Color(0.1f, 0.1f, 0.12f, 0.7f));
     bar.GetComponent<engine::Image>()->raycastTarget = false;
     Entity& fill = widgets::CreateImage(bar.transform(), "Fill", Vec2(0.0f), Vec2(0.0f),
                                         Color(0.95f, 0.55f, 0.15f, 1.0f));
@@ -291,8 +296,7 @@ Entity& BuildFireControl(engine::Transform& root) {
     fillImage->type = engine::Image::Type::Filled;
     fillImage->fillMethod = engine::Image::FillMethod::Vertical;
     fillImage->SetFillAmount(0.0f);
-    Entity& cross =
-        widgets::CreateImage(e.transform(), "Crosshair", -offset, Vec2(64.0f), kWhite);
+    Entity& cross = widgets::CreateImage(e.transform(), "Crosshair", -offset, Vec2(64.0f), kWhite);
     cross.GetComponent<engine::Image>()->picture = Picture("crosshair");
     cross.GetComponent<engine::Image>()->raycastTarget = false;
     return e;
@@ -317,25 +321,18 @@ void BuildBuildScene(engine::Scene& scene) {
 
     Entity& canvas = widgets::CreateCanvas(scene, "Canvas");
     engine::Transform& root = canvas.transform();
-    BuildElementPanel(root, cubes, panelCreation);
+    BuildElementPanel(root, cubes, panelCreation, finisher);
     BuildCameraButtons(root, *camera.GetComponent<cameraMovement>());
 
-    auto& placeButton = MakeButton(root, "Place", "Place", Vec2(0.0f, 60.0f),
-                                   Vec2(220.0f, 76.0f), kButton);
+    auto& placeButton =
+        MakeButton(root, "Place", "Place", Vec2(0.0f, 60.0f), Vec2(220.0f, 76.0f), kButton);
     Anchor(placeButton.entity(), Vec2(0.5f, 0.0f));
     engine::Ref<placeCube> placeRef = &place;
     OnClick(placeButton, [placeRef] {
         if (placeRef) placeRef->place();
     });
-    auto& finishButton = MakeButton(root, "FinishButton", "Finish", Vec2(-140.0f, 60.0f),
-                                    Vec2(220.0f, 76.0f), Color(0.25f, 0.62f, 0.3f, 1.0f));
-    Anchor(finishButton.entity(), Vec2(1.0f, 0.0f));
-    engine::Ref<finish> finishRef = &finisher;
-    OnClick(finishButton, [finishRef] {
-        if (finishRef) finishRef->finishLevel();
-    });
-    auto& menu = MakeButton(root, "MenuButton", "Menu", Vec2(-80.0f, -50.0f),
-                            Vec2(130.0f, 64.0f), kQuiet);
+    auto& menu =
+        MakeButton(root, "MenuButton", "Menu", Vec2(-80.0f, -50.0f), Vec2(130.0f, 64.0f), kQuiet);
     Anchor(menu.entity(), Vec2(1.0f, 1.0f));
     OnClick(menu, [] {
         // Leaving the editor is no level ending: it goes straight to the menu.

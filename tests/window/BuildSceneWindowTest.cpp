@@ -1,0 +1,84 @@
+// "Build Scene" in the real window: building on the grid with the mouse, and finishing.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include "WindowTest.h"
+#include "app/LevelRequest.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "game/editor/cellBG.h"
+
+namespace testing_window {
+namespace {
+
+class BuildSceneWindow : public WindowTest {
+protected:
+    void OpenBuildScene() {
+        Open();
+        app().AddSystem<app::LevelRequest>(std::string("Build Scene"));
+        app().LoadScene(0);
+        ASSERT_TRUE(RunUntil([&] { return app().activeScene().name() == "Build Scene"; }, 900));
+        Run(5);
+    }
+    // The mouse over a world point, through SDL's events.
+    void MouseOver(engine::Vec3 world) {
+        engine::Vec3 s = engine::Camera::main()->WorldToScreenPoint(world);
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = int(s.x);
+        e.motion.y = app().screen().height - int(s.y);
+        SDL_PushEvent(&e);
+        Run(2);
+    }
+    engine::Entity* Floating() { return app().FindWithTag("notPlaced"); }
+    void Build(int a, int i, int height) {
+        for (int level = 0; level < height; ++level) {
+            Click(CenterOf("CubeButton"));
+            Run(2);
+            MouseOver(game::cellBG::CellPosition(a, i) + engine::Vec3(0, float(level), 0));
+        }
+    }
+};
+
+TEST_F(BuildSceneWindow, TheMouseBuildsOnTheGridAndFinishDropsTheBuilding) {
+    OpenBuildScene();
+    Click(CenterOf("InstructionCloseButton"));
+    Run(2);
+    ASSERT_EQ(app().Find("InstructionPanel"), nullptr);
+
+    Build(3, 5, 3);
+    Build(5, 5, 2);
+    Build(7, 2, 1);
+    ASSERT_NE(Floating(), nullptr);
+    EXPECT_NEAR(Floating()->transform().position().y, 0.5f, 1e-4f);
+    Run(3);
+    KeepScreenshot("build-scene");
+
+    // The floating cube is drawn where it stands.
+    engine::Vec3 s =
+        engine::Camera::main()->WorldToScreenPoint(Floating()->transform().position());
+    Rgb withCube = PixelAtScreenPoint({s.x, s.y});
+    for (auto* r : Floating()->GetComponents<engine::MeshRenderer>()) r->SetEnabled(false);
+    Run(1);
+    Rgb without = PixelAtScreenPoint({s.x, s.y});
+    EXPECT_GT(std::abs(withCube[0] - without[0]) + std::abs(withCube[1] - without[1]) +
+                  std::abs(withCube[2] - without[2]),
+              40)
+        << Describe(withCube) << " then " << Describe(without);
+    for (auto* r : Floating()->GetComponents<engine::MeshRenderer>()) r->SetEnabled(true);
+
+    Click(CenterOf("Place"));
+    Run(2);
+    EXPECT_EQ(Floating(), nullptr);
+    EXPECT_EQ(app().FindAllWithTag("placed").size(), 6u);
+    Click(CenterOf("FinishButton"));
+    Run(60);
+    EXPECT_TRUE(app().FindAllWithTag("fundamental").empty());
+    EXPECT_NE(app().Find("bonba"), nullptr);
+    EXPECT_NE(app().Find("Cylinder"), nullptr);
+    KeepScreenshot("build-scene-finished");
+}
+
+}  // namespace
+}  // namespace testing_window
