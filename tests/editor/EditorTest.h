@@ -26,12 +26,13 @@
 
 // A small grid editor: the element templates of the content, the grid, the creation, place,
 // finish and panel behaviours, the seven panels UIHandler looks for, a "Place" button, a
-// button "Over" in front of a cell, a ground under the grid, and a camera above the grid's front edge looking down at
-// it. Each test reaches the first frame with a fresh run's class-wide state.
+// button "Over" in front of a cell, a ground under the grid, and a camera above the grid's front
+// edge looking down at it. Each test reaches the first frame with a fresh run's class-wide state.
 class EditorTest : public testing_support::AppTest {
 protected:
-    static constexpr const char* kPanels[] = {"ScrollView", "SavePanel", "LoadPanel", "bonba",
-                                              "Cylinder", "Building List", "LoadingAnimPanel2"};
+    static constexpr const char* kPanels[] = {
+        "ScrollView", "SavePanel",     "LoadPanel",        "bonba",
+        "Cylinder",   "Building List", "LoadingAnimPanel2"};
 
     EditorTest() {
         game::UIHandler::ResetClassState();

@@ -110,8 +110,8 @@ TEST_F(Panels, TheLoadingPictureTurnsAtItsSpeedEitherWay) {
         float speed, after1s;
     } cases[] = {{0.0f, 0.0f}, {90.0f, 90.0f}, {-120.0f, -120.0f}};
     for (const Case& c : cases) {
-        auto& e = engine::widgets::CreateImage(app->Find("Canvas")->transform(), "Spinner", {},
-                                               {64, 64});
+        auto& e =
+            engine::widgets::CreateImage(app->Find("Canvas")->transform(), "Spinner", {}, {64, 64});
         auto& spin = e.AddComponent<game::loadingAnim>();
         spin.loadingImage = e.GetComponent<engine::Image>();
         spin.rotationSpeed = c.speed;
