@@ -14,6 +14,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "engine/ui/WidgetFactory.h"
+#include "game/classic/ClassicCannon.h"
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
 #include "game/core/TimeScale.h"
@@ -29,7 +30,6 @@
 #include "game/editor/rayCast.h"
 #include "game/editor/summonBuilding.h"
 #include "game/play/MovementButton.h"
-#include "game/play/ZovButton.h"
 #include "game/play/cameraMovement.h"
 
 namespace game {
@@ -121,29 +121,12 @@ void BuildWorld(engine::Scene& scene) {
     scene.CreateEntity("Grid").AddComponent<cellBG>();
 }
 
-void BuildCannon(engine::Scene& scene, Entity& camera) {
-    engine::App& app = engine::app();
-    auto metal = app.resources().Load<engine::Material>("Cannon");
-    Entity& cannon = scene.CreateEntity("Cylinder", &camera.transform());
-    // Low on the right of the view, pointing where the camera looks.
-    cannon.transform().SetLocalPosition({0.55f, -0.55f, 1.4f});
-    Entity& barrel = scene.CreateEntity("Barrel", &cannon.transform());
-    barrel.AddComponent<engine::MeshRenderer>(
-        engine::PrimitiveMesh(engine::PrimitiveType::Cylinder), metal);
-    barrel.transform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});
-    barrel.transform().SetLocalScale({0.22f, 0.4f, 0.22f});
-    barrel.transform().SetLocalPosition({0.0f, 0.0f, 0.2f});
-    Entity& muzzle = scene.CreateEntity("BallFirePoint", &cannon.transform());
-    muzzle.transform().SetLocalPosition({0.0f, 0.0f, 0.7f});
-}
-
 Entity& BuildCamera(engine::Scene& scene) {
     Entity& camera = scene.CreateEntity("Main Camera");
     camera.transform().SetPosition(kGridCentre + Vec3(0.0f, 6.5f, -10.5f));
     camera.AddComponent<engine::Camera>();
     auto& orbit = camera.AddComponent<cameraMovement>();
     orbit.cam = &camera;
-    BuildCannon(scene, camera);
     return camera;
 }
 
@@ -277,29 +260,17 @@ Entity& BuildInstructionPanel(engine::Transform& root, instructionPanelPref& pre
     return panel;
 }
 
-Entity& BuildFireControl(engine::Transform& root) {
-    // Placed from the canvas's centre, so that its crosshair child sits on the screen's centre.
-    const Vec2 offset(530.0f, -250.0f);
-    auto& fire = MakeButton<ZovButton>(root, "bonba", "", offset, Vec2(130.0f), kWhite, "");
-    Entity& e = fire.entity();
-    e.GetComponent<engine::Image>()->picture = Picture("button_shoot");
-    Entity& bar = widgets::CreateImage(e.transform(), "PowerBar", Vec2(-100.0f, 20.0f),
-                                       Vec2(28.0f, 170.0f), Color(0.1f, 0.1f, 0.12f, 0.7f));
-    bar.GetComponent<engine::Image>()->raycastTarget = false;
-    Entity& fill = widgets::CreateImage(bar.transform(), "Fill", Vec2(0.0f), Vec2(0.0f),
-                                        Color(0.95f, 0.55f, 0.15f, 1.0f));
-    auto* r = fill.GetComponent<engine::RectTransform>();
-    r->anchorMin = Vec2(0.0f);
-    r->anchorMax = Vec2(1.0f);
-    auto* fillImage = fill.GetComponent<engine::Image>();
-    fillImage->raycastTarget = false;
-    fillImage->type = engine::Image::Type::Filled;
-    fillImage->fillMethod = engine::Image::FillMethod::Vertical;
-    fillImage->SetFillAmount(0.0f);
-    Entity& cross = widgets::CreateImage(e.transform(), "Crosshair", -offset, Vec2(64.0f), kWhite);
-    cross.GetComponent<engine::Image>()->picture = Picture("crosshair");
-    cross.GetComponent<engine::Image>()->raycastTarget = false;
-    return e;
+// The classic cannon "Cylinder" under the camera and its fire control "bonba", unlimited, with
+// the power bar and the crosshair moved under the fire control so that they show with it.
+void BuildCannon(engine::Scene& scene, Entity& camera, engine::Transform& root) {
+    ClassicCannonParts parts = BuildClassicCannon(scene, camera.transform(), root);
+    parts.cannonBomb->limitedBalls = false;
+    auto* fire = parts.fireButton->entity().GetComponent<engine::RectTransform>();
+    for (Entity* e : {parts.powerBarFrame.get(), parts.crosshair.get()}) {
+        auto* r = e->GetComponent<engine::RectTransform>();
+        e->transform().SetParent(&fire->transform(), false);
+        r->anchoredPosition -= fire->anchoredPosition;
+    }
 }
 
 }  // namespace
@@ -349,7 +320,7 @@ void BuildBuildScene(engine::Scene& scene) {
         x -= 145.0f;
     }
 
-    BuildFireControl(root);
+    BuildCannon(scene, camera, root);
     BuildSavePanel(root);
     BuildListPanel(root, "LoadPanel", "Load a building", "LoadList", "LoadCancelButton");
     BuildListPanel(root, "Building List", "Shared buildings", "BuildingListContent",

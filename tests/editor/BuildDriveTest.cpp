@@ -1,6 +1,6 @@
 // The real `topple --headless` binary building from the menu: a drive script taps the menu's
 // Build button, closes the instructions, builds with the finger on the grid and on placed
-// cubes, and finishes.
+// cubes, finishes and fires.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -65,9 +65,10 @@ Vec3 PositionOf(const nlohmann::json& e) {
             e["position"][2].get<float>()};
 }
 
-TEST(BuildDrive, FromTheMenuBuildAndFinish) {
+TEST(BuildDrive, FromTheMenuBuildFinishAndShoot) {
     testing_support::TempDir dir;
-    const Vec3 a = game::cellBG::CellPosition(3, 6), b = game::cellBG::CellPosition(6, 6);
+    // The tower on a stands in the middle of the grid, under the crosshair.
+    const Vec3 a = game::cellBG::CellPosition(5, 5), b = game::cellBG::CellPosition(7, 5);
     std::string script;
     {
         ScreenOfTheEditor screen;
@@ -75,30 +76,31 @@ TEST(BuildDrive, FromTheMenuBuildAndFinish) {
         // One frame from the start to the end: a slow drag toward the back would stop behind
         // the floating cube itself, which the ray strikes first.
         auto drag = [&](Vec3 to) { return "drag " + start + " " + screen.At(to) + " 0\n"; };
-        script = "frames 2\n"
-                 "expect-scene Menu\n"
-                 "tap BuildButton\n"
-                 "frames 2\n"
-                 "expect-scene \"Build Scene\"\n"
-                 "expect-active InstructionPanel\n"
-                 "tap InstructionCloseButton\n"
-                 "expect-inactive InstructionPanel\n"
-                 "tap CubeButton\n" +
-                 drag(a) +
-                 "tap CubeButton\n" +
-                 drag(b) +
-                 "tap CubeButton\n" +
-                 drag(a + Vec3(0, 1.0f, 0)) +  // the top of the cube on a
-                 "tap Place\n"
-                 "dump\n"
-                 "tap FinishButton\n"
-                 "frames 2\n"
-                 "expect-inactive Place\n"
-                 "expect-inactive ScrollView\n"
-                 "expect-active Cylinder\n"
-                 "expect-active bonba\n"
-                 "wait 1\n"
-                 "dump\n";
+        script =
+            "frames 2\n"
+            "expect-scene Menu\n"
+            "tap BuildButton\n"
+            "frames 2\n"
+            "expect-scene \"Build Scene\"\n"
+            "expect-active InstructionPanel\n"
+            "tap InstructionCloseButton\n"
+            "expect-inactive InstructionPanel\n"
+            "tap CubeButton\n" +
+            drag(a) + "tap CubeButton\n" + drag(b) + "tap CubeButton\n" +
+            drag(a + Vec3(0, 1.0f, 0)) +  // the top of the cube on a
+            "tap Place\n"
+            "dump\n"
+            "tap FinishButton\n"
+            "frames 2\n"
+            "expect-inactive Place\n"
+            "expect-inactive ScrollView\n"
+            "expect-active Cylinder\n"
+            "expect-active bonba\n"
+            "wait 1\n"
+            "dump\n"
+            "hold bonba 1\n"
+            "wait 3\n"
+            "dump\n";
     }
     std::ofstream(dir.path() / "build.drive") << script;
     auto r = testing_support::RunProcess(std::string(TOPPLE_BINARY) + " --headless --seed 3 " +
@@ -106,7 +108,7 @@ TEST(BuildDrive, FromTheMenuBuildAndFinish) {
                                          " --drive " + (dir.path() / "build.drive").string());
     ASSERT_EQ(r.exitCode, 0) << r.err << "\n" << script;
     std::vector<nlohmann::json> dumps = Dumps(r.out);
-    ASSERT_EQ(dumps.size(), 2u);
+    ASSERT_EQ(dumps.size(), 3u);
 
     // Built: two cubes on their cells, one on top of the first, nothing floating.
     std::vector<nlohmann::json> placed = Tagged(dumps[0], "placed");
@@ -125,6 +127,14 @@ TEST(BuildDrive, FromTheMenuBuildAndFinish) {
     for (int i = 0; i < 3; ++i)
         EXPECT_LT(glm::length(PositionOf(settled[size_t(i)]) - expected[i]), 0.05f)
             << settled[size_t(i)].dump();
+
+    // Fired: a charged shot toward the crosshair knocks the building down.
+    std::vector<nlohmann::json> after = Tagged(dumps[2], "placed");
+    ASSERT_EQ(after.size(), 3u);
+    float moved = 0.0f;
+    for (int i = 0; i < 3; ++i)
+        moved = std::max(moved, glm::length(PositionOf(after[size_t(i)]) - expected[i]));
+    EXPECT_GT(moved, 0.5f) << "no placed element was moved by the shot";
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// "Build Scene" in the real window: building on the grid with the mouse, and finishing.
+// "Build Scene" in the real window: building on the grid with the mouse, finishing, and a
+// shot at the building.
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -41,23 +42,23 @@ protected:
     }
 };
 
-TEST_F(BuildSceneWindow, TheMouseBuildsOnTheGridAndFinishDropsTheBuilding) {
+TEST_F(BuildSceneWindow, TheMouseBuildsOnTheGridAndTheCannonKnocksItOver) {
     OpenBuildScene();
     Click(CenterOf("InstructionCloseButton"));
     Run(2);
     ASSERT_EQ(app().Find("InstructionPanel"), nullptr);
 
-    Build(3, 5, 3);
-    Build(5, 5, 2);
-    Build(7, 2, 1);
+    Build(5, 5, 3);  // the middle of the grid, where the crosshair will be
+    Build(4, 5, 2);
+    Build(6, 5, 2);
+    Build(8, 2, 1);
     ASSERT_NE(Floating(), nullptr);
     EXPECT_NEAR(Floating()->transform().position().y, 0.5f, 1e-4f);
     Run(3);
     KeepScreenshot("build-scene");
 
     // The floating cube is drawn where it stands.
-    engine::Vec3 s =
-        engine::Camera::main()->WorldToScreenPoint(Floating()->transform().position());
+    engine::Vec3 s = engine::Camera::main()->WorldToScreenPoint(Floating()->transform().position());
     Rgb withCube = PixelAtScreenPoint({s.x, s.y});
     for (auto* r : Floating()->GetComponents<engine::MeshRenderer>()) r->SetEnabled(false);
     Run(1);
@@ -71,13 +72,26 @@ TEST_F(BuildSceneWindow, TheMouseBuildsOnTheGridAndFinishDropsTheBuilding) {
     Click(CenterOf("Place"));
     Run(2);
     EXPECT_EQ(Floating(), nullptr);
-    EXPECT_EQ(app().FindAllWithTag("placed").size(), 6u);
+    EXPECT_EQ(app().FindAllWithTag("placed").size(), 8u);
     Click(CenterOf("FinishButton"));
     Run(60);
     EXPECT_TRUE(app().FindAllWithTag("fundamental").empty());
     EXPECT_NE(app().Find("bonba"), nullptr);
     EXPECT_NE(app().Find("Cylinder"), nullptr);
-    KeepScreenshot("build-scene-finished");
+
+    // A charged shot from the cannon at the crosshair knocks the tower over.
+    std::vector<engine::Vec3> before;
+    for (engine::Entity* e : app().FindAllWithTag("placed"))
+        before.push_back(e->transform().position());
+    Click(CenterOf("bonba"), 45);
+    Run(25);
+    KeepScreenshot("build-scene-shot");
+    Run(60);
+    float moved = 0.0f;
+    std::vector<engine::Entity*> after = app().FindAllWithTag("placed");
+    for (size_t i = 0; i < after.size() && i < before.size(); ++i)
+        moved = std::max(moved, glm::length(after[i]->transform().position() - before[i]));
+    EXPECT_GT(moved, 0.5f);
 }
 
 }  // namespace
