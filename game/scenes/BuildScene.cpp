@@ -18,6 +18,7 @@
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
 #include "game/core/TimeScale.h"
+#include "game/editor/CameraControlsChoice.h"
 #include "game/editor/ElementTemplates.h"
 #include "game/editor/UIHandler.h"
 #include "game/editor/cellBG.h"
@@ -29,6 +30,7 @@
 #include "game/editor/placeCube.h"
 #include "game/editor/rayCast.h"
 #include "game/editor/summonBuilding.h"
+#include "game/play/FixedJoystick.h"
 #include "game/play/MovementButton.h"
 #include "game/play/cameraMovement.h"
 
@@ -175,7 +177,11 @@ void BuildElementPanel(engine::Transform& root, createCube& cubes, objectCreatio
     });
 }
 
-void BuildCameraButtons(engine::Transform& root, cameraMovement& orbit) {
+// The level's camera controls, turning the camera about the grid's centre: the movement
+// buttons or the joystick, whichever the player chose, on the right above the fire control.
+void BuildCameraControls(engine::Scene& scene, engine::Transform& root, cameraMovement& orbit) {
+    auto& choice = scene.CreateEntity("CameraControls").AddComponent<CameraControlsChoice>();
+    const Vec2 centre(-150.0f, 390.0f);
     struct Arrow {
         const char* name;
         const char* picture;
@@ -188,14 +194,27 @@ void BuildCameraButtons(engine::Transform& root, cameraMovement& orbit) {
         {"DownButton", "arrow_down", MovementButtonDirection::Down, {0.0f, -80.0f}},
     };
     for (const Arrow& a : arrows) {
-        Entity& e = widgets::CreateImage(root, a.name, Vec2(-150.0f, 390.0f) + a.offset,
-                                         Vec2(72.0f), kWhite);
+        Entity& e = widgets::CreateImage(root, a.name, centre + a.offset, Vec2(72.0f), kWhite);
         Anchor(e, Vec2(1.0f, 0.0f));
         e.GetComponent<engine::Image>()->picture = Picture(a.picture);
         auto& button = e.AddComponent<MovementButton>();
         button.buttonDirection = a.direction;
         button.cameraMovement = &orbit;
+        e.SetActive(false);
+        choice.analogControls.emplace_back(&e);
     }
+    Entity& stick = widgets::CreateImage(root, "Joystick", centre, Vec2(220.0f), kWhite);
+    Anchor(stick, Vec2(1.0f, 0.0f));
+    stick.GetComponent<engine::Image>()->picture = Picture("joystick_base");
+    Entity& handle =
+        widgets::CreateImage(stick.transform(), "Handle", Vec2(0.0f), Vec2(90.0f), kWhite);
+    handle.GetComponent<engine::Image>()->picture = Picture("joystick_knob");
+    handle.GetComponent<engine::Image>()->raycastTarget = false;
+    auto& joystick = stick.AddComponent<FixedJoystick>();
+    joystick.handle = handle.GetComponent<engine::RectTransform>();
+    joystick.cameraMovement = &orbit;
+    stick.SetActive(false);
+    choice.joystick = &stick;
 }
 
 Entity& BuildSavePanel(engine::Transform& root) {
@@ -240,7 +259,7 @@ Entity& BuildInstructionPanel(engine::Transform& root, instructionPanelPref& pre
                          "Tap an element on the left: it floats under your finger.\n"
                          "Point at a cell of the grid, or at an element already placed,\n"
                          "and press Place (or tap the next element) to fix it there.\n"
-                         "Turn the view with the arrows. When the building is done,\n"
+                         "Turn the view with the arrows or the joystick. When it is done,\n"
                          "press Finish, then hold the fire button and let go to shoot.",
                          Vec2(0.0f, 20.0f), Vec2(660.0f, 220.0f), 21);
     text.GetComponent<engine::Text>()->alignment = engine::TextAnchor::MiddleLeft;
@@ -293,7 +312,7 @@ void BuildBuildScene(engine::Scene& scene) {
     Entity& canvas = widgets::CreateCanvas(scene, "Canvas");
     engine::Transform& root = canvas.transform();
     BuildElementPanel(root, cubes, panelCreation, finisher);
-    BuildCameraButtons(root, *camera.GetComponent<cameraMovement>());
+    BuildCameraControls(scene, root, *camera.GetComponent<cameraMovement>());
 
     auto& placeButton =
         MakeButton(root, "Place", "Place", Vec2(0.0f, 60.0f), Vec2(220.0f, 76.0f), kButton);
