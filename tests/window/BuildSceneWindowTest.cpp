@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 #include "WindowTest.h"
 #include "app/LevelRequest.h"
 #include "engine/render/Camera.h"
@@ -33,11 +35,16 @@ protected:
         Run(2);
     }
     engine::Entity* Floating() { return app().FindWithTag("notPlaced"); }
-    void Build(int a, int i, int height) {
-        for (int level = 0; level < height; ++level) {
-            Click(CenterOf("CubeButton"));
+    // Elements from these buttons, one on the other on cell (a, i); each is pointed at
+    // through the top of the one below.
+    void Build(int a, int i, std::vector<const char*> buttons) {
+        float top = 0.0f;
+        for (const char* button : buttons) {
+            Click(CenterOf(button));
             Run(2);
-            MouseOver(game::cellBG::CellPosition(a, i) + engine::Vec3(0, float(level), 0));
+            MouseOver(game::cellBG::CellPosition(a, i) + engine::Vec3(0, top - 0.02f, 0));
+            ASSERT_NE(Floating(), nullptr);
+            top = Floating()->GetComponent<engine::MeshRenderer>()->bounds().max().y;
         }
     }
 };
@@ -48,10 +55,12 @@ TEST_F(BuildSceneWindow, TheMouseBuildsOnTheGridAndTheCannonKnocksItOver) {
     Run(2);
     ASSERT_EQ(app().Find("InstructionPanel"), nullptr);
 
-    Build(5, 5, 3);  // the middle of the grid, where the crosshair will be
-    Build(4, 5, 2);
-    Build(6, 5, 2);
-    Build(8, 2, 1);
+    // The middle of the grid, where the crosshair will be.
+    Build(5, 5, {"CubeButton", "CubeButton", "TriangleButton"});
+    Build(4, 5, {"CubeButton", "CylinderButton"});
+    Build(6, 5, {"CylinderLongButton", "RectangleButton"});
+    Build(2, 8, {"TriangleLongButton"});
+    Build(8, 2, {"CubeButton"});
     ASSERT_NE(Floating(), nullptr);
     EXPECT_NEAR(Floating()->transform().position().y, 0.5f, 1e-4f);
     Run(3);
@@ -72,7 +81,7 @@ TEST_F(BuildSceneWindow, TheMouseBuildsOnTheGridAndTheCannonKnocksItOver) {
     Click(CenterOf("Place"));
     Run(2);
     EXPECT_EQ(Floating(), nullptr);
-    EXPECT_EQ(app().FindAllWithTag("placed").size(), 8u);
+    EXPECT_EQ(app().FindAllWithTag("placed").size(), 9u);
     Click(CenterOf("FinishButton"));
     Run(60);
     EXPECT_TRUE(app().FindAllWithTag("fundamental").empty());
