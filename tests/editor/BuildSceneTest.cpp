@@ -36,10 +36,10 @@ protected:
 
 TEST_F(BuildScene, OpensWithItsPanelsInPlaceAndTheStorageOnesHidden) {
     OpenEditor();
-    for (const char* shown : {"ScrollView", "CubeButton", "TriangleButton", "TriangleLongButton",
-                              "RectangleButton", "CylinderButton", "CylinderLongButton",
-                              "FinishButton", "Place", "MenuButton", "InstructionPanel",
-                              "InstructionCloseButton", "DontShowAgainButton"})
+    for (const char* shown :
+         {"ScrollView", "CubeButton", "TriangleButton", "TriangleLongButton", "RectangleButton",
+          "CylinderButton", "CylinderLongButton", "FinishButton", "Place", "MenuButton",
+          "InstructionPanel", "InstructionCloseButton", "DontShowAgainButton"})
         EXPECT_TRUE(Shown(shown)) << shown;
     for (const char* hidden :
          {"SavePanel", "LoadPanel", "Building List", "LoadingAnimPanel2", "bonba", "Cylinder",

@@ -157,9 +157,9 @@ TEST(Utf8, DecodesWellFormedTextAndReplacesWhatIsNot) {
     } cases[] = {
         {"ab", U"ab"},
         {"\xC3\xB6\xE2\x82\xAC\xF0\x9F\x8E\xB2", U"ö€🎲"},
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},           // overlong
-        {"\xED\xA0\x80x", U"\uFFFD\uFFFD\uFFFDx"},  // a surrogate
-        {"\xE2\x82", U"\uFFFD\uFFFD"},           // cut short
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},                      // overlong
+        {"\xED\xA0\x80x", U"\uFFFD\uFFFD\uFFFDx"},          // a surrogate
+        {"\xE2\x82", U"\uFFFD\uFFFD"},                      // cut short
         {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
     };
     for (const Case& c : cases) {
