@@ -1,6 +1,7 @@
 #include "game/scenes/BuildScene.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "engine/core/App.h"
@@ -33,6 +34,9 @@
 #include "game/play/FixedJoystick.h"
 #include "game/play/MovementButton.h"
 #include "game/play/cameraMovement.h"
+#include "game/ui/Pictures.h"
+#include "game/ui/Theme.h"
+#include "game/ui/Widgets.h"
 
 namespace game {
 
@@ -44,67 +48,43 @@ using engine::Vec2;
 using engine::Vec3;
 namespace widgets = engine::widgets;
 
-const Color kPanel(0.12f, 0.14f, 0.18f, 0.86f);
-const Color kButton(0.96f, 0.62f, 0.18f, 1.0f);
+// The element panel and the editor's quieter buttons, on the scene behind them.
+const Color kPanel(0.12f, 0.14f, 0.18f, 0.8f);
 const Color kQuiet(0.36f, 0.42f, 0.52f, 1.0f);
+const Color kGo(0.25f, 0.62f, 0.3f, 1.0f);
 const Color kWhite(1.0f);
 
 // The grid's middle: cells run from x = -4.405 and z = -4.295, 1 and 1.15 apart.
 const Vec3 kGridCentre(0.595f, 0.0f, 1.455f);
 
-std::shared_ptr<engine::Picture> Picture(const std::string& name) {
-    auto p = engine::app().resources().Load<engine::Picture>(name);
-    if (!p) engine::Log::Warning("Build Scene: the picture \"" + name + "\" is missing");
-    return p;
-}
-
-void Anchor(Entity& e, Vec2 anchor) {
-    auto* r = e.GetComponent<engine::RectTransform>();
-    r->anchorMin = r->anchorMax = anchor;
-}
-
-Entity& Label(engine::Transform& parent, std::string name, std::string text, Vec2 position,
-              Vec2 size, int fontSize, Color color = kWhite) {
-    Entity& e =
-        widgets::CreateText(parent, std::move(name), std::move(text), position, size, fontSize);
-    auto* t = e.GetComponent<engine::Text>();
-    t->alignment = engine::TextAnchor::MiddleCenter;
-    t->color = color;
-    return e;
-}
-
-// A button with a caption, or with a picture and a caption under it.
-template <class B = engine::Button>
-B& MakeButton(engine::Transform& parent, std::string name, std::string caption, Vec2 position,
-              Vec2 size, Color color, const std::string& picture = "") {
-    Entity& e = widgets::CreateButton<B>(parent, std::move(name), caption, position, size);
-    auto* image = e.GetComponent<engine::Image>();
-    image->color = color;
-    auto* text = e.transform().GetChild(0).entity().GetComponent<engine::Text>();
-    text->color = kWhite;
-    text->fontSize = 22;
-    text->fontStyle = engine::FontStyle::Bold;
-    if (!picture.empty()) {
-        Entity& icon = widgets::CreateImage(e.transform(), "Icon", Vec2(0.0f, 10.0f),
-                                            Vec2(size.y - 30.0f), kWhite);
-        icon.GetComponent<engine::Image>()->picture = Picture(picture);
-        icon.GetComponent<engine::Image>()->raycastTarget = false;
-        auto* r = text->rectTransform();
-        r->anchorMin = Vec2(0.0f);
-        r->anchorMax = Vec2(1.0f, 0.0f);
-        r->pivot = Vec2(0.5f, 0.0f);
-        r->sizeDelta = Vec2(0.0f, 26.0f);
-        r->anchoredPosition = Vec2(0.0f, 2.0f);
-        text->fontSize = 16;
+// A text button of the theme, in another colour with light text where it is not the main action.
+engine::Button& Button(engine::Transform& parent, std::string name, std::string label, Vec2 at,
+                       Vec2 size, std::optional<Color> color = std::nullopt) {
+    engine::Button& b = ui::CreateTextButton(parent, std::move(name), std::move(label), at, size);
+    if (color) {
+        b.GetComponent<engine::Image>()->color = *color;
+        b.entity().transform().GetChild(0).entity().GetComponent<engine::Text>()->color =
+            Theme::light;
     }
-    return *e.GetComponent<B>();
+    return b;
 }
 
-Entity& Panel(engine::Transform& parent, std::string name, Vec2 size, const std::string& title) {
-    Entity& panel = widgets::CreateImage(parent, std::move(name), Vec2(0.0f), size, kPanel);
-    Label(panel.transform(), "Title", title, Vec2(0.0f, size.y * 0.5f - 40.0f),
-          Vec2(size.x - 40.0f, 50.0f), 30);
-    return panel;
+// An element's button: its picture over its caption.
+engine::Button& ElementButton(Pictures& pictures, engine::Transform& parent, std::string name,
+                              std::string caption, const char* picture, Vec2 at, Vec2 size) {
+    engine::Button& b = Button(parent, std::move(name), std::move(caption), at, size, kQuiet);
+    engine::Transform& t = b.entity().transform();
+    auto* text = t.GetChild(0).entity().GetComponent<engine::Text>();
+    text->fontSize = Theme::smallFont - 6;
+    auto* r = text->rectTransform();
+    r->anchorMin = Vec2(0.0f);
+    r->anchorMax = Vec2(1.0f, 0.0f);
+    r->pivot = Vec2(0.5f, 0.0f);
+    r->sizeDelta = Vec2(0.0f, 26.0f);
+    r->anchoredPosition = Vec2(0.0f, 2.0f);
+    ui::CreatePicture(t, "Icon", pictures.Find(picture), Vec2(0.0f, 10.0f), Vec2(size.y - 30.0f),
+                      kQuiet);
+    return b;
 }
 
 void OnClick(engine::Button& b, std::function<void()> f) {
@@ -132,7 +112,7 @@ Entity& BuildCamera(engine::Scene& scene) {
     return camera;
 }
 
-struct ElementButton {
+struct Element {
     const char* name;
     const char* caption;
     const char* picture;
@@ -140,12 +120,12 @@ struct ElementButton {
 };
 
 // The element buttons, and under them the finish button, which goes with the panel.
-void BuildElementPanel(engine::Transform& root, createCube& cubes, objectCreationFromPanel& panel,
-                       finish& finisher) {
+void BuildElementPanel(Pictures& pictures, engine::Transform& root, createCube& cubes,
+                       objectCreationFromPanel& panel, finish& finisher) {
     Entity& scroll =
         widgets::CreateImage(root, "ScrollView", Vec2(100.0f, 0.0f), Vec2(170.0f, 690.0f), kPanel);
-    Anchor(scroll, Vec2(0.0f, 0.5f));
-    const ElementButton buttons[] = {
+    ui::Anchor(scroll, Vec2(0.0f, 0.5f));
+    const Element buttons[] = {
         {"CubeButton", "Cube", "element_cube", [](createCube& c, auto&) { c.cube(); }},
         {"TriangleButton", "Triangle", "element_triangle",
          [](auto&, objectCreationFromPanel& p) { p.createTriangle(); }},
@@ -159,9 +139,9 @@ void BuildElementPanel(engine::Transform& root, createCube& cubes, objectCreatio
          [](auto&, objectCreationFromPanel& p) { p.createCylinderLong(); }},
     };
     float y = 290.0f;
-    for (const ElementButton& b : buttons) {
-        auto& button = MakeButton(scroll.transform(), b.name, b.caption, Vec2(0.0f, y),
-                                  Vec2(146.0f, 86.0f), kQuiet, b.picture);
+    for (const Element& b : buttons) {
+        auto& button = ElementButton(pictures, scroll.transform(), b.name, b.caption, b.picture,
+                                     Vec2(0.0f, y), Vec2(146.0f, 86.0f));
         engine::Ref<createCube> c = &cubes;
         engine::Ref<objectCreationFromPanel> p = &panel;
         OnClick(button, [c, p, create = b.create] {
@@ -169,8 +149,8 @@ void BuildElementPanel(engine::Transform& root, createCube& cubes, objectCreatio
         });
         y -= 92.0f;
     }
-    auto& done = MakeButton(scroll.transform(), "FinishButton", "Finish", Vec2(0.0f, -293.0f),
-                            Vec2(146.0f, 70.0f), Color(0.25f, 0.62f, 0.3f, 1.0f));
+    auto& done = Button(scroll.transform(), "FinishButton", "Finish", Vec2(0.0f, -293.0f),
+                        Vec2(146.0f, 70.0f), kGo);
     engine::Ref<finish> finishRef = &finisher;
     OnClick(done, [finishRef] {
         if (finishRef) finishRef->finishLevel();
@@ -179,37 +159,38 @@ void BuildElementPanel(engine::Transform& root, createCube& cubes, objectCreatio
 
 // The level's camera controls, turning the camera about the grid's centre: the movement
 // buttons or the joystick, whichever the player chose, on the right above the fire control.
-void BuildCameraControls(engine::Scene& scene, engine::Transform& root, cameraMovement& orbit) {
+void BuildCameraControls(Pictures& pictures, engine::Scene& scene, engine::Transform& root,
+                         cameraMovement& orbit) {
     auto& choice = scene.CreateEntity("CameraControls").AddComponent<CameraControlsChoice>();
     const Vec2 centre(-150.0f, 390.0f);
     struct Arrow {
         const char* name;
         const char* picture;
+        const char* label;
         MovementButtonDirection direction;
         Vec2 offset;
     } arrows[] = {
-        {"LeftButton", "arrow_left", MovementButtonDirection::Left, {-80.0f, 0.0f}},
-        {"RightButton", "arrow_right", MovementButtonDirection::Right, {80.0f, 0.0f}},
-        {"UpButton", "arrow_up", MovementButtonDirection::Up, {0.0f, 80.0f}},
-        {"DownButton", "arrow_down", MovementButtonDirection::Down, {0.0f, -80.0f}},
+        {"LeftButton", "arrow_left", "<", MovementButtonDirection::Left, {-80.0f, 0.0f}},
+        {"RightButton", "arrow_right", ">", MovementButtonDirection::Right, {80.0f, 0.0f}},
+        {"UpButton", "arrow_up", "^", MovementButtonDirection::Up, {0.0f, 80.0f}},
+        {"DownButton", "arrow_down", "v", MovementButtonDirection::Down, {0.0f, -80.0f}},
     };
     for (const Arrow& a : arrows) {
-        Entity& e = widgets::CreateImage(root, a.name, centre + a.offset, Vec2(72.0f), kWhite);
-        Anchor(e, Vec2(1.0f, 0.0f));
-        e.GetComponent<engine::Image>()->picture = Picture(a.picture);
-        auto& button = e.AddComponent<MovementButton>();
+        auto& button = ui::CreatePictureButton<MovementButton>(
+            root, a.name, pictures.Find(a.picture), a.label, centre + a.offset, Vec2(72.0f),
+            Theme::hudButton);
+        Entity& e = button.entity();
+        ui::Anchor(e, Vec2(1.0f, 0.0f));
         button.buttonDirection = a.direction;
         button.cameraMovement = &orbit;
         e.SetActive(false);
         choice.analogControls.emplace_back(&e);
     }
-    Entity& stick = widgets::CreateImage(root, "Joystick", centre, Vec2(220.0f), kWhite);
-    Anchor(stick, Vec2(1.0f, 0.0f));
-    stick.GetComponent<engine::Image>()->picture = Picture("joystick_base");
-    Entity& handle =
-        widgets::CreateImage(stick.transform(), "Handle", Vec2(0.0f), Vec2(90.0f), kWhite);
-    handle.GetComponent<engine::Image>()->picture = Picture("joystick_knob");
-    handle.GetComponent<engine::Image>()->raycastTarget = false;
+    Entity& stick = ui::CreatePicture(root, "Joystick", pictures.Find("joystick_base"), centre,
+                                      Vec2(220.0f), Color(1.0f, 1.0f, 1.0f, 0.35f), true);
+    ui::Anchor(stick, Vec2(1.0f, 0.0f));
+    Entity& handle = ui::CreatePicture(stick.transform(), "Handle", pictures.Find("joystick_knob"),
+                                       Vec2(0.0f), Vec2(90.0f), Color(1.0f, 1.0f, 1.0f, 0.8f));
     auto& joystick = stick.AddComponent<FixedJoystick>();
     joystick.handle = handle.GetComponent<engine::RectTransform>();
     joystick.cameraMovement = &orbit;
@@ -217,60 +198,64 @@ void BuildCameraControls(engine::Scene& scene, engine::Transform& root, cameraMo
     choice.joystick = &stick;
 }
 
-Entity& BuildSavePanel(engine::Transform& root) {
-    Entity& panel = Panel(root, "SavePanel", Vec2(600.0f, 300.0f), "Save the building");
-    Entity& name = widgets::CreateTextField(panel.transform(), "BuildingSaveName", "Building name",
-                                            Vec2(0.0f, 10.0f), Vec2(480.0f, 64.0f), 26);
+// The save, load and shared-list dialogs: a shade over the scene (the named entity) holding a
+// plate. The storage code fills the lists and binds the buttons.
+Entity& BuildSavePanel(Pictures& pictures, engine::Transform& root) {
+    const ui::Modal modal = ui::CreateModal(pictures, root, "SavePanel", Vec2(600.0f, 320.0f));
+    ui::CreateTitle(modal.plate, "SaveTitle", "Save the building", Vec2(0.0f, 110.0f));
+    Entity& name =
+        widgets::CreateTextField(modal.plate, "BuildingSaveName", "Building name",
+                                 Vec2(0.0f, 15.0f), Vec2(480.0f, 64.0f), Theme::bodyFont);
+    name.GetComponent<engine::Image>()->color = Theme::light;
     name.GetComponent<engine::TextField>()->maxLength = 40;
-    MakeButton(panel.transform(), "SaveConfirmButton", "Save", Vec2(-120.0f, -90.0f),
-               Vec2(200.0f, 64.0f), kButton);
-    MakeButton(panel.transform(), "SaveCancelButton", "Cancel", Vec2(120.0f, -90.0f),
-               Vec2(200.0f, 64.0f), kQuiet);
-    return panel;
+    Button(modal.plate, "SaveConfirmButton", "Save", Vec2(-120.0f, -95.0f), Theme::dialogButton);
+    Button(modal.plate, "SaveCancelButton", "Cancel", Vec2(120.0f, -95.0f), Theme::dialogButton,
+           kQuiet);
+    return modal.layer;
 }
 
-Entity& BuildListPanel(engine::Transform& root, const char* name, const char* title,
-                       const char* list, const char* cancel) {
-    Entity& panel = Panel(root, name, Vec2(600.0f, 520.0f), title);
-    widgets::CreatePanel(panel.transform(), list, Vec2(0.0f, 0.0f), Vec2(540.0f, 330.0f));
-    MakeButton(panel.transform(), cancel, "Cancel", Vec2(0.0f, -210.0f), Vec2(200.0f, 64.0f),
-               kQuiet);
-    return panel;
+Entity& BuildListPanel(Pictures& pictures, engine::Transform& root, const char* name,
+                       const char* title, const char* list, const char* cancel) {
+    const ui::Modal modal = ui::CreateModal(pictures, root, name, Vec2(600.0f, 520.0f));
+    ui::CreateTitle(modal.plate, std::string(name) + "Title", title, Vec2(0.0f, 210.0f));
+    widgets::CreatePanel(modal.plate, list, Vec2(0.0f, 5.0f), Vec2(540.0f, 330.0f));
+    Button(modal.plate, cancel, "Cancel", Vec2(0.0f, -205.0f), Theme::dialogButton, kQuiet);
+    return modal.layer;
 }
 
-Entity& BuildLoadingPanel(engine::Transform& root) {
-    Entity& panel = widgets::CreateImage(root, "LoadingAnimPanel2", Vec2(0.0f), Vec2(0.0f),
-                                         Color(0.0f, 0.0f, 0.0f, 0.55f));
-    auto* r = panel.GetComponent<engine::RectTransform>();
-    r->anchorMin = Vec2(0.0f);
-    r->anchorMax = Vec2(1.0f);
-    Entity& picture =
-        widgets::CreateImage(panel.transform(), "LoadingImage", Vec2(0.0f), Vec2(128.0f), kWhite);
-    picture.GetComponent<engine::Image>()->picture = Picture("loading");
+Entity& BuildLoadingPanel(Pictures& pictures, engine::Transform& root) {
+    Entity& panel = ui::CreateShade(root, "LoadingAnimPanel2", Theme::hudShade);
+    Entity& picture = ui::CreatePicture(panel.transform(), "LoadingImage", pictures.Find("loading"),
+                                        Vec2(0.0f), Vec2(128.0f), Theme::light);
     auto& spin = panel.AddComponent<loadingAnim>();
     spin.loadingImage = picture.GetComponent<engine::Image>();
     spin.rotationSpeed = -240.0f;
     return panel;
 }
 
-Entity& BuildInstructionPanel(engine::Transform& root, instructionPanelPref& pref) {
-    Entity& panel = Panel(root, "InstructionPanel", Vec2(720.0f, 430.0f), "How to build");
-    Entity& text = Label(panel.transform(), "InstructionText",
-                         "Tap an element on the left: it floats under your finger.\n"
-                         "Point at a cell of the grid, or at an element already placed,\n"
-                         "and press Place (or tap the next element) to fix it there.\n"
-                         "Turn the view with the arrows or the joystick. When it is done,\n"
-                         "press Finish, then hold the fire button and let go to shoot.",
-                         Vec2(0.0f, 20.0f), Vec2(660.0f, 220.0f), 21);
-    text.GetComponent<engine::Text>()->alignment = engine::TextAnchor::MiddleLeft;
-    auto& close = MakeButton(panel.transform(), "InstructionCloseButton", "Close",
-                             Vec2(-150.0f, -150.0f), Vec2(240.0f, 64.0f), kButton);
+// A plate over the middle, not a dialog: the editor stays usable around it.
+Entity& BuildInstructionPanel(Pictures& pictures, engine::Transform& root,
+                              instructionPanelPref& pref) {
+    Entity& panel = ui::CreatePlate(pictures, root, "InstructionPanel", Vec2(-40.0f, 20.0f),
+                                    Vec2(760.0f, 440.0f));
+    engine::Transform& plate = panel.transform();
+    ui::CreateTitle(plate, "InstructionTitle", "How to build", Vec2(0.0f, 170.0f));
+    ui::CreateLabel(plate, "InstructionText",
+                    "Tap an element on the left: it floats under your finger.\n"
+                    "Point at a cell of the grid, or at an element already placed,\n"
+                    "and press Place (or tap the next element) to fix it there.\n"
+                    "Turn the view with the arrows or the joystick. When it is done,\n"
+                    "press Finish, then hold the fire button and let go to shoot.",
+                    Vec2(0.0f, 15.0f), Vec2(680.0f, 230.0f), Theme::smallFont, Theme::dark,
+                    engine::TextAnchor::MiddleLeft);
+    auto& close = Button(plate, "InstructionCloseButton", "Close", Vec2(-150.0f, -165.0f),
+                         Theme::dialogButton);
     engine::Ref<Entity> self = &panel;
     OnClick(close, [self] {
         if (self) self->SetActive(false);
     });
-    auto& never = MakeButton(panel.transform(), "DontShowAgainButton", "Don't show again",
-                             Vec2(150.0f, -150.0f), Vec2(260.0f, 64.0f), kQuiet);
+    auto& never = Button(plate, "DontShowAgainButton", "Don't show again", Vec2(150.0f, -165.0f),
+                         Vec2(280.0f, 60.0f), kQuiet);
     engine::Ref<instructionPanelPref> p = &pref;
     OnClick(never, [p] {
         if (p) p->setPref();
@@ -295,7 +280,6 @@ void BuildCannon(engine::Scene& scene, Entity& camera, engine::Transform& root) 
 }  // namespace
 
 void BuildBuildScene(engine::Scene& scene) {
-    engine::App& app = engine::app();
     scene.CreateEntity("TimeScale").AddComponent<TimeScale>();
     ElementTemplates::Create(ElementTemplates::Read(ElementTemplates::DefaultPath()));
     BuildWorld(scene);
@@ -309,21 +293,21 @@ void BuildBuildScene(engine::Scene& scene) {
     auto& handler = controller.AddComponent<UIHandler>();
     auto& pref = controller.AddComponent<instructionPanelPref>();
 
+    Pictures pictures;
     Entity& canvas = widgets::CreateCanvas(scene, "Canvas");
     engine::Transform& root = canvas.transform();
-    BuildElementPanel(root, cubes, panelCreation, finisher);
-    BuildCameraControls(scene, root, *camera.GetComponent<cameraMovement>());
+    BuildElementPanel(pictures, root, cubes, panelCreation, finisher);
+    BuildCameraControls(pictures, scene, root, *camera.GetComponent<cameraMovement>());
 
-    auto& placeButton =
-        MakeButton(root, "Place", "Place", Vec2(0.0f, 60.0f), Vec2(220.0f, 76.0f), kButton);
-    Anchor(placeButton.entity(), Vec2(0.5f, 0.0f));
+    auto& placeButton = Button(root, "Place", "Place", Vec2(0.0f, 60.0f), Vec2(220.0f, 76.0f));
+    ui::Anchor(placeButton.entity(), Vec2(0.5f, 0.0f));
     engine::Ref<placeCube> placeRef = &place;
     OnClick(placeButton, [placeRef] {
         if (placeRef) placeRef->place();
     });
     auto& menu =
-        MakeButton(root, "MenuButton", "Menu", Vec2(-80.0f, -50.0f), Vec2(130.0f, 64.0f), kQuiet);
-    Anchor(menu.entity(), Vec2(1.0f, 1.0f));
+        Button(root, "MenuButton", "Menu", Vec2(-80.0f, -50.0f), Vec2(130.0f, 64.0f), kQuiet);
+    ui::Anchor(menu.entity(), Vec2(1.0f, 1.0f));
     OnClick(menu, [] {
         // Leaving the editor is no level ending: it goes straight to the menu.
         if (GameManager* gm = GameManager::Instance()) gm->LoadLevel(Constants::MENU_INDEX);
@@ -333,20 +317,21 @@ void BuildBuildScene(engine::Scene& scene) {
         {"SaveButton", "Save"}, {"LoadButton", "Load"}, {"OnlineButton", "Online"}};
     float x = -230.0f;
     for (const auto& [name, caption] : storage) {
-        auto& b = MakeButton(root, name, caption, Vec2(x, -50.0f), Vec2(130.0f, 64.0f), kQuiet);
-        Anchor(b.entity(), Vec2(1.0f, 1.0f));
+        auto& b = Button(root, name, caption, Vec2(x, -50.0f), Vec2(130.0f, 64.0f), kQuiet);
+        ui::Anchor(b.entity(), Vec2(1.0f, 1.0f));
         b.entity().SetActive(false);
         x -= 145.0f;
     }
 
     BuildCannon(scene, camera, root);
-    BuildSavePanel(root);
-    BuildListPanel(root, "LoadPanel", "Load a building", "LoadList", "LoadCancelButton");
-    BuildListPanel(root, "Building List", "Shared buildings", "BuildingListContent",
+    // Child order is drawing order: the dialogs over the instructions.
+    handler.instructionPanel = &BuildInstructionPanel(pictures, root, pref);
+    BuildSavePanel(pictures, root);
+    BuildListPanel(pictures, root, "LoadPanel", "Load a building", "LoadList", "LoadCancelButton");
+    BuildListPanel(pictures, root, "Building List", "Shared buildings", "BuildingListContent",
                    "BuildingListCancelButton");
-    handler.instructionPanel = &BuildInstructionPanel(root, pref);
-    BuildLoadingPanel(root);
-    (void)app;
+    BuildLoadingPanel(pictures, root);
+    pictures.Report("Build Scene");
 }
 
 void BuildBuildingTestScene(engine::Scene& scene) {

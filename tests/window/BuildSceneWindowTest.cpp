@@ -4,12 +4,14 @@
 
 #include <SDL.h>
 
+#include <cstdio>
 #include <vector>
 
 #include "WindowTest.h"
 #include "app/LevelRequest.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/TextField.h"
 #include "game/editor/cellBG.h"
 
 namespace testing_window {
@@ -101,6 +103,35 @@ TEST_F(BuildSceneWindow, TheMouseBuildsOnTheGridAndTheCannonKnocksItOver) {
     for (size_t i = 0; i < after.size() && i < before.size(); ++i)
         moved = std::max(moved, glm::length(after[i]->transform().position() - before[i]));
     EXPECT_GT(moved, 0.5f);
+}
+
+TEST_F(BuildSceneWindow, TheInstructionsShowFirstAndTheNameFieldTakesTypedText) {
+    OpenBuildScene();
+    ASSERT_NE(app().Find("InstructionPanel"), nullptr);
+    KeepScreenshot("build-scene-instructions");
+    Click(CenterOf("InstructionCloseButton"));
+
+    // The storage code opens the save panel; here it is shown by hand.
+    engine::Entity* save = nullptr;
+    for (const auto& e : app().activeScene().entities())
+        if (e->name() == "SavePanel") save = e.get();
+    ASSERT_NE(save, nullptr);
+    save->SetActive(true);
+    Run(2);
+    Click(CenterOf("BuildingSaveName"));
+    Run(2);
+    auto* field = app().Find("BuildingSaveName")->GetComponent<engine::TextField>();
+    ASSERT_TRUE(field->focused());
+    EXPECT_TRUE(SDL_IsTextInputActive())
+        << "the window asks for typed text while a field has focus";
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", "K\xC3\xB6pr\xC3\xBC");
+    SDL_PushEvent(&e);
+    Run(2);
+    EXPECT_EQ(field->text(), "K\xC3\xB6pr\xC3\xBC");
+    Run(1);
+    KeepScreenshot("build-scene-save");
 }
 
 }  // namespace
