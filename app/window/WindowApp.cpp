@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/PlatformOverlays.h"
 #include "engine/setup/PlatformSetup.h"
+#include "engine/ui/TextField.h"
 #include "game/core/AppName.h"
 #include "game/scenes/BuildList.h"
 
@@ -82,6 +83,7 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
 }
 
 void WindowApp::Step(double seconds) {
+    input_.FollowTextFocus(engine::TextField::Focused() != nullptr);
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
     UpdateSizes();

@@ -183,7 +183,7 @@ TEST_F(MainMenu, BuildOpensTheBuildSceneWhichLeadsBack) {
     Tap("BuildButton");
     ASSERT_TRUE(app->RunUntil([&] { return app->activeScene().name() == "Build Scene"; }, 5));
     EXPECT_EQ(GameManager::Instance()->currentLevelIndex, Constants::MENU_INDEX);  // loaded by name
-    Tap("BackButton");
+    Tap("MenuButton");
     EXPECT_TRUE(ReachScene(Constants::MENU_INDEX));
 }
 
