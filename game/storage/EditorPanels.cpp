@@ -1,0 +1,10 @@
+#include "game/storage/EditorPanels.h"
+
+namespace game {
+
+EditorPanels& EditorPanels::Current() {
+    static EditorPanels panels;
+    return panels;
+}
+
+}  // namespace game
