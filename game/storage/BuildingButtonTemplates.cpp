@@ -20,7 +20,8 @@ void AddTemplate(engine::App& app, const char* name, Vec2 size, engine::Color co
     button.AddComponent<engine::RectTransform>().sizeDelta = size;
     button.AddComponent<engine::Image>().color = color;
     auto& click = button.AddComponent<engine::Button>();
-    Entity& label = engine::widgets::CreateText(button.transform(), "Text", "", Vec2(0.0f), size, 16);
+    Entity& label =
+        engine::widgets::CreateText(button.transform(), "Text", "", Vec2(0.0f), size, 16);
     auto& text = *label.GetComponent<engine::Text>();
     text.alignment = engine::TextAnchor::MiddleCenter;
     // A clone's copy of this handle points at the clone's own label.

@@ -19,7 +19,8 @@ void CheckInRange(const char* what, const std::array<float, 3>& v, bool mustBePo
         if (!std::isfinite(x) || std::fabs(x) > ElementRebuild::kMaxCoordinate ||
             (mustBePositive && !(x > 0.0f)))
             throw topple::StorageError(
-                std::string("element record ") + what + " " + topple::NumberFormat::FormatGeneral(x) +
+                std::string("element record ") + what + " " +
+                topple::NumberFormat::FormatGeneral(x) +
                 (mustBePositive ? " is not above 0 and at most " : " is beyond ±") + "10000");
     }
 }

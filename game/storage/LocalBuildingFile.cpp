@@ -3,8 +3,7 @@
 namespace game {
 
 std::optional<LocalBuildingFile> LocalBuildingFile::In(std::string_view folder,
-                                                       std::string_view name,
-                                                       std::string* reason) {
+                                                       std::string_view name, std::string* reason) {
     const bool refused = name == "." || name == ".." ||
                          name.find_first_of(std::string_view("/\\\0", 3)) != std::string_view::npos;
     if (refused) {

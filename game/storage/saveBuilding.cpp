@@ -122,7 +122,8 @@ void saveBuilding::cancel() {
 std::string saveBuilding::TypedName() const {
     Entity* field = engine::app().Find(kNameEntity);
     if (!field) {
-        Log::Warning(std::string("There is no entity \"") + kNameEntity + "\" to take the name from");
+        Log::Warning(std::string("There is no entity \"") + kNameEntity +
+                     "\" to take the name from");
         return "";
     }
     auto* label = field->GetComponentInChildren<engine::Text>();
@@ -227,10 +228,9 @@ void saveBuilding::createBuildingListButton() {
     for (int slot = 0; slot < kSlots; ++slot) {
         const std::string key = kSlotKey + std::to_string(slot);
         if (!settings.HasKey(key)) continue;
-        if (Entity* button = CloneButton(kLibraryButtonTemplate, panel->transform(),
-                                         settings.GetString(key),
-                                         engine::Vec2(0.0f, -75.0f - 30.0f * slot),
-                                         kSlotKey + std::to_string(slot)))
+        if (Entity* button = CloneButton(
+                kLibraryButtonTemplate, panel->transform(), settings.GetString(key),
+                engine::Vec2(0.0f, -75.0f - 30.0f * slot), kSlotKey + std::to_string(slot)))
             libraryButtons_.emplace_back(button);
     }
 }
@@ -275,8 +275,7 @@ void saveBuilding::addBuildingNameToList(const std::string& buildingName) {
 engine::Routine saveBuilding::downloadBuildingNameListCo(Ref<saveBuilding> self,
                                                          std::string downloadURL,
                                                          std::shared_ptr<SaveShare> share) {
-    auto request =
-        ExchangeRequests::Download(downloadURL, &PersistentRoutines::Of(engine::app()));
+    auto request = ExchangeRequests::Download(downloadURL, &PersistentRoutines::Of(engine::app()));
     co_await request->Wait();
     const std::string bytes = ExchangeRequests::Bytes(*request);
     share->downloadedListSize = static_cast<int>(bytes.size());
@@ -335,9 +334,9 @@ engine::Routine saveBuilding::UploadBuildingNameListCo(Ref<saveBuilding> self,
                                        : std::string("the download did not read as a name list")));
         co_return;
     }
-    auto request = ExchangeRequests::Upload(uploadURL, std::string(ServerAddresses::kNameListFile),
-                                            share->mergedBytes,
-                                            &PersistentRoutines::Of(engine::app()));
+    auto request =
+        ExchangeRequests::Upload(uploadURL, std::string(ServerAddresses::kNameListFile),
+                                 share->mergedBytes, &PersistentRoutines::Of(engine::app()));
     co_await request->Wait();
     ExchangeRequests::LogUploadOutcome(*request);
 }
@@ -372,11 +371,11 @@ engine::Routine saveBuilding::UploadBuildingFile(std::string uploadURL, std::str
         Log::Warning("The building \"" + buildingName + "\" is not uploaded: " + why);
         co_return;
     }
-    auto request = ExchangeRequests::Upload(
-        uploadURL,
-        std::string(ServerAddresses::kBuildingPrefix) + buildingName +
-            std::string(ServerAddresses::kSuffix),
-        *bytes, owner);
+    auto request =
+        ExchangeRequests::Upload(uploadURL,
+                                 std::string(ServerAddresses::kBuildingPrefix) + buildingName +
+                                     std::string(ServerAddresses::kSuffix),
+                                 *bytes, owner);
     co_await request->Wait();
     ExchangeRequests::LogUploadOutcome(*request);
 }
@@ -420,8 +419,8 @@ engine::Routine saveBuilding::downloadBuildingListCo(std::string downloadURL) {
                 onlineButtons_.emplace_back(button);
         }
         if (auto* rect = panel->GetComponent<engine::RectTransform>())
-            rect->sizeDelta = engine::Vec2(220.0f, static_cast<float>(buttonCap) *
-                                                       static_cast<float>(names.size() + 1));
+            rect->sizeDelta = engine::Vec2(
+                220.0f, static_cast<float>(buttonCap) * static_cast<float>(names.size() + 1));
     } else {
         Log::Warning("There is no panel for the online list's buttons");
     }

@@ -38,7 +38,7 @@ public:
     std::string uploadURL;
     std::string downloadURL;
     std::string nameListURL;
-    engine::Ref<engine::Entity> debugText;  // set in the scene
+    engine::Ref<engine::Entity> debugText;                 // set in the scene
     engine::Ref<engine::Entity> buildingListElementPanel;  // set in the scene
     engine::Ref<engine::Entity> loadingAnim;               // set in the scene
     bool dlEnded = false;

@@ -46,8 +46,8 @@ protected:
         engine::PublisherConfig::Reload();
         app.reset();
         game::EditorPanels::Current() = {};
-        app = std::make_unique<engine::App>(engine::AppConfig{
-            .dataDir = (data.empty() ? dir.path() : data).string(), .seed = 1});
+        app = std::make_unique<engine::App>(
+            engine::AppConfig{.dataDir = (data.empty() ? dir.path() : data).string(), .seed = 1});
         for (const char* m : {"1", "2", "3"})
             app->resources().Add(std::make_shared<engine::Material>(m));
         game::AddBuildingButtonTemplates(*app);
@@ -62,18 +62,18 @@ protected:
         engine::Entity& canvas = widgets::CreateCanvas(scene, "Canvas");
         auto& t = canvas.transform();
         engine::Entity& savePanel = widgets::CreatePanel(t, "SavePanel", Vec2(0), Vec2(400, 300));
-        nameField = &widgets::CreateText(savePanel.transform(), "BuildingSaveName", "",
-                                         Vec2(0, 40), Vec2(300, 40))
+        nameField = &widgets::CreateText(savePanel.transform(), "BuildingSaveName", "", Vec2(0, 40),
+                                         Vec2(300, 40))
                          .GetComponent<engine::Text>()
                          ->text;
-        engine::Entity& debug =
-            widgets::CreateText(savePanel.transform(), "debugText", "", Vec2(0, -40), Vec2(380, 60));
+        engine::Entity& debug = widgets::CreateText(savePanel.transform(), "debugText", "",
+                                                    Vec2(0, -40), Vec2(380, 60));
         engine::Entity& loadPanel = widgets::CreatePanel(t, "LoadPanel", Vec2(0), Vec2(400, 400));
         engine::Entity& list = widgets::CreatePanel(t, "Building List", Vec2(0), Vec2(240, 400));
         engine::Entity& content =
             widgets::CreatePanel(list.transform(), "Content", Vec2(0), Vec2(220, 400));
-        engine::Entity& spinner = widgets::CreateImage(list.transform(), "LoadingAnim", Vec2(0),
-                                                       Vec2(64, 64));
+        engine::Entity& spinner =
+            widgets::CreateImage(list.transform(), "LoadingAnim", Vec2(0), Vec2(64, 64));
         engine::Entity& loading =
             widgets::CreatePanel(t, "LoadingAnimPanel2", Vec2(0), Vec2(1280, 720));
         for (engine::Entity* hidden : {&savePanel, &loadPanel, &spinner, &loading})

@@ -39,8 +39,10 @@ TEST_F(BuildingExchange, TheListGoesUpOnlyWhenItGrewPastAReadableDownload) {
         int downloaded, uploading;
         bool readable, uploads;
     };
-    const Case cases[] = {{300, 340, true, true},  {300, 300, true, false},
-                          {300, 200, true, false}, {0, 340, true, false},
+    const Case cases[] = {{300, 340, true, true},
+                          {300, 300, true, false},
+                          {300, 200, true, false},
+                          {0, 340, true, false},
                           {300, 340, false, false}};
     for (const Case& c : cases)
         EXPECT_EQ(game::saveBuilding::ShouldUploadList(c.downloaded, c.uploading, c.readable),
@@ -108,8 +110,9 @@ TEST_F(BuildingExchange, TheOnlineListLaysOutOneButtonPerSharedName) {
         }
         EXPECT_EQ(app->Find("Shared11")->GetComponent<engine::RectTransform>()->anchoredPosition.y,
                   c.lastY);
-        EXPECT_EQ(library->buildingListElementPanel->GetComponent<engine::RectTransform>()->sizeDelta,
-                  c.panel);
+        EXPECT_EQ(
+            library->buildingListElementPanel->GetComponent<engine::RectTransform>()->sizeDelta,
+            c.panel);
         EXPECT_EQ(Local("buildingNameList.bin"), ListOf(names));
     }
 }
@@ -190,8 +193,9 @@ TEST_F(BuildingExchange, AServerAnswering404LeavesTheLocalFilesAndSaysWhy) {
     library->getLinksAndPrintBuildingListToTable();
     ASSERT_TRUE(StepUntil([&] { return !library->loadingAnim->activeSelf(); }));
     EXPECT_TRUE(Log::Contains("status 404"));
-    EXPECT_EQ(app->Find("Shared1")->transform().Find("Text")->entity().GetComponent<engine::Text>()->text,
-              "Tower");
+    EXPECT_EQ(
+        app->Find("Shared1")->transform().Find("Text")->entity().GetComponent<engine::Text>()->text,
+        "Tower");
     EXPECT_EQ(Local("buildingNameList.bin"), ListOf({"Mine", "Tower"}));
 }
 
@@ -223,7 +227,8 @@ TEST_F(BuildingExchange, AServerThatStopsMidSaveLeavesTheLocalFilesAndSaysWhy) {
     ASSERT_TRUE(Answered(2));
     EXPECT_TRUE(Log::Contains("Error during upload: "));
     EXPECT_EQ(topple::NrbfReader::ReadStringArray(Local("Castle.bin")).size(), 1u);
-    // The download did arrive whole, so the server's (still empty) list took the local copy's place.
+    // The download did arrive whole, so the server's (still empty) list took the local copy's
+    // place.
     EXPECT_EQ(Local("buildingNameList.bin"), ListOf({"Castle"}));
     EXPECT_EQ(StoredNames(), std::vector<std::string>{});
 }

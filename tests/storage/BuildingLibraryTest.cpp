@@ -23,9 +23,7 @@ protected:
     std::string Label(engine::Entity& button) {
         return button.transform().Find("Text")->entity().GetComponent<engine::Text>()->text;
     }
-    std::string DebugText() {
-        return Panel("debugText")->GetComponent<engine::Text>()->text;
-    }
+    std::string DebugText() { return Panel("debugText")->GetComponent<engine::Text>()->text; }
 };
 
 TEST_F(BuildingLibrary, ATowerIsStoredAsSettingsAndAsItsFile) {

@@ -84,8 +84,8 @@ TEST_F(ElementRebuildTest, RecordsThatFailMakeNoBodyExceptAnEightPieceOne) {
 
 TEST_F(ElementRebuildTest, ABuildingStopsAtItsFirstBadRecordAndKeepsWhatStands) {
     const topple::StringArray records = {"T|element0|0|0.5|0|1|1|1|1 (Instance)|P",
-                                         "T|element1|0|1.5|0|1|1|1|2 (Instance)|P",
-                                         std::nullopt, "T|element3|0|2.5|0|1|1|1|3 (Instance)|P"};
+                                         "T|element1|0|1.5|0|1|1|1|2 (Instance)|P", std::nullopt,
+                                         "T|element3|0|2.5|0|1|1|1|3 (Instance)|P"};
     const std::string why = ElementRebuild::Building(records);
     EXPECT_NE(why.find("record 2"), std::string::npos) << why;
     ASSERT_EQ(Boxes().size(), 2u);
