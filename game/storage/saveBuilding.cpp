@@ -323,7 +323,9 @@ engine::Routine saveBuilding::UploadBuildingNameListCo(Ref<saveBuilding> self,
                                                        std::string uploadURL,
                                                        std::shared_ptr<SaveShare> share) {
     co_await engine::WaitSeconds(5.0);
-    co_await engine::WaitUntil([share] { return share->merged; });
+    // The frame holds `share`; g++ 12 destroys captures of a lambda made inside co_await twice,
+    // so the condition sees it through a plain pointer.
+    co_await engine::WaitUntil([merge = share.get()] { return merge->merged; });
     // This save's own merge, not whatever another save wrote to the local copy since.
     const int size = static_cast<int>(share->mergedBytes.size());
     if (saveBuilding* s = self.get()) s->uploadingListSize = size;
@@ -446,7 +448,7 @@ engine::Routine saveBuilding::loadOnlineButtonInnerVoid(std::string buildingName
         Log::Error(download->failure);
     }
     co_await engine::WaitSeconds(1.0);
-    co_await engine::WaitUntil([download] { return download->finished; });
+    co_await engine::WaitUntil([d = download.get()] { return d->finished; });
     SetActive(EditorPanels::Current().loadingAnimPanel, false);
 
     const std::string corrected = CorrectedName(buildingName);
