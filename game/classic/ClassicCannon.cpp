@@ -39,7 +39,9 @@ Entity& Shape(engine::Scene& scene, const char* name, engine::Transform& parent,
 
 std::shared_ptr<engine::Sound> Sound(const char* name) {
     auto s = engine::app().resources().Load<engine::Sound>(name);
-    if (!s) engine::Log::Warning(std::string("Sound \"") + name + "\" is missing; the classic cannon is silent there");
+    if (!s)
+        engine::Log::Warning(std::string("Sound \"") + name +
+                             "\" is missing; the classic cannon is silent there");
     return s;
 }
 
@@ -73,8 +75,8 @@ ClassicCannonParts BuildClassicCannon(engine::Scene& scene, engine::Transform& c
     muzzle.transform().SetLocalPosition({0.0f, 0.0f, 0.5f});
 
     // The fire button low on the right, the power bar beside it.
-    Entity& fire = widgets::CreateButton<ZovButton>(canvas, "bonba", "", Vec2(540.0f, -250.0f),
-                                                    Vec2(150.0f));
+    Entity& fire =
+        widgets::CreateButton<ZovButton>(canvas, "bonba", "", Vec2(540.0f, -250.0f), Vec2(150.0f));
     auto* fireImage = fire.GetComponent<engine::Image>();
     fireImage->color = Color(1.0f);
     Picture(*fireImage, "button_shoot");

@@ -15,8 +15,8 @@ namespace game {
 struct ClassicCannonParts {
     engine::Ref<engine::Entity> cannon;  // "Cylinder"
     engine::Ref<engine::Entity> muzzle;
-    engine::Ref<bomb> cannonBomb;        // on the fire button
-    engine::Ref<ZovButton> fireButton;   // "bonba"
+    engine::Ref<bomb> cannonBomb;         // on the fire button
+    engine::Ref<ZovButton> fireButton;    // "bonba"
     engine::Ref<engine::Image> powerBar;  // "PowerBarFill", filled from the bottom
     engine::Ref<engine::Entity> powerBarFrame;
     engine::Ref<engine::Entity> crosshair;

@@ -32,12 +32,9 @@ struct SceneTuning {
 };
 
 const SceneTuning kSceneTunings[] = {
-    {"Level1", 1.5f, {}, {}, 2.0f, 1.2f},
-    {"Level6", 1.0f, 20000, 200.0f, 4.0f, 5.0f},
-    {"Level7", 1.5f, {}, {}, 2.0f, 1.0f},
-    {"Level8", 1.5f, {}, {}, 2.0f, 1.0f},
-    {"Level12", 1.5f, 17000, 200.0f, 5.0f, 3.5f},
-    {"Level22", 3.0f, 10500, {}, 3.0f, 2.0f},
+    {"Level1", 1.5f, {}, {}, 2.0f, 1.2f},         {"Level6", 1.0f, 20000, 200.0f, 4.0f, 5.0f},
+    {"Level7", 1.5f, {}, {}, 2.0f, 1.0f},         {"Level8", 1.5f, {}, {}, 2.0f, 1.0f},
+    {"Level12", 1.5f, 17000, 200.0f, 5.0f, 3.5f}, {"Level22", 3.0f, 10500, {}, 3.0f, 2.0f},
 };
 
 }  // namespace
@@ -124,8 +121,9 @@ void bomb::BarFillings() {
     const float done = target > 0.0f ? static_cast<float>(score::RoundPoints()) / target : 0.0f;
     if (completionBar) completionBar->SetFillAmount(done);
     // nearbyint rounds halves to even in the default rounding mode.
-    if (percentage) percentage->text = "%" + std::to_string(static_cast<long long>(
-                                                 std::nearbyint(static_cast<double>(done) * 100.0)));
+    if (percentage)
+        percentage->text = "%" + std::to_string(static_cast<long long>(
+                                     std::nearbyint(static_cast<double>(done) * 100.0)));
 }
 
 void bomb::OnFireButtonUp() {
@@ -139,13 +137,14 @@ engine::Vec3 bomb::AimPoint(engine::Vec3 from) const {
     engine::Camera* camera = engine::Camera::main();
     if (!camera) {
         engine::Entity* barrel = silindir.get();
-        return from + (barrel ? barrel->transform().forward() : transform().forward()) * kAimDistance;
+        return from +
+               (barrel ? barrel->transform().forward() : transform().forward()) * kAimDistance;
     }
     const engine::Screen& screen = engine::app().screen();
     const engine::Ray ray = camera->ScreenPointToRay(
         engine::Vec2(static_cast<float>(screen.width), static_cast<float>(screen.height)) * 0.5f);
-    if (auto hit = engine::Physics::Raycast(ray, kAimDistance, engine::Physics::kDefaultRaycastLayers,
-                                            false))
+    if (auto hit = engine::Physics::Raycast(ray, kAimDistance,
+                                            engine::Physics::kDefaultRaycastLayers, false))
         return hit->point;
     return ray.GetPoint(kAimDistance);
 }
@@ -160,7 +159,8 @@ void bomb::Shoot() {
         if (engine::Camera* camera = engine::Camera::main()) start = &camera->entity();
     }
     if (!start) {
-        engine::Log::Warning("bomb on " + entity().name() + ": no muzzle, barrel nor camera to shoot from");
+        engine::Log::Warning("bomb on " + entity().name() +
+                             ": no muzzle, barrel nor camera to shoot from");
         return;
     }
     const engine::Vec3 from = start->transform().position();
@@ -174,7 +174,8 @@ void bomb::Shoot() {
     ball.transform().SetLocalScale(engine::Vec3(ballSize));
     auto material = engine::app().resources().Load<engine::Material>("Ball");
     if (!material)
-        material = std::make_shared<engine::Material>("Ball", engine::Color(0.16f, 0.17f, 0.2f, 1.0f));
+        material =
+            std::make_shared<engine::Material>("Ball", engine::Color(0.16f, 0.17f, 0.2f, 1.0f));
     ball.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh(engine::PrimitiveType::Sphere),
                                             std::move(material));
     ball.AddComponent<engine::SphereCollider>(0.5f);
@@ -190,7 +191,8 @@ void bomb::Shoot() {
 }
 
 void bomb::Play(const std::shared_ptr<engine::Sound>& sound) {
-    if (engine::AudioSource* source = audioSource.get(); source && sound) source->PlayOneShot(sound);
+    if (engine::AudioSource* source = audioSource.get(); source && sound)
+        source->PlayOneShot(sound);
 }
 
 std::vector<engine::Entity*> bomb::Shots() const {

@@ -13,7 +13,8 @@ void score::OnCreate() {
     if (!levelWonTextObject) levelWonTextObject = app.Find(kWonTextName);
     if (!levelLoseTextObject) levelLoseTextObject = app.Find(kLoseTextName);
     if (!levelWonText)
-        if (engine::Entity* e = app.Find(kWonTextName)) levelWonText = e->GetComponent<engine::Text>();
+        if (engine::Entity* e = app.Find(kWonTextName))
+            levelWonText = e->GetComponent<engine::Text>();
     if (!levelLoseText)
         if (engine::Entity* e = app.Find(kLoseTextName))
             levelLoseText = e->GetComponent<engine::Text>();

@@ -56,12 +56,17 @@ struct TuningCase {
 
 TEST_F(BombTest, FirstFrameResetsTheSpeedAndTunesTheSixKnownScenesOnly) {
     const TuningCase cases[] = {
-        {"Level1", 1.5f, 3500, 50.0f, 2.0f, 1.2f},    {"Level6", 1.0f, 20000, 200.0f, 4.0f, 5.0f},
-        {"Level7", 1.5f, 3500, 50.0f, 2.0f, 1.0f},    {"Level8", 1.5f, 3500, 50.0f, 2.0f, 1.0f},
-        {"Level12", 1.5f, 17000, 200.0f, 5.0f, 3.5f}, {"Level22", 3.0f, 10500, 50.0f, 3.0f, 2.0f},
+        {"Level1", 1.5f, 3500, 50.0f, 2.0f, 1.2f},
+        {"Level6", 1.0f, 20000, 200.0f, 4.0f, 5.0f},
+        {"Level7", 1.5f, 3500, 50.0f, 2.0f, 1.0f},
+        {"Level8", 1.5f, 3500, 50.0f, 2.0f, 1.0f},
+        {"Level12", 1.5f, 17000, 200.0f, 5.0f, 3.5f},
+        {"Level22", 3.0f, 10500, 50.0f, 3.0f, 2.0f},
         // Any other scene: only the speed changes.
-        {"Build Scene", 0.7f, 3500, 50.0f, 1.0f, 0.7f}, {"Level2", 0.7f, 3500, 50.0f, 1.0f, 0.7f},
-        {"Classic Level", 0.7f, 3500, 50.0f, 1.0f, 0.7f}, {"level1", 0.7f, 3500, 50.0f, 1.0f, 0.7f},
+        {"Build Scene", 0.7f, 3500, 50.0f, 1.0f, 0.7f},
+        {"Level2", 0.7f, 3500, 50.0f, 1.0f, 0.7f},
+        {"Classic Level", 0.7f, 3500, 50.0f, 1.0f, 0.7f},
+        {"level1", 0.7f, 3500, 50.0f, 1.0f, 0.7f},
     };
     for (const TuningCase& c : cases) {
         SCOPED_TRACE(c.scene);
@@ -80,7 +85,8 @@ TEST_F(BombTest, FirstFrameResetsTheSpeedAndTunesTheSixKnownScenesOnly) {
 
 TEST_F(BombTest, TheFireButtonOnScreenPressesAndReleases) {
     OpenCannon("Build Scene");
-    engine::Vec2 at = parts.fireButton->entity().GetComponent<engine::RectTransform>()->WorldCenter();
+    engine::Vec2 at =
+        parts.fireButton->entity().GetComponent<engine::RectTransform>()->WorldCenter();
     finger->Press(at);
     app->StepFrame();
     EXPECT_EQ(cannon->buttonState, bomb::BUTTON_PRESSED);
@@ -148,9 +154,9 @@ TEST_F(BombTest, TheCompletionBarAndPercentageMeasureTheRoundAgainstFortyPercent
         float fill;
         const char* label;
     } cases[] = {
-        {84, 420.0f, 0.5f, "%50"},  {1, 20.0f, 0.125f, "%12"},  // 12.5: halves go to even
-        {3, 20.0f, 0.375f, "%38"},  // 37.5
-        {0, 420.0f, 0.0f, "%0"},    {42, 0.0f, 0.0f, "%0"},    // no full score yet
+        {84, 420.0f, 0.5f, "%50"},   {1, 20.0f, 0.125f, "%12"},  // 12.5: halves go to even
+        {3, 20.0f, 0.375f, "%38"},                               // 37.5
+        {0, 420.0f, 0.0f, "%0"},     {42, 0.0f, 0.0f, "%0"},     // no full score yet
         {420, 420.0f, 1.0f, "%250"},
     };
     engine::Entity* bar = nullptr;
@@ -236,11 +242,13 @@ TEST_F(BombShotTest, AFullChargeCarriesAsFarAsTheLevelCannonsFullShot) {
     levelBody.SetMass(game::LevelTuning::Load().ballMass);
     auto& ballBehaviour = levelBall.AddComponent<game::Ball>();
     ballBehaviour.ballRigidbody = &levelBody;
-    levelCannon.Fire(ballBehaviour, game::Constants::MAX_SPEED, from + engine::Vec3(0.0f, 0.0f, 100.0f));
+    levelCannon.Fire(ballBehaviour, game::Constants::MAX_SPEED,
+                     from + engine::Vec3(0.0f, 0.0f, 100.0f));
     const float level = reach(levelBall, from);
 
     ASSERT_GT(level, 10.0f);
-    EXPECT_NEAR(classic / level, 1.0f, 0.1f) << "classic " << classic << " m, level " << level << " m";
+    EXPECT_NEAR(classic / level, 1.0f, 0.1f)
+        << "classic " << classic << " m, level " << level << " m";
 }
 
 TEST_F(BombShotTest, ATapWithoutChargeClicksEmptyAndSpendsNothing) {
