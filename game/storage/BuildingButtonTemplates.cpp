@@ -24,6 +24,9 @@ void AddTemplate(engine::App& app, const char* name, Vec2 size, int fontSize, Pr
     app.resources().AddTemplate(button);
     app.Destroy(scratch);
     button.SetTag(saveBuilding::kButtonTag);
+    // Placed from the top of their list, one under the other.
+    auto* rect = button.GetComponent<engine::RectTransform>();
+    rect->anchorMin = rect->anchorMax = Vec2(0.5f, 1.0f);
     auto* label = button.transform().Find("Text")->entity().GetComponent<engine::Text>();
     // A clone's copy of this handle points at the clone's own label.
     click.onClick.Add([label = engine::Ref<engine::Text>(label), press] {

@@ -219,7 +219,8 @@ Entity* saveBuilding::CloneButton(const char* templateName, engine::Transform& p
 
 void saveBuilding::createBuildingListButton() {
     ReplaceButtons(libraryButtons_);
-    Entity* panel = EditorPanels::Current().loadPanel.get();
+    Entity* panel =
+        libraryButtonPanel ? libraryButtonPanel.get() : EditorPanels::Current().loadPanel.get();
     if (!panel) {
         Log::Warning("There is no load panel for the library's buttons");
         return;

@@ -41,6 +41,8 @@ public:
     engine::Ref<engine::Entity> debugText;                 // set in the scene
     engine::Ref<engine::Entity> buildingListElementPanel;  // set in the scene
     engine::Ref<engine::Entity> loadingAnim;               // set in the scene
+    // Where the library's buttons go (the load panel's list area); the load panel when unset.
+    engine::Ref<engine::Entity> libraryButtonPanel;
     bool dlEnded = false;
     int downloadedListSize = 0;
     int uploadingListSize = 0;
