@@ -428,6 +428,7 @@ engine::Routine saveBuilding::downloadBuildingListCo(std::string downloadURL) {
         Log::Warning("There is no panel for the online list's buttons");
     }
     SetActive(loadingAnim, false);
+    Log::Info("Shared buildings listed: " + std::to_string(names.size()));
 }
 
 void saveBuilding::loadOnlineButton(const engine::Text& buildingButtonName) {
@@ -476,6 +477,8 @@ engine::Routine saveBuilding::loadOnlineButtonInnerVoid(std::string buildingName
     cancel();
     for (Entity* button : engine::app().FindAllWithTag(kButtonTag)) engine::Destroy(*button);
     SetActive(EditorPanels::Current().buildingListPanel, false);
+    Log::Info("Loaded the shared building \"" + buildingName +
+              "\": " + std::to_string(elementInfoArray.size()) + " elements");
 }
 
 engine::Routine saveBuilding::downloadFileCo(std::string downloadURL, std::string buildingName,
