@@ -1,6 +1,6 @@
 #include "game/storage/ServerAddresses.h"
 
-#include "engine/platform/PublisherConfig.h"
+#include "game/core/PublisherSettings.h"
 
 namespace game {
 
@@ -35,7 +35,7 @@ ServerAddresses ServerAddresses::FromBase(std::string_view base) {
 }
 
 ServerAddresses ServerAddresses::FromPublisherSettings() {
-    return FromBase(engine::PublisherConfig::Current().serverBaseAddress);
+    return FromBase(PublisherSettings::Current().serverBaseAddress);
 }
 
 std::string ServerAddresses::BuildingAddress(std::string_view downloadURL,

@@ -6,8 +6,9 @@
 #include "engine/core/Log.h"
 #include "engine/platform/GameServices.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/TextField.h"
+#include "game/editor/UIHandler.h"
 #include "game/storage/AtomicFile.h"
-#include "game/storage/EditorPanels.h"
 #include "game/storage/ElementRebuild.h"
 #include "game/storage/ElementRecordFromEntity.h"
 #include "game/storage/ExchangeRequests.h"
@@ -102,19 +103,19 @@ void saveBuilding::OnFirstFrame() {
 // --- panels
 
 void saveBuilding::save() {
-    SetActive(EditorPanels::Current().savePanel, true);
-    SetActive(EditorPanels::Current().loadPanel, false);
+    SetActive(UIHandler::savePanel, true);
+    SetActive(UIHandler::loadPanel, false);
 }
 
 void saveBuilding::load() {
     createBuildingListButton();
-    SetActive(EditorPanels::Current().savePanel, false);
-    SetActive(EditorPanels::Current().loadPanel, true);
+    SetActive(UIHandler::savePanel, false);
+    SetActive(UIHandler::loadPanel, true);
 }
 
 void saveBuilding::cancel() {
-    SetActive(EditorPanels::Current().savePanel, false);
-    SetActive(EditorPanels::Current().loadPanel, false);
+    SetActive(UIHandler::savePanel, false);
+    SetActive(UIHandler::loadPanel, false);
 }
 
 // --- the local library
@@ -126,6 +127,7 @@ std::string saveBuilding::TypedName() const {
                      "\" to take the name from");
         return "";
     }
+    if (auto* typed = field->GetComponent<engine::TextField>()) return typed->text();
     auto* label = field->GetComponentInChildren<engine::Text>();
     return label ? label->text : "";
 }
@@ -219,8 +221,7 @@ Entity* saveBuilding::CloneButton(const char* templateName, engine::Transform& p
 
 void saveBuilding::createBuildingListButton() {
     ReplaceButtons(libraryButtons_);
-    Entity* panel =
-        libraryButtonPanel ? libraryButtonPanel.get() : EditorPanels::Current().loadPanel.get();
+    Entity* panel = libraryButtonPanel ? libraryButtonPanel.get() : UIHandler::loadPanel.get();
     if (!panel) {
         Log::Warning("There is no load panel for the library's buttons");
         return;
@@ -440,7 +441,7 @@ void saveBuilding::loadOnlineButton(const engine::Text& buildingButtonName) {
 }
 
 engine::Routine saveBuilding::loadOnlineButtonInnerVoid(std::string buildingName) {
-    SetActive(EditorPanels::Current().loadingAnimPanel, true);
+    SetActive(UIHandler::loadingAnimPanel, true);
     auto download = std::make_shared<Download>();
     try {
         StartRoutine(downloadFileCo(downloadURL, buildingName, download));
@@ -451,7 +452,7 @@ engine::Routine saveBuilding::loadOnlineButtonInnerVoid(std::string buildingName
     }
     co_await engine::WaitSeconds(1.0);
     co_await engine::WaitUntil([d = download.get()] { return d->finished; });
-    SetActive(EditorPanels::Current().loadingAnimPanel, false);
+    SetActive(UIHandler::loadingAnimPanel, false);
 
     const std::string corrected = CorrectedName(buildingName);
     topple::StringArray records;
@@ -476,7 +477,7 @@ engine::Routine saveBuilding::loadOnlineButtonInnerVoid(std::string buildingName
     }
     cancel();
     for (Entity* button : engine::app().FindAllWithTag(kButtonTag)) engine::Destroy(*button);
-    SetActive(EditorPanels::Current().buildingListPanel, false);
+    SetActive(UIHandler::buildingListPanel, false);
     Log::Info("Loaded the shared building \"" + buildingName +
               "\": " + std::to_string(elementInfoArray.size()) + " elements");
 }

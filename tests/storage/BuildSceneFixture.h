@@ -13,11 +13,12 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Primitives.h"
 #include "engine/platform/GameServices.h"
-#include "engine/platform/PublisherConfig.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/ui/TextField.h"
 #include "engine/ui/WidgetFactory.h"
+#include "game/core/PublisherSettings.h"
+#include "game/editor/UIHandler.h"
 #include "game/storage/BuildingButtonTemplates.h"
-#include "game/storage/EditorPanels.h"
 #include "game/storage/saveBuilding.h"
 #include "support/TempDir.h"
 
@@ -34,18 +35,18 @@ protected:
     }
     ~BuildSceneFixture() override {
         app.reset();
-        game::EditorPanels::Current() = {};
+        game::UIHandler::ResetClassState();
         ::unsetenv("TOPPLE_SERVER_BASE_ADDRESS");
-        engine::PublisherConfig::Reload();
+        game::PublisherSettings::Reload();
     }
 
     // A new app on `data` (a player's device), its scene built and its first frame run.
     void Open(const std::string& serverBase = kNothingListens,
               const std::filesystem::path& data = {}) {
         ::setenv("TOPPLE_SERVER_BASE_ADDRESS", serverBase.c_str(), 1);
-        engine::PublisherConfig::Reload();
+        game::PublisherSettings::Reload();
         app.reset();
-        game::EditorPanels::Current() = {};
+        game::UIHandler::ResetClassState();
         app = std::make_unique<engine::App>(
             engine::AppConfig{.dataDir = (data.empty() ? dir.path() : data).string(), .seed = 1});
         for (const char* m : {"1", "2", "3"})
@@ -62,23 +63,23 @@ protected:
         engine::Entity& canvas = widgets::CreateCanvas(scene, "Canvas");
         auto& t = canvas.transform();
         engine::Entity& savePanel = widgets::CreatePanel(t, "SavePanel", Vec2(0), Vec2(400, 300));
-        nameField = &widgets::CreateText(savePanel.transform(), "BuildingSaveName", "", Vec2(0, 40),
-                                         Vec2(300, 40))
-                         .GetComponent<engine::Text>()
-                         ->text;
+        nameField = widgets::CreateTextField(savePanel.transform(), "BuildingSaveName", "Name",
+                                             Vec2(0, 40), Vec2(300, 40), 20)
+                        .GetComponent<engine::TextField>();
         engine::Entity& debug = widgets::CreateText(savePanel.transform(), "debugText", "",
                                                     Vec2(0, -40), Vec2(380, 60));
-        engine::Entity& loadPanel = widgets::CreatePanel(t, "LoadPanel", Vec2(0), Vec2(400, 400));
+        widgets::CreatePanel(t, "LoadPanel", Vec2(0), Vec2(400, 400));
         engine::Entity& list = widgets::CreatePanel(t, "Building List", Vec2(0), Vec2(240, 400));
         engine::Entity& content =
             widgets::CreatePanel(list.transform(), "Content", Vec2(0), Vec2(220, 400));
         engine::Entity& spinner =
             widgets::CreateImage(list.transform(), "LoadingAnim", Vec2(0), Vec2(64, 64));
-        engine::Entity& loading =
-            widgets::CreatePanel(t, "LoadingAnimPanel2", Vec2(0), Vec2(1280, 720));
-        for (engine::Entity* hidden : {&savePanel, &loadPanel, &spinner, &loading})
-            hidden->SetActive(false);
-        game::EditorPanels::Current() = {&savePanel, &loadPanel, &list, &loading};
+        widgets::CreatePanel(t, "LoadingAnimPanel2", Vec2(0), Vec2(1280, 720));
+        spinner.SetActive(false);
+        // The editor's panel registry finds these by name and hides the panels.
+        for (const char* other : {"ScrollView", "bonba", "Cylinder"})
+            widgets::CreatePanel(t, other, Vec2(0), Vec2(10, 10));
+        scene.CreateEntity("BuildController").AddComponent<game::UIHandler>();
 
         library = &scene.CreateEntity("saveBuilding").AddComponent<game::saveBuilding>();
         library->debugText = &debug;
@@ -102,8 +103,14 @@ protected:
     // As the player does it: open the save panel, type the name, press Save.
     void Save(const std::string& name) {
         library->save();
-        *nameField = name;
+        nameField->SetText(name);
         library->saveButton();
+    }
+
+    // As the scene's Online button does it: the list's panel, then the fetch.
+    void ShowOnlineList() {
+        game::UIHandler::buildingListPanel->SetActive(true);
+        library->getLinksAndPrintBuildingListToTable();
     }
 
     // Steps frames, with a little real time for the HTTP worker, until the condition holds.
@@ -139,6 +146,6 @@ protected:
     testing_support::TempDir dir;
     std::unique_ptr<engine::App> app;
     std::string userName = "Player1";
-    std::string* nameField = nullptr;
+    engine::TextField* nameField = nullptr;
     game::saveBuilding* library = nullptr;
 };

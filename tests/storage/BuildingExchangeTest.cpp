@@ -93,7 +93,7 @@ TEST_F(BuildingExchange, TheOnlineListLaysOutOneButtonPerSharedName) {
         SCOPED_TRACE(c.screenHeight);
         OpenDevice();
         app->screen().height = c.screenHeight;
-        library->getLinksAndPrintBuildingListToTable();
+        ShowOnlineList();
         library->getLinksAndPrintBuildingListToTable();  // ignored while the first runs
         EXPECT_TRUE(library->loadingAnim->activeSelf());
         ASSERT_TRUE(StepUntil([&] { return !library->loadingAnim->activeSelf(); }));
@@ -124,8 +124,7 @@ TEST_F(BuildingExchange, AnOnlineLoadRebuildsTheSharedBuildingAndClosesThePanels
     StartServer();
     OpenDevice();
     library->save();
-    app->Find("Canvas")->transform().Find("Building List")->entity().SetActive(true);
-    library->getLinksAndPrintBuildingListToTable();
+    ShowOnlineList();
     ASSERT_TRUE(StepUntil([&] { return app->Find("Shared0") != nullptr; }));
     ASSERT_TRUE(StepUntil([&] { return !library->loadingAnim->activeSelf(); }));
 
@@ -152,7 +151,7 @@ TEST_F(BuildingExchange, AFailedOnlineLoadRebuildsNothingAndKeepsTheLocalCopy) {
         << BuildingOf({"Gone Away|element0|0|0.5|0|1|1|1|1 (Instance)|Me"});
     const std::string before = Local("Gone%20Away.bin");
     library->save();
-    library->getLinksAndPrintBuildingListToTable();
+    ShowOnlineList();
     ASSERT_TRUE(StepUntil([&] { return app->Find("Shared1") != nullptr; }));
 
     for (const char* button : {"Shared0", "Shared1"}) {
@@ -190,7 +189,7 @@ TEST_F(BuildingExchange, AServerAnswering404LeavesTheLocalFilesAndSaysWhy) {
 
     // The online list shows the local copy.
     Log::ClearCapture();
-    library->getLinksAndPrintBuildingListToTable();
+    ShowOnlineList();
     ASSERT_TRUE(StepUntil([&] { return !library->loadingAnim->activeSelf(); }));
     EXPECT_TRUE(Log::Contains("status 404"));
     EXPECT_EQ(
