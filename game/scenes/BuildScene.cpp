@@ -34,6 +34,7 @@
 #include "game/play/FixedJoystick.h"
 #include "game/play/MovementButton.h"
 #include "game/play/cameraMovement.h"
+#include "game/scenes/BuildSceneStorage.h"
 #include "game/ui/Pictures.h"
 #include "game/ui/Theme.h"
 #include "game/ui/Widgets.h"
@@ -312,7 +313,7 @@ void BuildBuildScene(engine::Scene& scene) {
         // Leaving the editor is no level ending: it goes straight to the menu.
         if (GameManager* gm = GameManager::Instance()) gm->LoadLevel(Constants::MENU_INDEX);
     });
-    // Bound by the storage and sharing code, which shows them.
+    // Bound, renamed and shown by AddBuildSceneStorage.
     const char* storage[][2] = {
         {"SaveButton", "Save"}, {"LoadButton", "Load"}, {"OnlineButton", "Online"}};
     float x = -230.0f;
@@ -332,6 +333,7 @@ void BuildBuildScene(engine::Scene& scene) {
                    "BuildingListCancelButton");
     BuildLoadingPanel(pictures, root);
     pictures.Report("Build Scene");
+    AddBuildSceneStorage(scene);
 }
 
 void BuildBuildingTestScene(engine::Scene& scene) {
