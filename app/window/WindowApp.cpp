@@ -7,6 +7,7 @@
 #include "engine/platform/PlatformOverlays.h"
 #include "engine/setup/PlatformSetup.h"
 #include "engine/ui/TextField.h"
+#include "game/core/AppName.h"
 #include "game/scenes/BuildList.h"
 
 namespace window {
@@ -16,6 +17,7 @@ std::unique_ptr<WindowApp> WindowApp::Open(const Config& config, std::string& er
     w->window_ = Window::Open(config.width, config.height, config.title, config.vsync, error);
     if (!w->window_) return nullptr;
     engine::AppConfig appConfig;
+    appConfig.name = game::kAppName;
     appConfig.dataDir = config.dataDir;
     appConfig.seed = config.seed;
     w->app_ = std::make_unique<engine::App>(appConfig);
