@@ -103,9 +103,9 @@ TEST(BuildDrive, FromTheMenuBuildFinishAndShoot) {
             "dump\n";
     }
     std::ofstream(dir.path() / "build.drive") << script;
-    auto r = testing_support::RunProcess(std::string(TOPPLE_BINARY) + " --headless --seed 3 " +
-                                         "--data-dir " + (dir.path() / "data").string() +
-                                         " --drive " + (dir.path() / "build.drive").string());
+    auto r = testing_support::RunProcess({TOPPLE_BINARY, "--headless", "--seed", "3", "--data-dir",
+                                          (dir.path() / "data").string(), "--drive",
+                                          (dir.path() / "build.drive").string()});
     ASSERT_EQ(r.exitCode, 0) << r.err << "\n" << script;
     std::vector<nlohmann::json> dumps = Dumps(r.out);
     ASSERT_EQ(dumps.size(), 3u);
