@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/core/App.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
@@ -53,7 +52,6 @@ namespace widgets = engine::widgets;
 const Color kPanel(0.12f, 0.14f, 0.18f, 0.8f);
 const Color kQuiet(0.36f, 0.42f, 0.52f, 1.0f);
 const Color kGo(0.25f, 0.62f, 0.3f, 1.0f);
-const Color kWhite(1.0f);
 
 // The grid's middle: cells run from x = -4.405 and z = -4.295, 1 and 1.15 apart.
 const Vec3 kGridCentre(0.595f, 0.0f, 1.455f);
