@@ -113,7 +113,13 @@ protected:
 };
 
 TEST_F(SharingDrive, MyHouseSavedByOnePlayerIsLoadedByAnother) {
-    auto saved = Play("first", SaveAs("My House"));
+    // The library lists it too.
+    auto saved = Play("first", SaveAs("My House") +
+                                   "tap OpenLoadButton\n"
+                                   "expect-active LoadPanel\n"
+                                   "expect-text Building0 \"My House\"\n"
+                                   "tap CancelButton\n"
+                                   "expect-inactive LoadPanel\n");
     ASSERT_EQ(saved.exitCode, 0) << saved.err;
     EXPECT_EQ(Stored("building|My House.bin"), DataFile("first", "My House.bin"));
     EXPECT_EQ(StoredNames(), std::vector<std::string>{"My House"});
