@@ -4,6 +4,7 @@
 #include "game/levels/LevelScenes.h"
 #include "game/scenes/BuildSceneStandIn.h"
 #include "game/scenes/MenuScene.h"
+#include "game/scenes/PaletteEditorScene.h"
 #include "game/scenes/SelectLevelScene.h"
 #include "game/scenes/StartScene.h"
 
@@ -16,6 +17,7 @@ void RegisterScenes(engine::App& app) {
     LevelScenes::Register(app);  // "Level1" to "Level25", build indices 3 to 27
     // Until the building editor is built.
     app.AddNamedScene("Build Scene", BuildBuildSceneStandIn);
+    app.AddNamedScene("Palette Editor", BuildPaletteEditorScene);
 }
 
 }  // namespace game
