@@ -28,12 +28,14 @@ std::shared_ptr<engine::Material> Material(const char* name) {
     return engine::app().resources().Load<engine::Material>(name);
 }
 
-// The view buttons' text: made afresh on every pass, so nothing a pass changes lasts.
+// The view buttons' text: made afresh on every pass, so nothing a pass changes lasts. Words
+// wider than their button ("Perspective" in 100 pixels) run over its edges rather than being cut.
 GuiStyle ViewStyle() {
     GuiStyle s = GuiStyle::None();
     s.fontSize = 30.0f;
     s.bold = true;
     s.textColor = engine::Color(0.0f, 0.0f, 0.0f, 1.0f);
+    s.clip = false;
     return s;
 }
 

@@ -14,6 +14,7 @@
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
 #include "game/core/TimeScale.h"
+#include "game/editor/ActiveTogether.h"
 #include "game/editor/BuildMaterials.h"
 #include "game/ui/Widgets.h"
 
@@ -26,8 +27,8 @@ using engine::Vec2;
 using engine::Vec3;
 
 // Under the boxes' spawn point, 30 above the ground: with the camera's wider lens, every view
-// shows a new box whole (the big one from the middle up) above the screen's centre and the
-// ground it will fall on near the bottom edge.
+// shows the spawn point above the screen's centre, a new small box whole (the longer ones run
+// toward the camera, past the top edge) and near the bottom edge the ground they fall on.
 constexpr Vec3 kTarget{-50.0f, 30.0f, 0.0f};
 constexpr float kFieldOfView = 70.0f;
 // Boxes are some ten times a level's blocks; the cannon, its balls and their reach follow.
@@ -35,6 +36,7 @@ constexpr float kCannonScale = 5.0f;
 constexpr float kBallSize = 5.0f;
 constexpr float kShotSpeedOverLevel = 2.0f;
 constexpr Vec3 kGroundSize{600.0f, 4.0f, 600.0f};
+constexpr Vec2 kFireButtonAt{450.0f, -275.0f};
 
 void BuildGround() {
     Entity& ground = engine::CreatePrimitive(engine::PrimitiveType::Cube, "Ground");
@@ -44,8 +46,8 @@ void BuildGround() {
         r->SetSharedMaterial(engine::app().resources().Load<engine::Material>("Field"));
 }
 
-// The classic cannon under the camera, its power bar and crosshair under the fire control so
-// that they show with it.
+// The classic cannon under the camera, its power bar and crosshair under the fire control, and
+// the cannon itself shown while the fire control is: all of it comes out at Finish.
 void BuildCannon(engine::Scene& scene, Entity& camera, engine::Transform& canvas) {
     ClassicCannonParts parts = BuildClassicCannon(scene, camera.transform(), canvas, kCannonScale);
     bomb& cannon = *parts.cannonBomb;
@@ -53,11 +55,16 @@ void BuildCannon(engine::Scene& scene, Entity& camera, engine::Transform& canvas
     cannon.ballSize = kBallSize;
     cannon.fullChargeBallSpeed = kShotSpeedOverLevel * bomb::LevelFullShotSpeed();
     auto* fire = parts.fireButton->entity().GetComponent<engine::RectTransform>();
+    auto* bar = parts.powerBarFrame->GetComponent<engine::RectTransform>();
+    const Vec2 barFromFire = bar->anchoredPosition - fire->anchoredPosition;
+    fire->anchoredPosition = kFireButtonAt;  // clear of the editor's right-hand column
     for (Entity* e : {parts.powerBarFrame.get(), parts.crosshair.get()}) {
         auto* r = e->GetComponent<engine::RectTransform>();
         e->transform().SetParent(&fire->transform(), false);
-        r->anchoredPosition -= fire->anchoredPosition;
+        r->anchoredPosition -= fire->anchoredPosition;  // the crosshair stays at the centre
     }
+    bar->anchoredPosition = barFromFire;
+    fire->entity().AddComponent<ActiveTogether>().companions = {parts.cannon};
 }
 
 void BuildLeaveButtons(engine::Transform& canvas) {

@@ -44,6 +44,9 @@ TEST_F(PaletteEditor, OpensUnfinishedWithTheFireControlPutAway) {
     ASSERT_NE(fire, nullptr);
     EXPECT_FALSE(fire->activeSelf());
     EXPECT_EQ(editor->bomb.get(), fire);
+    engine::Entity* cannon = engine::drive::FindAnyEntity(*app, "Cylinder");
+    ASSERT_NE(cannon, nullptr);
+    EXPECT_FALSE(cannon->activeSelf()) << "the cannon waits with its fire control";
     ASSERT_NE(Create("small"), nullptr) << "an unfinished editor creates";
 }
 
@@ -219,6 +222,7 @@ TEST_F(PaletteEditor, FinishDropsTheUnselectedBoxesOnceAndBringsOutTheFireContro
     EXPECT_FLOAT_EQ(app->time().timeScale, 1.7f);
     ASSERT_NE(editor->bomb.get(), nullptr);
     EXPECT_TRUE(editor->bomb->activeSelf());
+    ASSERT_NE(app->Find("Cylinder"), nullptr) << "the cannon came out";
     EXPECT_EQ(kept->GetComponent<engine::Rigidbody>(), nullptr);
     EXPECT_EQ(falling->GetComponents<engine::Rigidbody>().size(), 1u);
     Press("finish");

@@ -20,7 +20,8 @@ AMBER = (242, 170, 40, 255)
 
 LOOKS = {
     "Concretepattern09": {"color": [1.0, 1.0, 1.0, 1.0], "picture": "texture_concrete"},
-    "selected": {"color": [1.0, 0.72, 0.2, 1.0], "picture": "texture_concrete"},
+    # Plain orange without the grey texture: from below, in the shade, it still reads apart.
+    "selected": {"color": [1.0, 0.62, 0.12, 1.0]},
 }
 
 
