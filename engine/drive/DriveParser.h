@@ -17,6 +17,7 @@ namespace engine {
 //   tap NAME | press NAME | release NAME | hold NAME SECONDS
 //   drag X1 Y1 X2 Y2 SECONDS        (screen pixels, origin at the bottom-left corner)
 //   key NAME                        (Escape, Left, Right, Up, Down, Space, Return, Backspace, Tab)
+//   type TEXT                       (UTF-8, into the text field that has the focus)
 //   wait SECONDS (game time) | frames N
 //   expect-scene NAME | expect-active NAME | expect-inactive NAME | expect-text NAME TEXT
 //   expect-setting KEY VALUE | expect-log TEXT | dump

@@ -52,9 +52,9 @@ double TimeScaleBetween(const json& a, const json& b) {
 TEST(PaletteDrive, BuildTurnViewFinishShootAndLeave) {
     testing_support::TempDir dir;
     testing_support::ProcessResult r = testing_support::RunProcess(
-        std::string(TOPPLE_BINARY) + " --headless --seed 3 --data-dir " +
-        (dir.path() / "data").string() + " --scene \"Palette Editor\" --drive " +
-        EDITOR_SCRIPTS_DIR + "/Palette.drive");
+        {TOPPLE_BINARY, "--headless", "--seed", "3", "--data-dir", (dir.path() / "data").string(),
+         "--scene", "Palette Editor", "--drive",
+         std::string(EDITOR_SCRIPTS_DIR) + "/Palette.drive"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::vector<json> d = Dumps(r.out);
     ASSERT_EQ(d.size(), 7u) << r.out;
