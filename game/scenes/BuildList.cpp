@@ -17,7 +17,7 @@ void RegisterScenes(engine::App& app) {
     LevelScenes::Register(app);  // "Level1" to "Level25", build indices 3 to 27
     app.AddNamedScene("Build Scene", BuildBuildScene);
     app.AddNamedScene("Building Test", BuildBuildingTestScene);
-    app.AddNamedScene("Palette Editor", BuildPaletteEditorScene);
+    app.AddNamedScene(kPaletteEditorScene, BuildPaletteEditorScene);
 }
 
 }  // namespace game

@@ -16,6 +16,7 @@
 #include "game/core/TimeScale.h"
 #include "game/editor/ActiveTogether.h"
 #include "game/editor/BuildMaterials.h"
+#include "game/menu/UIController.h"
 #include "game/ui/Widgets.h"
 
 namespace game {
@@ -77,7 +78,8 @@ void BuildLeaveButtons(engine::Transform& canvas) {
     engine::Button& build =
         ui::CreateTextButton(canvas, "BuildButton", "Build", {310.0f, 50.0f}, {180.0f, 64.0f});
     ui::Anchor(build.entity(), {0.0f, 0.0f});
-    build.onClick.Add([] { engine::app().LoadScene("Build Scene"); });
+    build.onClick.Add(
+        [] { engine::app().LoadScene(std::string_view(UIController::BUILD_SCENE_NAME)); });
 }
 
 }  // namespace
@@ -96,12 +98,6 @@ void BuildPaletteEditorScene(engine::Scene& scene) {
     BuildCannon(scene, camera, canvas.transform());
     BuildLeaveButtons(canvas.transform());
     scene.CreateEntity("PaletteEditor").AddComponent<BuildMaterials>();
-}
-
-engine::Button& CreatePaletteButton(engine::Transform& panel, engine::Vec2 at, engine::Vec2 size) {
-    engine::Button& button = ui::CreateTextButton(panel, "PaletteButton", "Palette", at, size);
-    button.onClick.Add([] { engine::app().LoadScene("Palette Editor"); });
-    return button;
 }
 
 }  // namespace game

@@ -1,6 +1,4 @@
 #pragma once
-#include "engine/core/Entity.h"
-#include "engine/ui/Button.h"
 
 namespace engine {
 class Scene;
@@ -8,15 +6,14 @@ class Scene;
 
 namespace game {
 
-// "Palette Editor": the palette editor's GUI buttons (BuildMaterials on "PaletteEditor"), the
-// "Main Camera" at the perspective view with the classic cannon "Cylinder", the entity "Target"
-// that every view looks at (the middle of the space the new boxes appear in), the "Ground"
-// that finished boxes land on, and on the canvas "Canvas" the fire control "bonba" (with its
-// "PowerBar" and "Crosshair"), "MenuButton" (to the main menu) and "BuildButton" (to
-// "Build Scene").
-void BuildPaletteEditorScene(engine::Scene& scene);
+inline constexpr const char* kPaletteEditorScene = "Palette Editor";
 
-// The button "PaletteButton" that opens the palette editor, for another scene's panel.
-engine::Button& CreatePaletteButton(engine::Transform& panel, engine::Vec2 at, engine::Vec2 size);
+// "Palette Editor", opened from the Build Scene's "PaletteButton": the palette editor's GUI
+// buttons (BuildMaterials on "PaletteEditor"), the "Main Camera" at the perspective view with
+// the classic cannon "Cylinder", the entity "Target" that every view looks at (under the point
+// where new boxes appear), the "Ground" that finished boxes land on, and on the canvas
+// "Canvas" the fire control "bonba" (with its "PowerBar" and "Crosshair"), "MenuButton" (to
+// the main menu) and "BuildButton" (to "Build Scene").
+void BuildPaletteEditorScene(engine::Scene& scene);
 
 }  // namespace game

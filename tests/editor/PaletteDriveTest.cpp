@@ -1,4 +1,5 @@
-// The real `topple --headless` binary playing tests/editor/Palette.drive in the palette editor.
+// The real `topple --headless` binary playing tests/editor/Palette.drive: from the menu through
+// the Build Scene into the palette editor, and back to the menu.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -49,12 +50,11 @@ double TimeScaleBetween(const json& a, const json& b) {
     return (b["time"].get<double>() - a["time"].get<double>()) / (frames / 60.0);
 }
 
-TEST(PaletteDrive, BuildTurnViewFinishShootAndLeave) {
+TEST(PaletteDrive, FromTheBuildSceneBuildTurnViewFinishShootAndLeave) {
     testing_support::TempDir dir;
     testing_support::ProcessResult r = testing_support::RunProcess(
         {TOPPLE_BINARY, "--headless", "--seed", "3", "--data-dir", (dir.path() / "data").string(),
-         "--scene", "Palette Editor", "--drive",
-         std::string(EDITOR_SCRIPTS_DIR) + "/Palette.drive"});
+         "--drive", std::string(EDITOR_SCRIPTS_DIR) + "/Palette.drive"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::vector<json> d = Dumps(r.out);
     ASSERT_EQ(d.size(), 7u) << r.out;

@@ -11,6 +11,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/ui/Button.h"
 #include "game/editor/controllingBuildingMaterials.h"
+#include "game/scenes/BuildScene.h"
 
 namespace {
 
@@ -333,9 +334,15 @@ TEST_F(PaletteEditor, LeavingAfterFinishPutsTheTimeBackToNormal) {
     EXPECT_FLOAT_EQ(app->time().timeScale, 0.5f);
 }
 
-TEST_F(PaletteEditor, TheBuildButtonOpensTheBuildScene) {
-    app->AddNamedScene("Build Scene", [](engine::Scene&) {});
-    Open();
+TEST_F(PaletteEditor, TheBuildScenesPaletteButtonLeadsHereAndTheBuildButtonBack) {
+    app->AddNamedScene("Build Scene", game::BuildBuildScene);
+    app->LoadScene(std::string_view("Build Scene"));
+    app->RunFrames(2);
+    TapWidget("InstructionCloseButton");
+    TapWidget("PaletteButton");
+    app->StepFrame();
+    ASSERT_EQ(app->activeScene().name(), "Palette Editor");
+    app->StepFrame();
     TapWidget("BuildButton");
     app->StepFrame();
     EXPECT_EQ(app->activeScene().name(), "Build Scene");
