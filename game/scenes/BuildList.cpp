@@ -3,6 +3,8 @@
 #include "engine/core/App.h"
 #include "game/levels/LevelScenes.h"
 #include "game/scenes/BuildScene.h"
+#include "game/scenes/ClassicLevelScene.h"
+#include "game/scenes/ClassicMenuScene.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/PaletteEditorScene.h"
 #include "game/scenes/SelectLevelScene.h"
@@ -17,6 +19,8 @@ void RegisterScenes(engine::App& app) {
     LevelScenes::Register(app);  // "Level1" to "Level25", build indices 3 to 27
     app.AddNamedScene("Build Scene", BuildBuildScene);
     app.AddNamedScene("Building Test", BuildBuildingTestScene);
+    app.AddNamedScene(kClassicMenuSceneName, BuildClassicMenuScene);
+    app.AddNamedScene(kClassicLevelSceneName, BuildClassicLevelScene);
     app.AddNamedScene(kPaletteEditorScene, BuildPaletteEditorScene);
 }
 

@@ -34,6 +34,7 @@
 #include "game/play/FixedJoystick.h"
 #include "game/play/MovementButton.h"
 #include "game/play/cameraMovement.h"
+#include "game/scenes/BuildSceneStorage.h"
 #include "game/scenes/PaletteEditorScene.h"
 #include "game/ui/Pictures.h"
 #include "game/ui/Theme.h"
@@ -316,7 +317,7 @@ void BuildBuildScene(engine::Scene& scene) {
         // Leaving the editor is no level ending: it goes straight to the menu.
         if (GameManager* gm = GameManager::Instance()) gm->LoadLevel(Constants::MENU_INDEX);
     });
-    // Bound by the storage and sharing code, which shows them.
+    // Bound, renamed and shown by AddBuildSceneStorage.
     const char* storage[][2] = {
         {"SaveButton", "Save"}, {"LoadButton", "Load"}, {"OnlineButton", "Online"}};
     float x = -230.0f;
@@ -336,6 +337,7 @@ void BuildBuildScene(engine::Scene& scene) {
                    "BuildingListCancelButton");
     BuildLoadingPanel(pictures, root);
     pictures.Report("Build Scene");
+    AddBuildSceneStorage(scene);
 }
 
 void BuildBuildingTestScene(engine::Scene& scene) {
