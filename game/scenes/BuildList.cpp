@@ -6,6 +6,7 @@
 #include "game/scenes/ClassicLevelScene.h"
 #include "game/scenes/ClassicMenuScene.h"
 #include "game/scenes/MenuScene.h"
+#include "game/scenes/PaletteEditorScene.h"
 #include "game/scenes/SelectLevelScene.h"
 #include "game/scenes/StartScene.h"
 
@@ -20,6 +21,7 @@ void RegisterScenes(engine::App& app) {
     app.AddNamedScene("Building Test", BuildBuildingTestScene);
     app.AddNamedScene(kClassicMenuSceneName, BuildClassicMenuScene);
     app.AddNamedScene(kClassicLevelSceneName, BuildClassicLevelScene);
+    app.AddNamedScene(kPaletteEditorScene, BuildPaletteEditorScene);
 }
 
 }  // namespace game

@@ -34,6 +34,7 @@
 #include "game/play/MovementButton.h"
 #include "game/play/cameraMovement.h"
 #include "game/scenes/BuildSceneStorage.h"
+#include "game/scenes/PaletteEditorScene.h"
 #include "game/ui/Pictures.h"
 #include "game/ui/Theme.h"
 #include "game/ui/Widgets.h"
@@ -148,6 +149,9 @@ void BuildElementPanel(Pictures& pictures, engine::Transform& root, createCube& 
         });
         y -= 92.0f;
     }
+    auto& palette = Button(scroll.transform(), "PaletteButton", "Palette", Vec2(0.0f, -236.0f),
+                           Vec2(146.0f, 40.0f), kQuiet);
+    OnClick(palette, [] { engine::app().LoadScene(std::string_view(kPaletteEditorScene)); });
     auto& done = Button(scroll.transform(), "FinishButton", "Finish", Vec2(0.0f, -293.0f),
                         Vec2(146.0f, 70.0f), kGo);
     engine::Ref<finish> finishRef = &finisher;
