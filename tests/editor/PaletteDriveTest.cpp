@@ -8,27 +8,16 @@
 #include <string>
 #include <vector>
 
+#include "support/DriveDump.h"
 #include "support/Process.h"
 #include "support/TempDir.h"
 
 namespace {
 
+using testing_support::ActiveWithTag;
+using testing_support::DriveDumps;
+
 using nlohmann::json;
-
-std::vector<json> Dumps(const std::string& out) {
-    std::vector<json> dumps;
-    std::istringstream lines(out);
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty() && line.front() == '{') dumps.push_back(json::parse(line));
-    return dumps;
-}
-
-std::vector<json> WithTag(const json& dump, const std::string& tag) {
-    std::vector<json> found;
-    for (const json& e : dump["entities"])
-        if (e["tag"] == tag && e["active"] == true) found.push_back(e);
-    return found;
-}
 
 const json* Named(const json& dump, const std::string& name) {
     for (const json& e : dump["entities"])
@@ -56,18 +45,18 @@ TEST(PaletteDrive, FromTheBuildSceneBuildTurnViewFinishShootAndLeave) {
         {TOPPLE_BINARY, "--headless", "--seed", "3", "--data-dir", (dir.path() / "data").string(),
          "--drive", std::string(EDITOR_SCRIPTS_DIR) + "/Palette.drive"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    std::vector<json> d = Dumps(r.out);
+    std::vector<json> d = DriveDumps(r.out);
     ASSERT_EQ(d.size(), 7u) << r.out;
     const json &tapped = d[0], &built = d[1], &viewed = d[2], &finished = d[3], &shot = d[4],
                &menu = d[5], &later = d[6];
 
     // The tap selected the small box where it appeared.
-    ASSERT_EQ(WithTag(tapped, "Selected").size(), 1u);
-    EXPECT_LT(DistanceToSpawn(WithTag(tapped, "Selected")[0]), 0.01f);
+    ASSERT_EQ(ActiveWithTag(tapped, "Selected").size(), 1u);
+    EXPECT_LT(DistanceToSpawn(ActiveWithTag(tapped, "Selected")[0]), 0.01f);
 
     // Two boxes dragged aside and let go by Deselect, the big one selected and moved a little.
-    std::vector<json> unselected = WithTag(built, "Unselected");
-    std::vector<json> selected = WithTag(built, "Selected");
+    std::vector<json> unselected = ActiveWithTag(built, "Unselected");
+    std::vector<json> selected = ActiveWithTag(built, "Selected");
     ASSERT_EQ(unselected.size(), 2u);
     ASSERT_EQ(selected.size(), 1u);
     for (const json& box : unselected) EXPECT_GT(DistanceToSpawn(box), 20.0f) << box;
@@ -79,12 +68,12 @@ TEST(PaletteDrive, FromTheBuildSceneBuildTurnViewFinishShootAndLeave) {
     // the game runs 1.7 times as fast.
     EXPECT_EQ(Named(finished, "bonba")->at("active"), true);
     for (size_t i = 0; i < 2; ++i) {
-        EXPECT_LT(Y(WithTag(finished, "Unselected")[i]), Y(unselected[i]) - 5.0f);
-        EXPECT_LT(Y(WithTag(shot, "Unselected")[i]), 11.0f) << "on the ground by the shot";
+        EXPECT_LT(Y(ActiveWithTag(finished, "Unselected")[i]), Y(unselected[i]) - 5.0f);
+        EXPECT_LT(Y(ActiveWithTag(shot, "Unselected")[i]), 11.0f) << "on the ground by the shot";
     }
-    EXPECT_EQ(WithTag(shot, "Selected")[0]["position"], selected[0]["position"]);
+    EXPECT_EQ(ActiveWithTag(shot, "Selected")[0]["position"], selected[0]["position"]);
     EXPECT_NEAR(TimeScaleBetween(finished, shot), 1.7, 0.01);
-    EXPECT_FALSE(WithTag(shot, "bombShot").empty()) << "the held fire button shot a ball";
+    EXPECT_FALSE(ActiveWithTag(shot, "bombShot").empty()) << "the held fire button shot a ball";
 
     // Back in the menu at normal speed.
     EXPECT_EQ(menu["scene"], "Menu");

@@ -8,54 +8,26 @@
 #include <sstream>
 
 #include "ExchangeFixture.h"
+#include "editor/BuildSceneScreen.h"
 #include "engine/render/Camera.h"
 #include "engine/setup/PlatformSetup.h"
 #include "game/editor/cellBG.h"
 #include "game/scenes/BuildList.h"
+#include "support/DriveDump.h"
 
 namespace {
 
+using testing_support::BuildSceneScreen;
+using testing_support::DriveDumps;
+using testing_support::DumpedPosition;
+
 using engine::Vec3;
-
-// Where the Build Scene's camera shows world points when the scene opens (the headless screen is
-// the same in every run).
-class BuildSceneScreen {
-public:
-    BuildSceneScreen() {
-        app_ = std::make_unique<engine::App>(
-            engine::AppConfig{.dataDir = dir_.str(), .seed = 3, .frameTime = 1.0 / 60.0});
-        engine::AddPlatform(*app_);
-        game::RegisterScenes(*app_);
-        app_->LoadScene(0);
-        app_->RunUntil([&] { return app_->activeScene().name() == "Menu"; }, 600);
-        app_->LoadScene("Build Scene");
-        app_->RunFrames(3);
-    }
-    std::string At(Vec3 world) const {
-        Vec3 s = engine::Camera::main()->WorldToScreenPoint(world);
-        return std::to_string(int(s.x)) + " " + std::to_string(int(s.y));
-    }
-
-private:
-    testing_support::TempDir dir_;
-    std::unique_ptr<engine::App> app_;
-};
-
-std::vector<nlohmann::json> Dumps(const std::string& out) {
-    std::istringstream lines(out);
-    std::vector<nlohmann::json> dumps;
-    for (std::string line; std::getline(lines, line);)
-        if (!line.empty() && line[0] == '{') dumps.push_back(nlohmann::json::parse(line));
-    return dumps;
-}
 
 std::vector<Vec3> PositionsOf(const nlohmann::json& dump, const std::string& key,
                               const std::string& value) {
     std::vector<Vec3> out;
     for (const auto& e : dump["entities"])
-        if (e[key] == value && e["active"])
-            out.push_back({e["position"][0].get<float>(), e["position"][1].get<float>(),
-                           e["position"][2].get<float>()});
+        if (e[key] == value && e["active"]) out.push_back(DumpedPosition(e));
     return out;
 }
 
@@ -123,7 +95,7 @@ TEST_F(SharingDrive, MyHouseSavedByOnePlayerIsLoadedByAnother) {
     ASSERT_EQ(saved.exitCode, 0) << saved.err;
     EXPECT_EQ(Stored("building|My House.bin"), DataFile("first", "My House.bin"));
     EXPECT_EQ(StoredNames(), std::vector<std::string>{"My House"});
-    const std::vector<nlohmann::json> firstDumps = Dumps(saved.out);
+    const std::vector<nlohmann::json> firstDumps = DriveDumps(saved.out);
     ASSERT_EQ(firstDumps.size(), 1u);
     const std::vector<Vec3> built = PositionsOf(firstDumps[0], "tag", "placed");
     ASSERT_EQ(built.size(), 2u);
@@ -139,7 +111,7 @@ TEST_F(SharingDrive, MyHouseSavedByOnePlayerIsLoadedByAnother) {
                                      "expect-inactive LoadingAnimPanel2\n"
                                      "dump\n");
     ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
-    const std::vector<nlohmann::json> secondDumps = Dumps(loaded.out);
+    const std::vector<nlohmann::json> secondDumps = DriveDumps(loaded.out);
     ASSERT_EQ(secondDumps.size(), 1u);
     const std::vector<Vec3> rebuilt = PositionsOf(secondDumps[0], "name", "Cube");
     ASSERT_EQ(rebuilt.size(), built.size());
