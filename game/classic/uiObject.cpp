@@ -31,26 +31,17 @@ void uiObject::build() {
     engine::app().LoadScene(std::string_view(kBuildSceneName));
 }
 
-void uiObject::OpenStorePage(const char* storeName) {
-    const std::string& address = PublisherSettings::Current().StoreAddress(storeName);
-    if (address.empty()) {
-        engine::Log::Warning(std::string("No store address for ") + storeName);
-        return;
-    }
-    engine::app().services().OpenUrl(address);
-}
-
 void uiObject::getOrvel() {
-    OpenStorePage("GetOrvel");
+    PublisherSettings::OpenStorePage("GetOrvel");
 }
 void uiObject::getKelbo() {
-    OpenStorePage("GetKelbo");
+    PublisherSettings::OpenStorePage("GetKelbo");
 }
 void uiObject::getWendrix() {
-    OpenStorePage("GetWendrix");
+    PublisherSettings::OpenStorePage("GetWendrix");
 }
 void uiObject::getPlimo() {
-    OpenStorePage("GetPlimo");
+    PublisherSettings::OpenStorePage("GetPlimo");
 }
 
 void uiObject::soundOnOff() {

@@ -34,9 +34,6 @@ public:
     void soundOnOff();
     void showAchivements();
     void showLeaderboard();
-
-private:
-    static void OpenStorePage(const char* storeName);
 };
 
 }  // namespace game

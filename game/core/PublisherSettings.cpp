@@ -1,6 +1,8 @@
 #include "game/core/PublisherSettings.h"
 
+#include "engine/core/App.h"
 #include "engine/core/AppServices.h"
+#include "engine/core/Log.h"
 #include "game/core/AppName.h"
 #include "game/core/GPGSIds.h"
 
@@ -24,6 +26,15 @@ const engine::PublisherConfig& PublisherSettings::Current() {
 
 void PublisherSettings::Reload() {
     engine::PublisherConfig::Reload(Schema());
+}
+
+void PublisherSettings::OpenStorePage(const char* storeName) {
+    const std::string& address = Current().StoreAddress(storeName);
+    if (address.empty()) {
+        engine::Log::Warning(std::string("No store address for ") + storeName);
+        return;
+    }
+    engine::app().services().OpenUrl(address);
 }
 
 }  // namespace game

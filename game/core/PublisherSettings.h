@@ -15,6 +15,9 @@ struct PublisherSettings {
     static const engine::PublisherConfig& Current();
     // Reads the settings again (after the environment or the file changed).
     static void Reload();
+    // Opens a promoted game's store page (`storeName` as in PromotedGames()); a game without an
+    // address is a warning in the log.
+    static void OpenStorePage(const char* storeName);
 };
 
 }  // namespace game

@@ -135,26 +135,17 @@ void UIController::ShowLeaderboard() {
     if (services.IsSignedIn()) services.ShowLeaderboardUI();
 }
 
-void UIController::OpenStorePage(const char* storeName) {
-    const std::string& address = PublisherSettings::Current().StoreAddress(storeName);
-    if (address.empty()) {
-        engine::Log::Warning(std::string("No store address for ") + storeName);
-        return;
-    }
-    engine::app().services().OpenUrl(address);
-}
-
 void UIController::GetOrvel() {
-    OpenStorePage("GetOrvel");
+    PublisherSettings::OpenStorePage("GetOrvel");
 }
 void UIController::GetKelbo() {
-    OpenStorePage("GetKelbo");
+    PublisherSettings::OpenStorePage("GetKelbo");
 }
 void UIController::GetWendrix() {
-    OpenStorePage("GetWendrix");
+    PublisherSettings::OpenStorePage("GetWendrix");
 }
 void UIController::GetPlimo() {
-    OpenStorePage("GetPlimo");
+    PublisherSettings::OpenStorePage("GetPlimo");
 }
 
 }  // namespace game

@@ -52,7 +52,6 @@ public:
 
 private:
     GameManager* Manager();
-    static void OpenStorePage(const char* storeName);
 };
 
 }  // namespace game
