@@ -1,6 +1,7 @@
 #include "game/scenes/BuildList.h"
 
 #include "engine/core/App.h"
+#include "game/feel/GameFeel.h"
 #include "game/levels/LevelScenes.h"
 #include "game/scenes/BuildSceneStandIn.h"
 #include "game/scenes/MenuScene.h"
@@ -16,6 +17,7 @@ void RegisterScenes(engine::App& app) {
     LevelScenes::Register(app);  // "Level1" to "Level25", build indices 3 to 27
     // Until the building editor is built.
     app.AddNamedScene("Build Scene", BuildBuildSceneStandIn);
+    if (!app.GetSystem<GameFeel>()) app.AddSystem<GameFeel>(app);
 }
 
 }  // namespace game

@@ -232,6 +232,123 @@ def make_sounds():
         out.append(0.6 * knock + 0.7 * low * math.exp(-t * 40))
     write_wav("block_land", out)
 
+    # Block on block: a hollow wooden knock, two resonances over a short click.
+    out = []
+    for i in range(int(RATE * 0.22)):
+        t = i / RATE
+        body = 0.55 * math.sin(2 * math.pi * 410 * t) * math.exp(-t * 38)
+        body += 0.3 * math.sin(2 * math.pi * 770 * t) * math.exp(-t * 55)
+        click = rnd.uniform(-1, 1) * math.exp(-t * 400) * 0.5
+        out.append(body + click)
+    write_wav("block_hit", out)
+
+    # A ball rolling on grass: a soft rumble that loops without a seam.
+    n = int(RATE * 1.0)
+    raw, low, lower = [], 0.0, 0.0
+    for i in range(n + RATE // 10):
+        low += (rnd.uniform(-1, 1) - low) * 0.05
+        lower += (low - lower) * 0.05
+        raw.append(lower * 9.0)
+    fade = RATE // 10
+    out = raw[:n]
+    for i in range(fade):  # the tail past the end blends into the start
+        a = i / fade
+        out[i] = out[i] * a + raw[n + i] * (1 - a)
+    write_wav("ball_roll", out)
+
+    # UI click: a short round pop.
+    out = []
+    for i in range(int(RATE * 0.06)):
+        t = i / RATE
+        out.append(0.5 * math.sin(2 * math.pi * (1300 - 5000 * t) * t) * math.exp(-t * 70))
+    write_wav("ui_click", out)
+
+    # The charge: a tone rising over the 0.9 s a full charge takes, a little brighter as it goes.
+    out, phase = [], 0.0
+    n = int(RATE * 0.9)
+    for i in range(n):
+        t = i / RATE
+        f = 220 * 4 ** (t / 0.9)
+        phase += 2 * math.pi * f / RATE
+        v = math.sin(phase) + 0.25 * (t / 0.9) * math.sin(2 * phase)
+        env = min(1.0, t / 0.03) * (0.25 + 0.2 * t / 0.9)
+        out.append(v * env)
+    write_wav("charge_rise", out)
+
+    def bell(f, t):
+        return (math.sin(2 * math.pi * f * t) + 0.4 * math.sin(4 * math.pi * f * t) +
+                0.15 * math.sin(6 * math.pi * f * t)) * math.exp(-t * 3.0)
+
+    # Won: a rising major arpeggio ending on a held chord.
+    notes = [(0.0, 523.25), (0.11, 659.25), (0.22, 783.99), (0.33, 1046.5)]
+    chord = [523.25, 659.25, 783.99, 1046.5]
+    out = []
+    for i in range(int(RATE * 1.6)):
+        t = i / RATE
+        v = sum(0.22 * bell(f, t - at) for at, f in notes if t >= at and t < 0.45)
+        if t >= 0.45:
+            v += sum(0.13 * bell(f, t - 0.45) for f in chord)
+        out.append(v * min(1.0, (1.6 - t) / 0.1))
+    write_wav("win_sting", out)
+
+    # Lost: four falling notes, the last one bending down.
+    notes = [392.0, 369.99, 349.23, 329.63]
+    out, phase = [], 0.0
+    for i in range(int(RATE * 1.8)):
+        t = i / RATE
+        k = min(3, int(t / 0.3))
+        local = t - k * 0.3
+        f = notes[k] * (1 - 0.06 * max(0.0, t - 0.9)) * (1 + 0.01 * math.sin(2 * math.pi * 6 * t))
+        phase += 2 * math.pi * f / RATE
+        env = min(1.0, local / 0.02) * (math.exp(-local * 4) if k < 3 else math.exp(-local * 1.6))
+        out.append(0.35 * (math.sin(phase) + 0.3 * math.sin(3 * phase)) * env)
+    write_wav("loss_sting", out)
+
+    write_wav("music_menu", music([(261.63, "major"), (220.0, "minor"), (174.61, "major"),
+                                   (196.0, "major")], bpm=84, seed=5))
+    write_wav("music_level", music([(220.0, "minor"), (174.61, "major"), (261.63, "major"),
+                                    (196.0, "major")], bpm=100, seed=9))
+
+
+def music(progression, bpm, seed):
+    """Four bars a chord, twice round: a soft pad, a bass on the beat and a plucked arpeggio with
+    a few random turns. Notes ringing past the end wrap to the start, so the loop has no seam."""
+    rnd = random.Random(seed)
+    beat = 60.0 / bpm
+    bars = len(progression) * 2
+    n = int(RATE * beat * 4 * bars)
+    out = [0.0] * n
+    third = {"major": 4, "minor": 3}
+
+    def add(start, length, f, gain, decay, harmonics):
+        s0 = int(start * RATE)
+        for i in range(int(length * RATE)):
+            t = i / RATE
+            env = min(1.0, t / 0.01) * math.exp(-t * decay)
+            v = sum(a * math.sin(2 * math.pi * f * h * t) for h, a in harmonics)
+            out[(s0 + i) % n] += gain * env * v
+
+    for bar in range(bars):
+        root, quality = progression[bar % len(progression)]
+        chord = [root, root * 2 ** (third[quality] / 12), root * 2 ** (7 / 12)]
+        t0 = bar * 4 * beat
+        for f in chord:  # pad: slow swell, long tail
+            s0 = int(t0 * RATE)
+            length = int(4 * beat * RATE * 1.3)
+            for i in range(length):
+                t = i / RATE
+                env = min(1.0, t / (beat * 1.5)) * math.exp(-max(0.0, t - 4 * beat) * 3)
+                out[(s0 + i) % n] += 0.05 * env * (math.sin(2 * math.pi * f * t) +
+                                                   0.3 * math.sin(2 * math.pi * f * 2.002 * t))
+        for b in range(4):  # bass
+            add(t0 + b * beat, beat * 0.9, root / 2, 0.16, 5.0, [(1, 1.0), (2, 0.3)])
+        pattern = [0, 1, 2, 1, 2, 1, 0, 2]
+        for k in range(8):  # arpeggio in eighths, an octave up
+            f = chord[pattern[k]] * 2 * (2 if rnd.random() < 0.15 else 1)
+            add(t0 + k * beat / 2, beat * 1.2, f, 0.07, 6.0, [(1, 1.0), (2, 0.25), (3, 0.1)])
+    peak = max(abs(v) for v in out) or 1.0
+    return [v * 0.6 / peak for v in out]
+
 
 def make():
     make_pictures()

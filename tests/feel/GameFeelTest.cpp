@@ -1,0 +1,146 @@
+// The game's sound feedback on the silent output: impacts, their limit, the music.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/App.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Primitives.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/setup/PlatformSetup.h"
+#include "game/core/AdManager.h"
+#include "game/core/GameManager.h"
+#include "game/core/InputService.h"
+#include "game/feel/GameFeel.h"
+#include "game/feel/ImpactFeedback.h"
+#include "game/play/cameraMovement.h"
+#include "game/scenes/BuildList.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using engine::Vec3;
+
+class GameFeelTest : public ::testing::Test {
+protected:
+    GameFeelTest() {
+        engine::Log::SetEcho(false);
+        game::GameManager::ResetClassState();
+        game::AdManager::ResetClassState();
+        game::InputService::ResetClassState();
+        game::cameraMovement::ResetClassState();
+    }
+    void Start() {
+        app = std::make_unique<engine::App>(engine::AppConfig{.dataDir = dir.str(), .seed = 1});
+        engine::AddPlatform(*app);
+        feel = &app->AddSystem<game::GameFeel>(*app);
+    }
+    engine::AudioSystem& audio() { return engine::AudioSystem::Of(*app); }
+    std::vector<engine::AudioSystem::Started> StartedIn(const std::string& group) {
+        std::vector<engine::AudioSystem::Started> out;
+        for (const auto& s : audio().started())
+            if (s.source == group) out.push_back(s);
+        return out;
+    }
+
+    testing_support::TempDir dir;
+    std::unique_ptr<engine::App> app;
+    game::GameFeel* feel = nullptr;
+};
+
+// A block dropped onto a static field from each height: the landing's sound is louder the
+// faster the block came down.
+TEST_F(GameFeelTest, ALandingSoundsLouderTheFasterTheBlockFell) {
+    std::vector<float> gains;
+    for (float height : {0.4f, 1.5f, 5.0f}) {
+        Start();
+        app->AddScene("Drop", [height](engine::Scene& s) {
+            engine::Entity& land = s.CreateEntity("Land");
+            engine::AddPrimitiveComponents(land, engine::PrimitiveType::Cube);
+            land.transform().SetPosition(Vec3(0.0f, -0.5f, 0.0f));
+            land.transform().SetLocalScale(Vec3(20.0f, 1.0f, 20.0f));
+            engine::Entity& block = s.CreateEntity("Block");
+            engine::AddPrimitiveComponents(block, engine::PrimitiveType::Cube);
+            block.SetTag(game::GameFeel::kBlockTag);
+            block.transform().SetPosition(Vec3(0.0f, 0.5f + height, 0.0f));
+            block.AddComponent<engine::Rigidbody>();
+        });
+        app->LoadScene("Drop");
+        for (int i = 0; i < 120 && StartedIn("impacts").empty(); ++i) app->RunFrames(1);
+        auto impacts = StartedIn("impacts");
+        ASSERT_FALSE(impacts.empty()) << "from " << height;
+        EXPECT_EQ(impacts[0].clip, "block_land");
+        gains.push_back(impacts[0].volume);
+        app.reset();
+    }
+    EXPECT_LT(gains[0], gains[1]);
+    EXPECT_LT(gains[1], gains[2]);
+    EXPECT_LE(gains[2], 1.0f);
+}
+
+TEST_F(GameFeelTest, ImpactGainRisesWithSpeedWithinItsRange) {
+    float previous = 0.0f;
+    for (float speed : {1.2f, 2.0f, 4.0f, 7.0f, 10.0f}) {
+        float g = game::ImpactGain(speed);
+        EXPECT_GT(g, previous) << speed;
+        previous = g;
+    }
+    EXPECT_FLOAT_EQ(game::ImpactGain(10.0f), 1.0f);
+    EXPECT_FLOAT_EQ(game::ImpactGain(50.0f), 1.0f);
+    EXPECT_GT(game::ImpactGain(1.2f), 0.0f);
+}
+
+// A collapse makes many impacts in one frame: only so many sound at once, and room comes back
+// as they end.
+TEST_F(GameFeelTest, NoMoreImpactsSoundAtOnceThanTheLimit) {
+    Start();
+    for (int i = 0; i < 10; ++i) feel->Impact(Vec3(0.0f), 8.0f, false, false);
+    EXPECT_EQ(audio().GroupVoiceCount("impacts"), game::GameFeel::kMaxImpactVoices);
+    EXPECT_EQ(StartedIn("impacts").size(), game::GameFeel::kMaxImpactVoices);
+    app->RunFrames(30);  // the knock lasts 0.22 s
+    EXPECT_EQ(audio().GroupVoiceCount("impacts"), 0u);
+    feel->Impact(Vec3(0.0f), 8.0f, true, false);
+    EXPECT_EQ(audio().GroupVoiceCount("impacts"), 1u);
+}
+
+// The game's own scenes: the menu starts its music, the volume setting scales what is heard, and
+// a level changes the track without doubling it.
+TEST_F(GameFeelTest, MusicStartsInTheMenuFollowsTheVolumeAndChangesInALevel) {
+    app = std::make_unique<engine::App>(engine::AppConfig{.dataDir = dir.str(), .seed = 1});
+    engine::AddPlatform(*app);
+    game::RegisterScenes(*app);
+    feel = app->GetSystem<game::GameFeel>();
+    ASSERT_NE(feel, nullptr);
+    app->LoadScene(0);
+    for (int i = 0; i < 300 && app->activeScene().name() != "Menu"; ++i) app->RunFrames(1);
+    ASSERT_EQ(app->activeScene().name(), "Menu");
+    EXPECT_EQ(feel->music(), "music_menu");
+    auto music = StartedIn("music");
+    ASSERT_EQ(music.size(), 1u);
+    EXPECT_TRUE(music[0].loop);
+    EXPECT_LT(music[0].volume, 0.5f) << "background music stays quiet";
+
+    auto loudness = [&](float volume) {
+        engine::AudioListener::SetVolume(volume);
+        std::vector<float> out(2 * 4096);
+        audio().mixer().Mix(out.data(), 4096);
+        double sum = 0.0;
+        for (float v : out) sum += double(v) * v;
+        return std::sqrt(sum / double(out.size()));
+    };
+    double full = loudness(1.0f), quiet = loudness(0.25f), none = loudness(0.0f);
+    EXPECT_GT(full, 0.005);
+    EXPECT_NEAR(quiet / full, 0.25, 0.08);
+    EXPECT_EQ(none, 0.0);
+    engine::AudioListener::SetVolume(1.0f);
+
+    app->LoadScene("Level1");
+    app->RunFrames(2);
+    EXPECT_EQ(feel->music(), "music_level");
+    EXPECT_EQ(audio().GroupVoiceCount("music"), 1u);
+}
+
+}  // namespace
