@@ -29,11 +29,12 @@ void ImpactFeedback::OnContactStart(const engine::Contact& contact) {
     lastReport_ = now;
     engine::Rigidbody* body = contact.rigidbody.get();
     bool onGround = !body || body->isKinematic();
-    engine::Vec3 at = contact.points.empty() ? entity().transform().position()
-                                             : contact.points.front().point;
+    engine::Vec3 at =
+        contact.points.empty() ? entity().transform().position() : contact.points.front().point;
     if (GameFeel* feel = engine::app().GetSystem<GameFeel>())
-        feel->Impact(at, speed, onGround, entity().tag() == GameFeel::kBallTag ||
-                                              (other && other->tag() == GameFeel::kBallTag));
+        feel->Impact(
+            at, speed, onGround,
+            entity().tag() == GameFeel::kBallTag || (other && other->tag() == GameFeel::kBallTag));
 }
 
 }  // namespace game

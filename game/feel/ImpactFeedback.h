@@ -8,7 +8,7 @@ namespace game {
 // so a meeting sounds once.
 class ImpactFeedback : public engine::Behaviour {
 public:
-    static constexpr float kMinSpeed = 1.2f;         // units per second
+    static constexpr float kMinSpeed = 1.2f;       // units per second
     static constexpr double kQuietSeconds = 0.12;  // between two reports of one body
 
     void OnContactStart(const engine::Contact& contact) override;

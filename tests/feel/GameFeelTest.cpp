@@ -1,4 +1,4 @@
-// The game's sound feedback on the silent output: impacts, their limit, the music.
+// The game's feedback, heard on the silent output: impacts, their limit, the music; and the shake.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,12 +10,14 @@
 #include "engine/core/Scene.h"
 #include "engine/physics/Primitives.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
 #include "engine/setup/PlatformSetup.h"
 #include "game/core/AdManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/InputService.h"
 #include "game/feel/GameFeel.h"
 #include "game/feel/ImpactFeedback.h"
+#include "game/feel/Particle.h"
 #include "game/play/cameraMovement.h"
 #include "game/scenes/BuildList.h"
 #include "support/TempDir.h"
@@ -74,6 +76,7 @@ TEST_F(GameFeelTest, ALandingSoundsLouderTheFasterTheBlockFell) {
         ASSERT_FALSE(impacts.empty()) << "from " << height;
         EXPECT_EQ(impacts[0].clip, "block_land");
         gains.push_back(impacts[0].volume);
+        EXPECT_FALSE(app->FindAll<game::Particle>().empty()) << "no dust from " << height;
         app.reset();
     }
     EXPECT_LT(gains[0], gains[1]);
@@ -104,6 +107,41 @@ TEST_F(GameFeelTest, NoMoreImpactsSoundAtOnceThanTheLimit) {
     EXPECT_EQ(audio().GroupVoiceCount("impacts"), 0u);
     feel->Impact(Vec3(0.0f), 8.0f, true, false);
     EXPECT_EQ(audio().GroupVoiceCount("impacts"), 1u);
+}
+
+// Sees where the camera is while the frame is drawn.
+struct CameraWatch : engine::AppSystem {
+    std::vector<Vec3> seen;
+    void Render() override {
+        if (engine::Camera* c = engine::Camera::main()) seen.push_back(c->transform().position());
+    }
+};
+
+TEST_F(GameFeelTest, AStrongBallHitShakesTheDrawnViewButNotTheGamesCamera) {
+    Start();
+    auto& watch = app->AddSystem<CameraWatch>();
+    app->AddScene("View", [](engine::Scene& s) {
+        engine::Entity& cam = s.CreateEntity("Main Camera");
+        cam.AddComponent<engine::Camera>();
+        cam.transform().SetPosition(Vec3(1.0f, 2.0f, 3.0f));
+    });
+    app->LoadScene("View");
+    app->RunFrames(1);
+    feel->Impact(Vec3(0.0f), 5.0f, false, true);  // too soft
+    EXPECT_FALSE(feel->shaking());
+    feel->Impact(Vec3(0.0f), 14.0f, false, false);  // hard, but no ball in it
+    EXPECT_FALSE(feel->shaking());
+    feel->Impact(Vec3(0.0f), 14.0f, false, true);
+    EXPECT_TRUE(feel->shaking());
+    watch.seen.clear();
+    app->RunFrames(5);
+    ASSERT_EQ(watch.seen.size(), 5u);
+    float moved = 0.0f;
+    for (Vec3 p : watch.seen) moved = std::max(moved, glm::length(p - Vec3(1.0f, 2.0f, 3.0f)));
+    EXPECT_GT(moved, 0.01f);
+    EXPECT_EQ(engine::Camera::main()->transform().position(), Vec3(1.0f, 2.0f, 3.0f));
+    app->RunFrames(30);
+    EXPECT_FALSE(feel->shaking());
 }
 
 // The game's own scenes: the menu starts its music, the volume setting scales what is heard, and
