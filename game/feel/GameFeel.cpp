@@ -16,8 +16,8 @@
 #include "game/feel/ImpactFeedback.h"
 #include "game/feel/Particle.h"
 #include "game/feel/ScorePopup.h"
-#include "game/hud/GameUIController.h"
 #include "game/play/GameController.h"
+#include "game/play/ShotCharge.h"
 #include "game/play/ZovButton.h"
 
 namespace game {
@@ -110,9 +110,8 @@ void GameFeel::HookButtons() {
 }
 
 void GameFeel::FollowCharge() {
-    GameUIController* hud = nullptr;
-    for (GameUIController* c : app_.FindAll<GameUIController>()) hud = c;
-    bool shooting = hud && hud->isShooting;
+    bool shooting = false;
+    for (ShotCharge* c : app_.FindAll<ShotCharge>()) shooting = shooting || c->isShooting;
     if (shooting && !charging_) Play("charge_rise", "charge", 0.5f);
     if (!shooting && charging_) engine::AudioSystem::Of(app_).StopGroup("charge");
     charging_ = shooting;
