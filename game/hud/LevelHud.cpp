@@ -11,6 +11,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WidgetFactory.h"
+#include "game/core/Constants.h"
 #include "game/hud/CurrentLevelIndicator.h"
 #include "game/hud/GameUIController.h"
 #include "game/hud/LevelEndDialog.h"
@@ -37,19 +38,24 @@ using engine::Entity;
 using engine::Vec2;
 namespace widgets = engine::widgets;
 
-LevelProgressBar& BuildProgressBar(engine::Transform& root) {
-    Entity& bar = ui::CreatePicture(root, "LevelProgressBar", nullptr, Vec2(0.0f, -100.0f),
-                                    Vec2(420.0f, 26.0f), Color(0.1f, 0.1f, 0.12f, 0.7f));
+// A framed bar whose green fill is cut to the progress, with a marker at the share that wins.
+LevelProgressBar& BuildProgressBar(Pictures& pictures, engine::Transform& root) {
+    const Vec2 size(420.0f, 30.0f);
+    Entity& bar = ui::CreatePicture(root, "LevelProgressBar", pictures.Find("bar_frame"),
+                                    Vec2(0.0f, -100.0f), size, Theme::gaugeBack);
     ui::Anchor(bar, Vec2(0.5f, 1.0f));
-    Entity& fill = ui::CreatePicture(bar.transform(), "Fill", nullptr, Vec2(0.0f), Vec2(0.0f),
-                                     Color(0.35f, 0.8f, 0.3f, 1.0f));
+    Entity& fill = ui::CreatePicture(bar.transform(), "Fill", pictures.Find("bar_fill"), Vec2(0.0f),
+                                     Vec2(0.0f), Theme::progressFill);
     ui::Stretch(fill);
     auto* fillImage = fill.GetComponent<engine::Image>();
     fillImage->type = engine::Image::Type::Filled;
     fillImage->fillMethod = engine::Image::FillMethod::Horizontal;
     fillImage->SetFillAmount(0.0f);
+    const float goalX = size.x * (Constants::LEVEL_WIN_PERCENTAGE - 0.5f);
+    ui::CreatePicture(bar.transform(), "GoalMark", pictures.Find("goal_mark"), Vec2(goalX, 6.0f),
+                      Vec2(16.0f, 42.0f), Theme::goalMark);
     engine::Text& percentage = ui::CreateLabel(bar.transform(), "BarPercentageText", "", Vec2(0.0f),
-                                               Vec2(420.0f, 26.0f), 18, Theme::hudText);
+                                               size, 18, Theme::hudText);
 
     auto& progress = bar.AddComponent<LevelProgressBar>();
     progress.fillBar = fillImage;
@@ -57,12 +63,13 @@ LevelProgressBar& BuildProgressBar(engine::Transform& root) {
     return progress;
 }
 
-PowerBar& BuildPowerBar(engine::Transform& root) {
-    Entity& bar = ui::CreatePicture(root, "PowerBar", nullptr, Vec2(-290.0f, 160.0f),
-                                    Vec2(36.0f, 230.0f), Color(0.1f, 0.1f, 0.12f, 0.7f));
+// A tall framed gauge with ticks; its fill warms from yellow at the bottom to red at the top.
+PowerBar& BuildPowerBar(Pictures& pictures, engine::Transform& root) {
+    Entity& bar = ui::CreatePicture(root, "PowerBar", pictures.Find("power_frame"),
+                                    Vec2(-290.0f, 160.0f), Vec2(40.0f, 230.0f), Theme::gaugeBack);
     ui::Anchor(bar, Vec2(1.0f, 0.0f));
-    Entity& fill = ui::CreatePicture(bar.transform(), "Fill", nullptr, Vec2(0.0f), Vec2(0.0f),
-                                     Color(0.95f, 0.55f, 0.15f, 1.0f));
+    Entity& fill = ui::CreatePicture(bar.transform(), "Fill", pictures.Find("power_fill"),
+                                     Vec2(0.0f), Vec2(0.0f), Theme::powerFill);
     ui::Stretch(fill);
     // Shown only: no graphic catches the pointer, so a finger cannot set the charge.
     auto& slider = bar.AddComponent<engine::Slider>();
@@ -246,9 +253,9 @@ LevelHud BuildLevelHud(engine::Scene& scene, GameController& gameController,
                                           Vec2(420.0f, 60.0f), 40, Theme::hudText);
     ui::Anchor(score.entity(), Vec2(0.5f, 1.0f));
     hud.scoreText = &score;
-    hud.levelProgressBar = &BuildProgressBar(root);
+    hud.levelProgressBar = &BuildProgressBar(pictures, root);
     hud.liveItemContent = &BuildLives(pictures, root, gameController);
-    hud.powerBar = &BuildPowerBar(root);
+    hud.powerBar = &BuildPowerBar(pictures, root);
 
     auto& shoot = ui::CreatePictureButton<ZovButton>(
         root, "ShootButton", pictures.Find("button_shoot"), "Shoot", Vec2(-150.0f, 160.0f),

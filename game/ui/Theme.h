@@ -20,6 +20,11 @@ struct Theme {
     static constexpr engine::Color hudPanel{0.15f, 0.2f, 0.3f, 0.95f};    // a panel, no picture
     static constexpr engine::Color hudPanelText{0.3f, 0.2f, 0.1f, 1.0f};  // on the panel picture
     static constexpr engine::Color hudButton{0.25f, 0.55f, 0.85f, 1.0f};  // a button, no picture
+    // The gauges, where their pictures are missing.
+    static constexpr engine::Color gaugeBack{0.1f, 0.1f, 0.12f, 0.7f};
+    static constexpr engine::Color progressFill{0.35f, 0.8f, 0.3f, 1.0f};
+    static constexpr engine::Color powerFill{0.95f, 0.55f, 0.15f, 1.0f};
+    static constexpr engine::Color goalMark{1.0f, 0.84f, 0.25f, 1.0f};
 
     static constexpr int titleFont = 34;
     static constexpr int buttonFont = 26;

@@ -144,6 +144,7 @@ def make_pictures():
     save("panel", (256, 256), [(box(4, 10, 252, 252, 28), SHADOW),
                                (box(4, 4, 252, 246, 28), vertical_gradient((255, 250, 240, 255), (232, 222, 200, 255), 4, 246)),
                                (minus(box(12, 12, 244, 238, 22), box(16, 16, 240, 234, 19)), (190, 170, 130, 255))])
+    make_gauges()
     make_textures()
 
 
@@ -197,6 +198,41 @@ def make_textures():
         n = rnd.uniform(-5, 5)
         return (70 + n + 10 * math.sin(y * 2 * math.pi / 32), 74 + n, 82 + n)
     noise_texture("texture_metal", (32, 32), metal)
+
+
+def make_gauges():
+    # The level's progress bar: a dark frame, a green fill (drawn cut to the progress), and the
+    # marker of the share that wins.
+    save("bar_frame", (256, 32), [
+        (box(1, 1, 255, 31, 14), (255, 255, 255, 220)),
+        (box(4, 4, 252, 28, 11), (28, 32, 42, 200)),
+    ])
+    save("bar_fill", (256, 32), [
+        (box(4, 4, 252, 28, 11), vertical_gradient((150, 236, 110, 255), (46, 150, 56, 255), 4, 28)),
+        (box(10, 7, 246, 12, 3), (255, 255, 255, 70)),
+    ])
+    save("goal_mark", (32, 64), [
+        (box(13, 14, 19, 62, 2), (40, 30, 10, 160)),
+        (box(14, 14, 18, 60, 2), (255, 214, 64, 255)),
+        (polygon([(3, 2), (29, 2), (16, 18)]), (255, 214, 64, 255)),
+    ])
+
+    # The shot's power: a tall frame with ticks and a fill that warms from yellow to red.
+    def warm(x, y):
+        t = max(0.0, min(1.0, (y - 6) / 244))
+        top, mid, bottom = (232, 48, 36), (248, 140, 32), (255, 226, 70)
+        a, b, u = (top, mid, t * 2) if t < 0.5 else (mid, bottom, t * 2 - 1)
+        return tuple(a[i] + (b[i] - a[i]) * u for i in range(3)) + (255,)
+    ticks = union(*[box(30, 6 + k * 244 / 8 - 1, 42, 6 + k * 244 / 8 + 1) for k in range(1, 8)])
+    save("power_frame", (48, 256), [
+        (box(1, 1, 47, 255, 14), (255, 255, 255, 220)),
+        (box(4, 4, 44, 252, 11), (28, 32, 42, 200)),
+        (ticks, (255, 255, 255, 90)),
+    ])
+    save("power_fill", (48, 256), [
+        (box(4, 4, 44, 252, 11), warm),
+        (box(9, 10, 16, 246, 3), (255, 255, 255, 60)),
+    ])
 
 
 def make_sounds():
