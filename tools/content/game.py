@@ -108,10 +108,12 @@ def make_pictures():
                                 (polygon(star_points(64, 68, 44, 19)), (255, 255, 255, 40))])
 
     # The level map's sprites.
+    # Locked: the number stays readable in the middle, a small padlock sits under it.
     save("level_lock", (128, 128), [
-        (circle(64, 68, 56), SHADOW), (circle(64, 64, 56), (90, 96, 108, 255)),
-        (minus(box(40, 26, 88, 80, 24), box(50, 36, 78, 80, 14)), WHITE),
-        (box(34, 58, 94, 100, 8), GOLD), (circle(64, 74, 7), DARK), (box(61, 74, 67, 90), DARK)])
+        (circle(64, 68, 56), SHADOW), (circle(64, 64, 56), vertical_gradient((124, 130, 144, 255), (84, 90, 104, 255), 8, 120)),
+        (ring(64, 64, 52, 3), (255, 255, 255, 70)),
+        (minus(box(55, 84, 73, 104, 9), box(59, 88, 69, 104, 5)), WHITE),
+        (box(50, 96, 78, 114, 4), GOLD), (circle(64, 104, 3), DARK)])
     save("level_unlock", (128, 128), [
         (circle(64, 68, 56), SHADOW), (circle(64, 64, 56), vertical_gradient((120, 214, 120, 255), (48, 150, 56, 255), 8, 120)),
         (ring(64, 64, 52, 4), (255, 255, 255, 120))])
@@ -120,6 +122,10 @@ def make_pictures():
         (circle(64, 68, 56), SHADOW), (circle(64, 64, 56), vertical_gradient((255, 190, 90, 255), (236, 130, 30, 255), 8, 120)),
         (ring(64, 64, 51, 6), (255, 255, 255, 220))])
     save("level_focus", (160, 160), [(ring(80, 80, 70, 10), (255, 230, 90, 255)), (ring(80, 80, 62, 3), (255, 255, 255, 180))])
+    # The map's page icons: the current page bright and larger.
+    save("page_selected", (32, 32), [(circle(16, 17, 13), SHADOW), (circle(16, 16, 13), GOLD),
+                                     (ring(16, 16, 11, 2), (255, 255, 255, 200))])
+    save("page_unselected", (20, 20), [(circle(10, 10, 8), (200, 206, 220, 255))])
     save("path_dot", (32, 32), [(circle(16, 17, 11), SHADOW), (circle(16, 16, 11), (250, 244, 230, 255))])
     save("path_segment", (64, 16), [(box(0, 3, 64, 13, 5), (250, 244, 230, 230))])
 
@@ -144,6 +150,7 @@ def make_pictures():
     save("panel", (256, 256), [(box(4, 10, 252, 252, 28), SHADOW),
                                (box(4, 4, 252, 246, 28), vertical_gradient((255, 250, 240, 255), (232, 222, 200, 255), 4, 246)),
                                (minus(box(12, 12, 244, 238, 22), box(16, 16, 240, 234, 19)), (190, 170, 130, 255))])
+    make_kit()
     make_gauges()
     make_textures()
 
@@ -198,6 +205,64 @@ def make_textures():
         n = rnd.uniform(-5, 5)
         return (70 + n + 10 * math.sin(y * 2 * math.pi / 32), 74 + n, 82 + n)
     noise_texture("texture_metal", (32, 32), metal)
+
+
+def make_kit():
+    # A wide button: a warm pill with a lit top and a darker lip, on its shadow.
+    save("button_wide", (320, 96), [
+        (box(6, 12, 314, 94, 30), SHADOW),
+        (box(6, 4, 314, 86, 30), (196, 128, 20, 255)),
+        (box(6, 4, 314, 80, 30), vertical_gradient((255, 214, 96, 255), (244, 170, 40, 255), 4, 80)),
+        (box(22, 10, 298, 30, 12), (255, 255, 255, 60)),
+    ])
+    # The slider's knob.
+    save("slider_knob", (64, 64), [
+        (circle(32, 35, 26), SHADOW), (circle(32, 32, 26), (196, 128, 20, 255)),
+        (circle(32, 31, 23), vertical_gradient((255, 236, 150, 255), (244, 170, 40, 255), 8, 54)),
+        (circle(32, 31, 7), (255, 255, 255, 150)),
+    ])
+    # A plate for wide strips, so that its corners are not stretched.
+    save("panel_wide", (512, 80), [
+        (box(2, 6, 510, 80, 22), SHADOW),
+        (box(2, 2, 510, 76, 22), vertical_gradient((255, 250, 240, 255), (232, 222, 200, 255), 2, 76)),
+        (minus(box(8, 8, 504, 70, 17), box(11, 11, 501, 67, 14)), (190, 170, 130, 255)),
+    ])
+
+    # The menu's "How to play": a question mark on a round button.
+    c = 64
+    round_button("icon_help", BLUE, union(minus(ring(c, 50, 20, 10), box(20, 50, 64, 90)),
+                                          box(59, 58, 69, 80, 2), circle(c, 96, 7)))
+
+    # How to play, one picture a page.
+    sky = vertical_gradient((120, 180, 240, 255), (200, 228, 250, 255), 0, 120)
+    grass = vertical_gradient((96, 170, 70, 255), (60, 130, 50, 255), 120, 192)
+    wood = (196, 128, 70, 255)
+    frame = minus(box(0, 0, 256, 192, 14), box(5, 5, 251, 187, 10))
+    tower = [(box(116, 120 - 22 * (k + 1), 140, 120 - 22 * k - 2, 2), wood) for k in range(4)]
+    save("howto_aim", (256, 192), [
+        (box(0, 0, 256, 192, 14), sky), (box(0, 120, 256, 192), grass), *tower,
+        (minus(ring(128, 130, 84, 8), box(100, 100, 156, 192)), (255, 255, 255, 230)),
+        (polygon([(36, 146), (60, 132), (58, 156)]), WHITE),
+        (polygon([(220, 146), (196, 132), (198, 156)]), WHITE),
+        (frame, (190, 170, 130, 255)),
+    ])
+    save("howto_charge", (256, 192), [
+        (box(0, 0, 256, 192, 14), (44, 52, 70, 255)),
+        (circle(96, 100, 50), RED), (ring(96, 100, 30, 6), WHITE), (circle(96, 100, 14), WHITE),
+        (box(176, 30, 206, 170, 10), (28, 32, 42, 255)),
+        (box(180, 80, 202, 166, 7), vertical_gradient((240, 70, 40, 255), (255, 220, 70, 255), 80, 166)),
+        (polygon([(150, 150), (150, 100), (162, 112), (170, 96), (176, 100), (168, 116), (184, 118)]), WHITE),
+        (frame, (190, 170, 130, 255)),
+    ])
+    save("howto_topple", (256, 192), [
+        (box(0, 0, 256, 192, 14), sky), (box(0, 120, 256, 192), grass),
+        (box(60, 98, 84, 120, 2), wood), (box(60, 74, 84, 96, 2), wood),
+        (polygon([(100, 120), (122, 112), (130, 132), (108, 140)]), wood),
+        (polygon([(140, 92), (160, 78), (172, 96), (152, 110)]), wood),
+        (circle(200, 70, 14), DARK),
+        (union(box(150, 30, 156, 50), box(143, 37, 163, 43)), GOLD),
+        (frame, (190, 170, 130, 255)),
+    ])
 
 
 def make_gauges():
