@@ -172,18 +172,27 @@ LevelEndDialog& BuildLevelEndDialog(Pictures& pictures, engine::Transform& root,
         ui::CreateLabel(dialog.transform(), "LevelEndMessageText", "", Vec2(0.0f, 0.0f),
                         Vec2(580.0f, 170.0f), 30, Theme::hudText);
     message.color = PanelTextColor(pictures);
-    // The ribbon carries this level's number on its left end and the next one's on its right.
-    ui::CreateLabel(ribbon.transform(), "CurrentLevelText", "", Vec2(-205.0f, 5.0f),
-                    Vec2(80.0f, 60.0f), 40, Theme::hudText)
+    // The ribbon reads "Level 4 > Level 5": this level's number, then the next one's, each after
+    // its word.
+    for (float side : {-1.0f, 1.0f}) {
+        ui::CreateLabel(ribbon.transform(), side < 0 ? "CurrentLevelWord" : "NextLevelWord",
+                        "Level", Vec2(side * 130.0f - 45.0f, 8.0f), Vec2(110.0f, 50.0f),
+                        Theme::bodyFont + 4, Theme::hudText, engine::TextAnchor::MiddleRight);
+    }
+    ui::CreateLabel(ribbon.transform(), "CurrentLevelText", "", Vec2(-130.0f + 56.0f, 8.0f),
+                    Vec2(80.0f, 60.0f), 40, Theme::hudText, engine::TextAnchor::MiddleLeft)
         .entity()
         .AddComponent<CurrentLevelIndicator>();
-    ui::CreateLabel(ribbon.transform(), "NextLevelText", "", Vec2(205.0f, 5.0f), Vec2(80.0f, 60.0f),
-                    40, Theme::hudText)
+    ui::CreateLabel(ribbon.transform(), "LevelArrow", ">", Vec2(0.0f, 8.0f), Vec2(40.0f, 50.0f), 34,
+                    Theme::hudText);
+    ui::CreateLabel(ribbon.transform(), "NextLevelText", "", Vec2(130.0f + 56.0f, 8.0f),
+                    Vec2(80.0f, 60.0f), 40, Theme::hudText, engine::TextAnchor::MiddleLeft)
         .entity()
         .AddComponent<NextLevelIndicator>();
 
     const Vec2 size(150.0f, 90.0f);
     const Color fallback = Theme::hudButton;
+    // In a row; LevelEndDialog::Show centres the ones it shows.
     auto& restart = ui::CreatePictureButton<engine::Button>(
         dialog.transform(), "RestartButton", pictures.Find("button_restart"), "Restart",
         Vec2(0.0f, -165.0f), size, fallback);

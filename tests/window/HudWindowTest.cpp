@@ -25,10 +25,10 @@ protected:
     }
     // Blocks scored as if they had fallen, enough to win.
     void Win() {
-        int needed = int(float(controller_->maximumPossibleScore) *
-                         game::Constants::LEVEL_WIN_PERCENTAGE) /
-                         game::Constants::SCORE_MULTIPLIER +
-                     1;
+        int needed =
+            int(float(controller_->maximumPossibleScore) * game::Constants::LEVEL_WIN_PERCENTAGE) /
+                game::Constants::SCORE_MULTIPLIER +
+            1;
         for (int i = 0; i < needed && !controller_->LevelEnd(); ++i)
             controller_->OnScore.Invoke(game::Constants::SCORE_MULTIPLIER);
         ASSERT_TRUE(controller_->LevelEnd());
@@ -73,6 +73,36 @@ TEST_F(HudWindow, TheProgressBarStaysFullAfterTheLifeBonus) {
     // Near the right end of the bar, where only a full bar is filled, it is green.
     Rgb end = PixelAtScreenPoint({r.x + r.width * 0.93f, r.y + r.height * 0.5f});
     EXPECT_TRUE(GreenDominant(end)) << Describe(end);
+}
+
+TEST_F(HudWindow, TheWonDialogReadsLevelOneToLevelTwoOnItsRibbon) {
+    OpenLevelOne();
+    Win();
+    ASSERT_TRUE(RunUntil([&] { return app().Find("LevelEndDialog") != nullptr; }, 400));
+    Run(20);
+    KeepScreenshot("level-end");
+    auto text = [&](const char* name) {
+        engine::Entity* e = app().Find(name);
+        return e ? e->GetComponent<engine::Text>()->text : std::string("(none)");
+    };
+    EXPECT_EQ(text("CurrentLevelWord") + " " + text("CurrentLevelText"), "Level 1");
+    EXPECT_EQ(text("NextLevelWord") + " " + text("NextLevelText"), "Level 2");
+    // Three buttons in a row, the middle one in the middle of the screen.
+    EXPECT_NEAR(CenterOf("RestartButton").x, 640.0f, 1.0f);
+    EXPECT_LT(CenterOf("MainMenuButton").x, CenterOf("RestartButton").x);
+    EXPECT_GT(CenterOf("NextLevelButton").x, CenterOf("RestartButton").x);
+}
+
+TEST_F(HudWindow, TheLostDialogCentresItsTwoButtons) {
+    OpenLevelOne();
+    controller_->OnGameFail.Invoke();
+    ASSERT_TRUE(RunUntil([&] { return app().Find("LevelEndDialog") != nullptr; }, 60));
+    Run(5);
+    KeepScreenshot("level-lost");
+    EXPECT_EQ(app().Find("NextLevelButton"), nullptr) << "no next level after a loss";
+    float menu = CenterOf("MainMenuButton").x, restart = CenterOf("RestartButton").x;
+    EXPECT_NEAR((menu + restart) * 0.5f, 640.0f, 1.0f);
+    EXPECT_GT(restart - menu, 150.0f) << "the two buttons overlap";
 }
 
 }  // namespace
