@@ -37,8 +37,8 @@ float GameFeel::Range(float lo, float hi) {
 GameFeel::GameFeel(engine::App& app)
     : app_(app),
       dust_(std::make_shared<engine::Material>("Dust", engine::Color(0.66f, 0.6f, 0.48f, 1.0f))),
-      splinters_(std::make_shared<engine::Material>("Splinters",
-                                                    engine::Color(0.8f, 0.62f, 0.4f, 1.0f))) {}
+      splinters_(
+          std::make_shared<engine::Material>("Splinters", engine::Color(1.0f, 0.9f, 0.7f, 1.0f))) {}
 
 void GameFeel::Play(const char* clip, const char* group, float volume, size_t limit, bool loop) {
     auto sound = app_.resources().Load<engine::Sound>(clip);
@@ -81,10 +81,10 @@ void GameFeel::Burst(engine::Vec3 at, float speed, bool dust) {
     if (!splinters_->picture)
         splinters_->picture = app_.resources().Load<engine::Picture>("texture_wood");
     size_t live = app_.FindAll<Particle>().size();
-    int count = std::min(int(4.0f + speed * 1.5f), 20);
+    int count = std::min(int(6.0f + speed * 2.0f), 28);
     for (int i = 0; i < count && live < kMaxParticles; ++i, ++live) {
         engine::Entity& e = app_.CreateEntity(dust ? "Dust" : "Splinter");
-        float s = Range(0.07f, 0.16f);
+        float s = Range(0.09f, 0.2f);
         engine::Vec3 size = dust ? engine::Vec3(s) : engine::Vec3(s * 0.55f, s * 0.55f, s * 2.6f);
         e.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh(engine::PrimitiveType::Cube),
                                              dust ? dust_ : splinters_);

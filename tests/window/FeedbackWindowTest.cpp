@@ -77,7 +77,7 @@ TEST_F(WindowTest, AShotIntoTheFirstTowerThrowsSplintersAndShowsTheScore) {
     Click(shoot->GetComponent<engine::RectTransform>()->WorldCenter(), 50);
     ASSERT_TRUE(RunUntil([&] { return !app().FindAll<game::Particle>().empty(); }, 240))
         << "the ball's impact threw nothing";
-    Run(3);
+    Run(10);  // the splinters spread out
     KeepScreenshot("level1-hit");
     EXPECT_GE(stats().InstancesOf("Cube"), int(app().FindAllWithTag("buildingelement").size()) + 4);
     ASSERT_TRUE(RunUntil([&] { return !app().FindAll<game::ScorePopup>().empty(); }, 600))
