@@ -2,22 +2,27 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <vector>
 
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/App.h"
 #include "engine/core/Scene.h"
+#include "engine/drive/DriveParser.h"
+#include "engine/drive/DriveRunner.h"
 #include "engine/physics/Primitives.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/setup/PlatformSetup.h"
 #include "game/core/AdManager.h"
+#include "game/core/Constants.h"
 #include "game/core/GameManager.h"
 #include "game/core/InputService.h"
 #include "game/feel/GameFeel.h"
 #include "game/feel/ImpactFeedback.h"
 #include "game/feel/Particle.h"
+#include "game/play/GameController.h"
 #include "game/play/cameraMovement.h"
 #include "game/scenes/BuildList.h"
 #include "support/TempDir.h"
@@ -109,6 +114,44 @@ TEST_F(GameFeelTest, NoMoreImpactsSoundAtOnceThanTheLimit) {
     EXPECT_EQ(audio().GroupVoiceCount("impacts"), 1u);
 }
 
+// A ball rolling on the field rumbles, louder the faster it rolls; a ball at rest or in the air
+// does not.
+TEST_F(GameFeelTest, ARollingBallRumblesWithItsSpeed) {
+    Start();
+    app->AddScene("Roll", [](engine::Scene& s) {
+        engine::Entity& land = s.CreateEntity("Land");
+        engine::AddPrimitiveComponents(land, engine::PrimitiveType::Cube);
+        land.transform().SetPosition(Vec3(0.0f, -0.5f, 0.0f));
+        land.transform().SetLocalScale(Vec3(200.0f, 1.0f, 200.0f));
+        engine::Entity& ball = s.CreateEntity("Ball");
+        engine::AddPrimitiveComponents(ball, engine::PrimitiveType::Sphere);
+        ball.SetTag(game::GameFeel::kBallTag);
+        ball.transform().SetPosition(Vec3(0.0f, 0.5f, 0.0f));
+        ball.AddComponent<engine::Rigidbody>();
+    });
+    app->LoadScene("Roll");
+    app->RunFrames(5);
+    EXPECT_EQ(audio().GroupVoiceCount("roll"), 0u) << "a ball at rest is silent";
+    auto* body = app->Find("Ball")->GetComponent<engine::Rigidbody>();
+    std::vector<double> loudness;
+    for (float speed : {3.0f, 8.0f}) {
+        body->SetVelocity(Vec3(speed, 0.0f, 0.0f));
+        app->RunFrames(3);
+        ASSERT_EQ(audio().GroupVoiceCount("roll"), 1u) << "rolling at " << speed;
+        std::vector<float> out(2 * 8192);
+        audio().mixer().Mix(out.data(), 8192);
+        double sum = 0.0;
+        for (float v : out) sum += double(v) * v;
+        loudness.push_back(sum);
+    }
+    EXPECT_GT(loudness[1], loudness[0] * 2.0);
+    EXPECT_EQ(StartedIn("roll").size(), 1u) << "one rumble, its volume changed as it goes";
+    body->SetVelocity(Vec3(0.0f));
+    body->SetAngularVelocity(Vec3(0.0f));
+    app->RunFrames(3);
+    EXPECT_EQ(audio().GroupVoiceCount("roll"), 0u);
+}
+
 // Sees where the camera is while the frame is drawn.
 struct CameraWatch : engine::AppSystem {
     std::vector<Vec3> seen;
@@ -179,6 +222,41 @@ TEST_F(GameFeelTest, MusicStartsInTheMenuFollowsTheVolumeAndChangesInALevel) {
     app->RunFrames(2);
     EXPECT_EQ(feel->music(), "music_level");
     EXPECT_EQ(audio().GroupVoiceCount("music"), 1u);
+}
+
+// Through the game's own scenes as a finger plays them: the menu's button clicks, the charge
+// rises while the shoot button is held and stops at the release, and a won level stings.
+TEST_F(GameFeelTest, AClickTheChargeAndTheWinAreHeard) {
+    app = std::make_unique<engine::App>(engine::AppConfig{.dataDir = dir.str(), .seed = 1});
+    engine::AddPlatform(*app);
+    game::RegisterScenes(*app);
+    app->LoadScene(0);
+    std::ostringstream out;
+    engine::DriveRunner runner(*app, out);  // holds the pressed button between scripts
+    auto run = [&](const char* script) {
+        std::vector<std::string> errors;
+        auto parsed = engine::ParseDriveScript(script, "feel", errors);
+        ASSERT_TRUE(parsed) << (errors.empty() ? "" : errors.front());
+        ASSERT_TRUE(runner.Run(*parsed).passed) << out.str();
+    };
+    ASSERT_NO_FATAL_FAILURE(run("frames 2\ntap PlayButton\nwait 0.5\nexpect-scene Level1\n"));
+    ASSERT_FALSE(StartedIn("ui").empty());
+    EXPECT_EQ(StartedIn("ui")[0].clip, "ui_click");
+
+    ASSERT_NO_FATAL_FAILURE(run("press ShootButton\nwait 0.3\n"));
+    EXPECT_EQ(audio().GroupVoiceCount("charge"), 1u);
+    ASSERT_NO_FATAL_FAILURE(run("release ShootButton\nframes 2\n"));
+    EXPECT_EQ(audio().GroupVoiceCount("charge"), 0u) << "the charge goes on after the release";
+    EXPECT_TRUE(StartedIn("ui").size() == 1u) << "the shoot button does not click";
+
+    auto controllers = app->FindAll<game::GameController>();
+    ASSERT_EQ(controllers.size(), 1u);
+    for (int i = 0; i < 100 && !controllers[0]->LevelEnd(); ++i)
+        controllers[0]->OnScore.Invoke(game::Constants::SCORE_MULTIPLIER);
+    ASSERT_TRUE(controllers[0]->LevelEnd());
+    auto stings = StartedIn("sting");
+    ASSERT_EQ(stings.size(), 1u);
+    EXPECT_EQ(stings[0].clip, "win_sting");
 }
 
 }  // namespace

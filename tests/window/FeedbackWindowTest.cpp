@@ -63,8 +63,8 @@ TEST_F(WindowTest, AnImpactThrowsDustThatShowsAroundItsPointAndThenClears) {
     EXPECT_LE(changed(before, region()), 2);
 }
 
-// A charged shot into the first level's tower: dust or splinters fly where the ball strikes,
-// and a block that falls shows its score rising from it.
+// A charged shot into the first level's tower: the cannon kicks back, dust or splinters fly where
+// the ball strikes, and a block that falls shows its score rising from it.
 TEST_F(WindowTest, AShotIntoTheFirstTowerThrowsSplintersAndShowsTheScore) {
     Open();
     app().AddSystem<app::LevelRequest>(1);
@@ -74,7 +74,21 @@ TEST_F(WindowTest, AShotIntoTheFirstTowerThrowsSplintersAndShowsTheScore) {
     KeepScreenshot("level1-before-hit");
     engine::Entity* shoot = app().Find("ShootButton");
     ASSERT_NE(shoot, nullptr);
+    // The cannon kicks back as it fires: its muzzle is seen to move.
+    engine::Entity* muzzle = app().Find("Muzzle");
+    ASSERT_NE(muzzle, nullptr);
+    auto seen = [&] {
+        engine::Vec3 p = engine::Camera::main()->WorldToScreenPoint(muzzle->transform().position());
+        return engine::Vec2(p.x, p.y);
+    };
+    engine::Vec2 atRest = seen();
     Click(shoot->GetComponent<engine::RectTransform>()->WorldCenter(), 50);
+    float kick = 0.0f;
+    for (int i = 0; i < 12; ++i) {
+        Run(1);
+        kick = std::max(kick, glm::length(seen() - atRest));
+    }
+    EXPECT_GT(kick, 8.0f) << "the recoil does not show";
     ASSERT_TRUE(RunUntil([&] { return !app().FindAll<game::Particle>().empty(); }, 240))
         << "the ball's impact threw nothing";
     Run(10);  // the splinters spread out
