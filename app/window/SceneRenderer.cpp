@@ -412,6 +412,12 @@ engine::Mat4 SceneRenderer::LightMatrix() const {
 }
 
 void SceneRenderer::DrawShadows(const engine::Mat4& light, RenderStats& stats) {
+    // With nothing to cast, a map already cleared stays as it is: a frame without a building
+    // costs no pass over the whole map.
+    bool casters =
+        std::any_of(groups_.begin(), groups_.end(), [](const Group& g) { return !g.ground; });
+    if (!casters && !shadowDirty_) return;
+    shadowDirty_ = casters;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, kShadowMapSize, kShadowMapSize);
     glClear(GL_DEPTH_BUFFER_BIT);

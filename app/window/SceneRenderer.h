@@ -62,6 +62,7 @@ private:
     GLuint instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+    bool shadowDirty_ = true;  // the map holds casters from an earlier frame (or was never cleared)
     GLuint emptyVao_ = 0;
     GLuint cloudTexture_ = 0;
     std::vector<Group> groups_;
