@@ -31,6 +31,7 @@ const std::map<std::string, Command, std::less<>>& Commands() {
         {"hold", {K::Hold, 2, "hold NAME SECONDS"}},
         {"drag", {K::Drag, 5, "drag X1 Y1 X2 Y2 SECONDS"}},
         {"key", {K::Key, 1, "key NAME"}},
+        {"type", {K::Type, 1, "type TEXT"}},
         {"wait", {K::Wait, 1, "wait SECONDS"}},
         {"frames", {K::Frames, 1, "frames N"}},
         {"expect-scene", {K::ExpectScene, 1, "expect-scene NAME"}},
@@ -39,6 +40,7 @@ const std::map<std::string, Command, std::less<>>& Commands() {
         {"expect-text", {K::ExpectText, 2, "expect-text NAME TEXT"}},
         {"expect-setting", {K::ExpectSetting, 2, "expect-setting KEY VALUE"}},
         {"expect-log", {K::ExpectLog, 1, "expect-log TEXT"}},
+        {"wait-log", {K::WaitLog, 2, "wait-log TEXT SECONDS"}},
         {"dump", {K::Dump, 0, "dump"}},
     };
     return commands;
@@ -71,6 +73,8 @@ bool Build(DriveStep& step, const Command& c, std::string& error) {
             return ParseSeconds(a[1], step.seconds, error);
         case K::Wait:
             return ParseSeconds(a[0], step.seconds, error);
+        case K::WaitLog:
+            return ParseSeconds(a[1], step.seconds, error);
         case K::Drag: {
             double v[4];
             for (int i = 0; i < 4; ++i)

@@ -17,9 +17,12 @@ namespace engine {
 //   tap NAME | press NAME | release NAME | hold NAME SECONDS
 //   drag X1 Y1 X2 Y2 SECONDS        (screen pixels, origin at the bottom-left corner)
 //   key NAME                        (Escape, Left, Right, Up, Down, Space, Return, Backspace, Tab)
+//   type TEXT                       (UTF-8, into the text field that has the focus)
 //   wait SECONDS (game time) | frames N
 //   expect-scene NAME | expect-active NAME | expect-inactive NAME | expect-text NAME TEXT
 //   expect-setting KEY VALUE | expect-log TEXT | dump
+//   wait-log TEXT SECONDS           (frames until a log line holds TEXT, for at most SECONDS of
+//                                    real time: outside work such as HTTP runs in real time)
 // NAME is an entity's name: a widget is touched at its centre, else a GUI button with that text
 // (or picture name), else the entity where the main camera shows it. expect-text reads the
 // entity's label, or the first label below it (a button's caption). expect-setting passes when

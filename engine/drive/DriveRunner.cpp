@@ -1,12 +1,15 @@
 #include "engine/drive/DriveRunner.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/drive/DriveSnapshot.h"
 #include "engine/drive/DriveTargets.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
 
 namespace engine {
 
@@ -114,6 +117,11 @@ std::string DriveRunner::RunStep(const DriveStep& step) {
             if (!Frame()) return quit;
             input_->KeyUp(step.key);
             return Frame() ? "" : quit;
+        case K::Type: {
+            if (!TextField::Focused()) return "no text field has the focus (tap one first)";
+            input_->Type(step.args[0]);
+            return Frame() ? "" : quit;
+        }
         case K::Wait: {
             double until = app_.time().time + step.seconds;
             // Room for a slowed clock; a stopped one (time scale 0) never gets there.
@@ -124,6 +132,19 @@ std::string DriveRunner::RunStep(const DriveStep& step) {
                            std::to_string(limit) + " frames (time scale " +
                            std::to_string(app_.time().timeScale) + ")";
                 if (!Frame()) return quit;
+            }
+            return "";
+        }
+        case K::WaitLog: {
+            const auto deadline =
+                std::chrono::steady_clock::now() + std::chrono::duration<double>(step.seconds);
+            while (!Log::Contains(step.args[0])) {
+                if (std::chrono::steady_clock::now() > deadline)
+                    return "no log line contained " + Quoted(step.args[0]) + " within " +
+                           step.args[1] + " seconds";
+                if (!Frame()) return quit;
+                // Real time for the worker threads; the frames keep their fixed time.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             return "";
         }

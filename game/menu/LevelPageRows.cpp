@@ -24,9 +24,9 @@ void LevelPageRows::OnFirstFrame() {
     for (size_t i = 0; i < buttons.size(); ++i) {
         int slot = int(i) % perPage;
         if (slot == 0)
-            page = &engine::widgets::CreatePanel(t, "Page" + std::to_string(i / perPage + 1),
-                                                 engine::Vec2(0.0f),
-                                                 engine::Vec2(width, pageHeight));
+            page =
+                &engine::widgets::CreatePanel(t, "Page" + std::to_string(i / perPage + 1),
+                                              engine::Vec2(0.0f), engine::Vec2(width, pageHeight));
         buttons[i]->transform().SetParent(&page->transform(), false);
         if (auto* r = buttons[i]->GetComponent<engine::RectTransform>())
             r->anchoredPosition =

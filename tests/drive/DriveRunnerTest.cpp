@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
@@ -63,6 +65,8 @@ void BuildMenu(Scene& scene) {
         [](bool on) { app().settings().SetInt("Sound", on ? 1 : 0); });
     widgets::CreatePanel(canvas.transform(), "Hidden Panel", Vec2(0.0f), Vec2(10, 10))
         .SetActive(false);
+    widgets::CreateTextField(canvas.transform(), "Name", "Your name", Vec2(400, 200),
+                             Vec2(300, 60));
 
     Entity& view = widgets::CreateImage(canvas.transform(), "Pages", Vec2(0, -100), Vec2(720, 100));
     Entity& content =
@@ -206,6 +210,20 @@ TEST_F(DriveRunnerTest, DragMovesTheFingerAcrossTheScreen) {
               Vec2(-200.0f, 0.0f));
 }
 
+TEST_F(DriveRunnerTest, TypeWritesIntoTheFocusedTextField) {
+    DriveResult r = Run("type early\n");
+    EXPECT_FALSE(r.passed);
+    EXPECT_NE(r.message.find("no text field has the focus"), std::string::npos) << r.message;
+
+    r =
+        Run("tap Name\n"
+            "type \"Zeynep \xC3\xB6\"\n"
+            "type zt\n"
+            "key Backspace\n"
+            "expect-text Name \"Zeynep \xC3\xB6z\"\n");
+    EXPECT_TRUE(r.passed) << r.message;
+}
+
 TEST_F(DriveRunnerTest, WaitCountsGameTime) {
     app->StepFrame();
     app->time().timeScale = 0.5f;
@@ -219,6 +237,25 @@ TEST_F(DriveRunnerTest, WaitCountsGameTime) {
     EXPECT_FALSE(r.passed);
     EXPECT_EQ(r.failedLine, 2);
     EXPECT_NE(r.message.find("game time did not reach the end of the wait"), std::string::npos)
+        << r.message;
+}
+
+TEST_F(DriveRunnerTest, WaitLogStepsFramesUntilALineArrivesInRealTime) {
+    // A line written by another thread, as the HTTP worker's results are, a little later.
+    std::thread writer([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Log::Info("uploaded at last");
+    });
+    const uint64_t before = app->time().frameCount;
+    DriveResult r = Run("wait-log \"at last\" 10\n");
+    writer.join();
+    EXPECT_TRUE(r.passed) << r.message;
+    EXPECT_GT(app->time().frameCount, before);
+
+    r = Run("wait-log \"never written\" 0.05\n");
+    EXPECT_FALSE(r.passed);
+    EXPECT_NE(r.message.find("no log line contained \"never written\" within 0.05 seconds"),
+              std::string::npos)
         << r.message;
 }
 

@@ -1,9 +1,7 @@
 #include "XvfbDisplay.h"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -28,7 +26,7 @@ XvfbDisplay::XvfbDisplay() {
     }
     // Spread the starting number by process so that tests run in parallel pick different ones.
     int start = 100 + int(::getpid() % 400);
-    for (int attempt = 0; attempt < 40 && pid_ < 0; ++attempt) {
+    for (int attempt = 0; attempt < 40 && !server_.started(); ++attempt) {
         int n = start + attempt * 7;
         // Appended rather than prepended: g++ 12 at -O3 warns falsely on "literal" + string.
         const std::string number = std::to_string(n);
@@ -36,20 +34,14 @@ XvfbDisplay::XvfbDisplay() {
         std::string socket = std::string("/tmp/.X11-unix/X").append(number);
         if (Exists(lock) || Exists(socket)) continue;
         std::string display = std::string(":").append(number);
-        pid_t pid = ::fork();
-        if (pid < 0) {
-            error_ = "fork failed";
+        engine::ChildProcess::Options quiet;
+        quiet.out = engine::ChildProcess::Output::Discard();
+        quiet.err = engine::ChildProcess::Output::Discard();
+        engine::ChildProcess server = engine::ChildProcess::Start(
+            {"Xvfb", display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"}, quiet);
+        if (!server.started()) {
+            error_ = "Xvfb is not installed (" + server.error() + ")";
             return;
-        }
-        if (pid == 0) {
-            int devnull = ::open("/dev/null", O_RDWR);
-            if (devnull >= 0) {
-                ::dup2(devnull, 1);
-                ::dup2(devnull, 2);
-            }
-            ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x720x24", "-nolisten",
-                     "tcp", static_cast<char*>(nullptr));
-            ::_exit(127);
         }
         // Ready once its socket shows; gone early means the number was taken after all.
         auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
@@ -59,22 +51,20 @@ XvfbDisplay::XvfbDisplay() {
                 up = true;
                 break;
             }
-            int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
+            if (server.WaitFor(std::chrono::milliseconds(20))) {
                 died = true;
                 break;
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
         if (up) {
-            pid_ = pid;
+            server_ = std::move(server);
             name_ = display;
             ::setenv("DISPLAY", display.c_str(), 1);
             return;
         }
         if (!died) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
+            server.Signal(SIGTERM);
+            server.Wait();
         }
         if (died && attempt == 0 && !Exists("/usr/bin/Xvfb")) {
             error_ = "Xvfb is not installed";
@@ -85,9 +75,9 @@ XvfbDisplay::XvfbDisplay() {
 }
 
 XvfbDisplay::~XvfbDisplay() {
-    if (pid_ > 0) {
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
+    if (server_.started()) {
+        server_.Signal(SIGTERM);
+        server_.Wait();
     }
     if (hadDisplay_)
         ::setenv("DISPLAY", previousDisplay_.c_str(), 1);
