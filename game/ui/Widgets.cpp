@@ -46,12 +46,13 @@ engine::Button& CreateTextButton(Transform& parent, std::string name, std::strin
     Entity& e = widgets::CreateButton(parent, std::move(name), std::move(label), at, size);
     auto* image = e.GetComponent<engine::Image>();
     auto* text = e.transform().GetChild(0).entity().GetComponent<engine::Text>();
+    // The picture is a light pill; the colour gives it its hue, so a builder that recolours a
+    // button keeps the pill's shape.
+    image->color = Theme::button;
     if (auto picture = engine::app().resources().Load<engine::Picture>(Theme::buttonPicture)) {
         image->picture = std::move(picture);
         text->color = Theme::buttonText;
         text->fontStyle = engine::FontStyle::Bold;
-    } else {
-        image->color = Theme::button;
     }
     text->fontSize = fontSize;
     return *e.GetComponent<engine::Button>();
@@ -88,9 +89,12 @@ engine::Button& CreateListButton(Transform& parent, std::string name, std::strin
                                  int fontSize) {
     engine::Button& button =
         CreateTextButton(parent, std::move(name), std::move(label), Vec2(0.0f), size, fontSize);
+    // A row is too thin for the pill: a plain bar of the colour.
+    button.entity().GetComponent<engine::Image>()->picture = nullptr;
     auto* text = button.transform().GetChild(0).entity().GetComponent<engine::Text>();
     text->alignment = engine::TextAnchor::MiddleLeft;
     text->color = Theme::dark;
+    text->fontStyle = engine::FontStyle::Normal;
     return button;
 }
 

@@ -33,8 +33,8 @@ engine::Text& CreateLabel(engine::Transform& parent, std::string name, std::stri
 // A plate's or dialog's heading.
 engine::Text& CreateTitle(engine::Transform& parent, std::string name, std::string text,
                           engine::Vec2 at, engine::Vec2 size = {400.0f, 50.0f});
-// A button on the theme's button picture (a plain rectangle of the theme's colour without it)
-// with its label on it.
+// A button on the theme's button picture, tinted in the theme's colour (a plain rectangle of that
+// colour without the picture), with its label on it.
 engine::Button& CreateTextButton(engine::Transform& parent, std::string name, std::string label,
                                  engine::Vec2 at, engine::Vec2 size,
                                  int fontSize = Theme::buttonFont);

@@ -208,12 +208,13 @@ def make_textures():
 
 
 def make_kit():
-    # A wide button: a warm pill with a lit top and a darker lip, on its shadow.
+    # A wide button: a pill with a lit top and a darker lip, on its shadow. It is drawn light and
+    # grey so that the widget's colour gives it its hue.
     save("button_wide", (320, 96), [
         (box(6, 12, 314, 94, 30), SHADOW),
-        (box(6, 4, 314, 86, 30), (196, 128, 20, 255)),
-        (box(6, 4, 314, 80, 30), vertical_gradient((255, 214, 96, 255), (244, 170, 40, 255), 4, 80)),
-        (box(22, 10, 298, 30, 12), (255, 255, 255, 60)),
+        (box(6, 4, 314, 86, 30), (170, 170, 170, 255)),
+        (box(6, 4, 314, 80, 30), vertical_gradient((255, 255, 255, 255), (226, 226, 226, 255), 4, 80)),
+        (box(22, 10, 298, 30, 12), (255, 255, 255, 90)),
     ])
     # The slider's knob.
     save("slider_knob", (64, 64), [
