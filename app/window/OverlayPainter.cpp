@@ -21,12 +21,22 @@ void OverlayPainter::Paint(engine::App& app, ImDrawList& list, int width, int he
         bool isTop = it + 1 == visible.rend();
         list.PushClipRect(ImVec2(0.0f, 0.0f), ImVec2(w, h), false);
         list.PushTextureID(bold_->ContainerAtlas->TexID);  // both faces share one atlas
-        list.AddRectFilled(ImVec2(0.0f, 0.0f), ImVec2(w, h), IM_COL32(10, 12, 18, 235));
-        float panelW = 760.0f * unit, panelH = 480.0f * unit;
+        // In the game's own style: a cream plate with a tan border on a dimmed game, a red
+        // band for the title, and warm pill buttons.
+        list.AddRectFilled(ImVec2(0.0f, 0.0f), ImVec2(w, h), IM_COL32(10, 12, 18, 220));
+        float panelW = 760.0f * unit, panelH = 480.0f * unit, r = 26.0f * unit;
         ImVec2 p0((w - panelW) * 0.5f, (h - panelH) * 0.5f), p1(p0.x + panelW, p0.y + panelH);
-        list.AddRectFilled(p0, p1, IM_COL32(250, 246, 236, 255), 18.0f * unit);
-        list.AddRectFilled(p0, ImVec2(p1.x, p0.y + 90.0f * unit), IM_COL32(48, 120, 214, 255),
-                           18.0f * unit, ImDrawFlags_RoundCornersTop);
+        list.AddRectFilled(ImVec2(p0.x, p0.y + 8.0f * unit), ImVec2(p1.x, p1.y + 8.0f * unit),
+                           IM_COL32(0, 0, 0, 90), r);
+        list.AddRectFilled(p0, p1, IM_COL32(190, 170, 130, 255), r);
+        float inset = 8.0f * unit;
+        list.AddRectFilled(ImVec2(p0.x + inset, p0.y + inset), ImVec2(p1.x - inset, p1.y - inset),
+                           IM_COL32(252, 247, 236, 255), r - inset);
+        list.AddRectFilled(ImVec2(p0.x + inset, p0.y + inset),
+                           ImVec2(p1.x - inset, p0.y + 90.0f * unit), IM_COL32(214, 64, 52, 255),
+                           r - inset, ImDrawFlags_RoundCornersTop);
+        list.AddRectFilled(ImVec2(p0.x + inset, p0.y + 82.0f * unit),
+                           ImVec2(p1.x - inset, p0.y + 90.0f * unit), IM_COL32(170, 40, 34, 255));
         float titleSize = 40.0f * unit;
         ImVec2 t = bold_->CalcTextSizeA(titleSize, FLT_MAX, 0.0f, o->title().c_str());
         list.AddText(bold_, titleSize,
@@ -46,12 +56,20 @@ void OverlayPainter::Paint(engine::App& app, ImDrawList& list, int width, int he
         float x = p0.x + (panelW - rowW) * 0.5f, by = p1.y - bh - 30.0f * unit;
         for (const std::string& label : labels) {
             bool close = label == engine::Overlay::kCloseLabel;
+            float br = bh * 0.45f;
+            list.AddRectFilled(ImVec2(x, by + 6.0f * unit), ImVec2(x + bw, by + bh + 6.0f * unit),
+                               IM_COL32(0, 0, 0, 70), br);
             list.AddRectFilled(ImVec2(x, by), ImVec2(x + bw, by + bh),
-                               close ? IM_COL32(214, 56, 48, 255) : IM_COL32(64, 176, 72, 255),
-                               12.0f * unit);
+                               close ? IM_COL32(120, 126, 134, 255) : IM_COL32(196, 128, 20, 255),
+                               br);
+            list.AddRectFilled(ImVec2(x, by), ImVec2(x + bw, by + bh - 6.0f * unit),
+                               close ? IM_COL32(168, 174, 184, 255) : IM_COL32(250, 190, 60, 255),
+                               br);
             ImVec2 s = bold_->CalcTextSizeA(lineSize, FLT_MAX, 0.0f, label.c_str());
-            list.AddText(bold_, lineSize, ImVec2(x + (bw - s.x) * 0.5f, by + (bh - s.y) * 0.5f),
-                         IM_COL32(255, 255, 255, 255), label.c_str());
+            list.AddText(bold_, lineSize,
+                         ImVec2(x + (bw - s.x) * 0.5f, by + (bh - 6.0f * unit - s.y) * 0.5f),
+                         close ? IM_COL32(40, 44, 52, 255) : IM_COL32(92, 51, 13, 255),
+                         label.c_str());
             if (isTop) buttons_.push_back({label, x, by, x + bw, by + bh});
             x += bw + gap;
         }

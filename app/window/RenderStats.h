@@ -5,13 +5,14 @@
 namespace window {
 
 // What the last frame drew: draw calls by pass, and the scene pass's draw calls and instances
-// per mesh name (a draw call per mesh and material pair).
+// per mesh name (a draw call per mesh and picture pair).
 struct RenderStats {
     int drawCalls = 0;  // every pass
     int sceneDrawCalls = 0;
     int shadowDrawCalls = 0;
     int skyDrawCalls = 0;
     int uiDrawCalls = 0;  // widgets, GUI pass and overlays
+    int looks = 0;        // distinct (mesh, picture) pairs the scene pass showed
     std::map<std::string, int> meshDrawCalls;
     std::map<std::string, int> meshInstances;
 

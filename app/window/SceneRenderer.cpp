@@ -3,12 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PrimitiveMesh.h"
 
 namespace window {
 
@@ -23,16 +25,24 @@ layout(location = 7) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform mat4 uLight;
 uniform vec2 uUvScale;
+uniform bool uGroundUv;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vLightPosition;
+out vec3 vLocal;
+out vec3 vScale;
+out vec3 vWorld;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vNormal = transpose(inverse(mat3(aModel))) * aNormal;
-    vUv = aUv * uUvScale;
+    // The ground's picture follows the world, so that fields side by side tile as one.
+    vUv = uGroundUv ? world.xz * 0.5 : aUv * uUvScale;
     vColor = aColor;
     vLightPosition = uLight * world;
+    vLocal = aPosition;
+    vScale = vec3(length(aModel[0].xyz), length(aModel[1].xyz), length(aModel[2].xyz));
+    vWorld = world.xyz;
     gl_Position = uViewProjection * world;
 }
 )";
@@ -42,26 +52,43 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vLightPosition;
+in vec3 vLocal;
+in vec3 vScale;
+in vec3 vWorld;
 uniform sampler2D uTexture;
-uniform sampler2D uShadow;
+uniform sampler2DShadow uShadow;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
+uniform bool uEdges;
+uniform vec3 uEye;
+uniform vec3 uFog;
+uniform float uFogDensity;
 layout(location = 0) out vec4 fragColor;
 
 float Lit(float facing) {
     vec3 p = vLightPosition.xyz / vLightPosition.w * 0.5 + 0.5;
     if (p.z > 1.0 || p.x < 0.0 || p.y < 0.0 || p.x > 1.0 || p.y > 1.0) return 1.0;
     // Steeper surfaces need a larger bias to keep from shadowing themselves.
-    float bias = mix(0.004, 0.0008, facing);
-    // Four taps half a texel around the point soften the edge at a quarter of the cost of nine.
-    vec2 texel = 0.5 / vec2(textureSize(uShadow, 0));
-    float lit = 0.0;
-    lit += p.z - bias > texture(uShadow, p.xy + vec2(-texel.x, -texel.y)).r ? 0.0 : 1.0;
-    lit += p.z - bias > texture(uShadow, p.xy + vec2(texel.x, -texel.y)).r ? 0.0 : 1.0;
-    lit += p.z - bias > texture(uShadow, p.xy + vec2(-texel.x, texel.y)).r ? 0.0 : 1.0;
-    lit += p.z - bias > texture(uShadow, p.xy + vec2(texel.x, texel.y)).r ? 0.0 : 1.0;
+    p.z -= mix(0.0025, 0.0005, facing);
+    // Four filtered comparisons, each already blending four texels, soften the edge over about
+    // three texels.
+    vec2 texel = 0.75 / vec2(textureSize(uShadow, 0));
+    float lit = texture(uShadow, vec3(p.xy + vec2(-texel.x, -texel.y), p.z));
+    lit += texture(uShadow, vec3(p.xy + vec2(texel.x, -texel.y), p.z));
+    lit += texture(uShadow, vec3(p.xy + vec2(-texel.x, texel.y), p.z));
+    lit += texture(uShadow, vec3(p.xy + vec2(texel.x, texel.y), p.z));
     return lit * 0.25;
+}
+
+// Darkens a box's faces towards its edges, so that equal blocks side by side show their seam.
+float EdgeShade() {
+    vec3 d = (0.5 - abs(vLocal)) * vScale;
+    // The smallest distance is the face the point lies on; the next one is its nearest edge.
+    float lo = min(d.x, min(d.y, d.z)), hi = max(d.x, max(d.y, d.z));
+    float edge = d.x + d.y + d.z - lo - hi;
+    float width = max(0.045, 1.5 * fwidth(edge));
+    return mix(0.5, 1.0, smoothstep(0.0, width, edge));
 }
 
 void main() {
@@ -69,7 +96,11 @@ void main() {
     vec3 n = normalize(vNormal);
     float facing = max(dot(n, uToLight), 0.0);
     float light = facing > 0.0 ? Lit(facing) * facing : 0.0;
-    fragColor = vec4(base.rgb * (uAmbient + uLightColor * light), base.a);
+    vec3 color = base.rgb * (uAmbient + uLightColor * light);
+    if (uEdges) color *= EdgeShade();
+    // Far things fade into the haze of the horizon.
+    float fog = 1.0 - exp(-uFogDensity * distance(vWorld, uEye));
+    fragColor = vec4(mix(color, uFog, fog), base.a);
 }
 )";
 
@@ -100,21 +131,99 @@ in vec2 vNdc;
 uniform mat4 uInverseViewProjection;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
+uniform vec3 uToLight;
+uniform float uTime;
+uniform sampler2D uClouds;
 layout(location = 0) out vec4 fragColor;
+
+// The line of the far hills, in height above the horizon, by direction around the view.
+float Hills(float angle) {
+    return 0.018 + 0.016 * sin(angle * 3.0 + 1.3) + 0.011 * sin(angle * 7.0 + 0.4) +
+           0.006 * sin(angle * 17.0 + 2.1);
+}
+
 void main() {
     vec4 a = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
     vec4 b = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
     float up = clamp(dir.y, 0.0, 1.0);
     vec3 sky = mix(uHorizon, uZenith, pow(up, 0.6));
-    // Below the horizon a slightly darker haze.
-    if (dir.y < 0.0) sky = uHorizon * (1.0 + 0.25 * dir.y);
+    // A glow around the sun.
+    sky += vec3(1.0, 0.9, 0.7) * pow(max(dot(dir, uToLight), 0.0), 12.0) * 0.25;
+    if (dir.y > 0.0) {
+        // Clouds on a layer high above, thinning out towards the horizon.
+        vec2 at = dir.xz / (dir.y + 0.08) * 1.6 + vec2(uTime * 0.01, 0.0);
+        float density = texture(uClouds, at * 0.25).r * 0.65 + texture(uClouds, at * 0.9).r * 0.35;
+        float c = smoothstep(0.48, 0.78, density) * smoothstep(0.0, 0.18, dir.y);
+        vec3 cloud = mix(vec3(1.0), uHorizon, 0.25) * (0.6 + 0.4 * max(uZenith.b, uHorizon.g));
+        sky = mix(sky, cloud, c * 0.85);
+    }
+    float angle = atan(dir.z, dir.x);
+    float hill = Hills(angle), ridge = Hills(angle * 1.7 + 2.0) * 0.6;
+    vec3 nearHill = mix(vec3(0.30, 0.46, 0.28), uHorizon, 0.42);
+    vec3 farHill = mix(vec3(0.38, 0.50, 0.48), uHorizon, 0.62);
+    if (dir.y < ridge) sky = farHill;
+    if (dir.y < hill * 0.75) sky = nearHill;
+    if (dir.y < 0.0) sky = uHorizon;
     fragColor = vec4(sky, 1.0);
 }
 )";
 
 bool IsPlane(const engine::Mesh& m) {
     return m.name() == "Plane";
+}
+
+bool IsBox(const engine::Mesh& m) {
+    return m.name() == "Cube" || m.name() == "Wedge";
+}
+
+// A slight, steady brightness change per block (from its id), so that a wall of one material
+// does not read as one slab.
+float Tint(engine::ObjectId id) {
+    uint32_t h = id.index * 2654435761u ^ id.generation * 40503u;
+    h ^= h >> 15;
+    h *= 2246822519u;
+    h ^= h >> 13;
+    return 0.92f + 0.16f * float(h & 0xffffu) / 65535.0f;
+}
+
+// A field: a plane, or a slab much wider than it is thick, at least 5 × 5 units.
+bool IsGround(const engine::Mesh& m, const engine::Bounds& b) {
+    if (b.extents.x * b.extents.z < 6.25f) return false;
+    return IsPlane(m) ||
+           (m.name() == "Cube" && b.extents.y * 10.0f < std::min(b.extents.x, b.extents.z));
+}
+
+bool SeeThrough(const engine::Material* m) {
+    return m && m->color.a < 1.0f;
+}
+
+// A tiling cloud density: value noise of five octaves on a 256 × 256 torus, made once.
+std::vector<uint8_t> CloudPixels(int size) {
+    auto lattice = [](int x, int y, int period) {
+        x = ((x % period) + period) % period;
+        y = ((y % period) + period) % period;
+        uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + uint32_t(period);
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return float((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
+    };
+    std::vector<uint8_t> out(size_t(size) * size);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float v = 0.0f, amplitude = 0.5f;
+            for (int period = 4; period <= 64; period *= 2, amplitude *= 0.5f) {
+                float fx = float(x) * period / size, fy = float(y) * period / size;
+                int ix = int(fx), iy = int(fy);
+                float tx = fx - ix, ty = fy - iy;
+                tx = tx * tx * (3.0f - 2.0f * tx);
+                ty = ty * ty * (3.0f - 2.0f * ty);
+                float a = lattice(ix, iy, period), b = lattice(ix + 1, iy, period);
+                float c = lattice(ix, iy + 1, period), d = lattice(ix + 1, iy + 1, period);
+                v += amplitude * (a + (b - a) * tx + (c - a) * ty + (a - b - c + d) * tx * ty);
+            }
+            out[size_t(y) * size + x] = uint8_t(std::clamp(v / 0.97f, 0.0f, 1.0f) * 255.0f);
+        }
+    return out;
 }
 
 }  // namespace
@@ -126,6 +235,7 @@ SceneRenderer::~SceneRenderer() {
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
     if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
+    if (cloudTexture_) glDeleteTextures(1, &cloudTexture_);
 }
 
 bool SceneRenderer::Init(std::string& error) {
@@ -139,10 +249,25 @@ bool SceneRenderer::Init(std::string& error) {
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
                  GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    // Compared in the sampler, with the four nearest results blended.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    constexpr int kCloudSize = 256;
+    std::vector<uint8_t> clouds = CloudPixels(kCloudSize);
+    glGenTextures(1, &cloudTexture_);
+    glBindTexture(GL_TEXTURE_2D, cloudTexture_);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kCloudSize, kCloudSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                 clouds.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glGenFramebuffers(1, &shadowFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
@@ -157,56 +282,108 @@ bool SceneRenderer::Init(std::string& error) {
     return true;
 }
 
-void SceneRenderer::Collect(engine::App& app) {
-    // Group by (mesh, material) in a stable order so that frames draw alike.
-    std::map<std::pair<const engine::Mesh*, const engine::Material*>,
-             std::vector<engine::MeshRenderer*>>
-        byPair;
-    std::map<std::pair<const engine::Mesh*, const engine::Material*>, size_t> order;
+void SceneRenderer::Collect(engine::App& app, const engine::Vec3& eye) {
+    // Group by (mesh, picture) in a stable order so that frames draw alike; each instance
+    // carries its own material's colour, so materials that share a picture share a draw call.
+    struct Key {
+        const engine::Mesh* mesh;
+        const engine::Picture* picture;
+        bool seeThrough, ground;
+        auto operator<=>(const Key&) const = default;
+    };
+    std::vector<engine::MeshRenderer*> shown;
+    skyTint_.reset();
+    const engine::MeshRenderer* widestPlane = nullptr;
+    float widestPlaneSize = 0.0f;
     for (engine::MeshRenderer* r : app.FindAll<engine::MeshRenderer>()) {
         if (!r->enabled() || !r->mesh() || r->mesh()->indices().empty()) continue;
-        auto key = std::make_pair(r->mesh().get(), r->sharedMaterial().get());
-        order.emplace(key, order.size());
-        byPair[key].push_back(r);
+        engine::Bounds b = r->bounds();
+        // A sphere around the eye is the sky seen from inside: it tints the sky.
+        if (r->mesh()->name() == "Sphere" &&
+            glm::length(eye - b.center) < std::min({b.extents.x, b.extents.y, b.extents.z})) {
+            const engine::Material* material = r->sharedMaterial().get();
+            skyTint_ = material ? material->color : engine::Color(1.0f);
+            continue;
+        }
+        if (IsGround(*r->mesh(), b) && b.extents.x * b.extents.z > widestPlaneSize) {
+            widestPlaneSize = b.extents.x * b.extents.z;
+            widestPlane = r;
+        }
+        shown.push_back(r);
     }
-    std::vector<std::pair<size_t, std::vector<engine::MeshRenderer*>*>> sorted;
-    for (auto& [key, list] : byPair) sorted.push_back({order[key], &list});
-    std::sort(sorted.begin(), sorted.end(), [](auto& a, auto& b) { return a.first < b.first; });
+    std::map<Key, size_t> index;
+    std::vector<std::vector<const engine::MeshRenderer*>> lists;
+    auto place = [&](const engine::MeshRenderer* r, Key key) {
+        auto [it, added] = index.emplace(key, lists.size());
+        if (added) lists.emplace_back();
+        lists[it->second].push_back(r);
+    };
+    for (const engine::MeshRenderer* r : shown) {
+        const engine::Material* material = r->sharedMaterial().get();
+        place(r, {r->mesh().get(), material ? material->picture.get() : nullptr,
+                  SeeThrough(material), r == widestPlane || IsPlane(*r->mesh())});
+    }
+
+    // The widest field goes on to the horizon in its own look, as a plane under the eye.
+    if (widestPlane) {
+        const engine::Material* material = widestPlane->sharedMaterial().get();
+        place(nullptr, {engine::PrimitiveMesh(engine::PrimitiveType::Plane).get(),
+                        material ? material->picture.get() : nullptr, false, true});
+    }
 
     groups_.clear();
     instances_.clear();
     bool haveBounds = false, haveSolidBounds = false;
     engine::Bounds all, solid;
-    for (auto& [index, list] : sorted) {
-        engine::MeshRenderer* first = list->front();
-        Group g{first->mesh(), first->sharedMaterial(), instances_.size() / 20, list->size()};
-        engine::Color color = g.material ? g.material->color : engine::Color(1.0f);
-        for (engine::MeshRenderer* r : *list) {
-            engine::Mat4 m = r->entity().transform().localToWorldMatrix();
-            const float* f = glm::value_ptr(m);
+    for (auto& list : lists) {
+        const engine::MeshRenderer* first = list.front() ? list.front() : widestPlane;
+        const engine::Material* firstMaterial = first->sharedMaterial().get();
+        Group g{list.front() ? first->mesh() : engine::PrimitiveMesh(engine::PrimitiveType::Plane),
+                firstMaterial ? firstMaterial->picture : nullptr,
+                SeeThrough(firstMaterial),
+                false,
+                instances_.size() / 20,
+                0};
+        g.ground = !list.front() || list.front() == widestPlane || IsPlane(*first->mesh());
+        bool box = IsBox(*g.mesh) && !g.ground;
+        for (const engine::MeshRenderer* r : list) {
+            const engine::Material* material = (r ? r : widestPlane)->sharedMaterial().get();
+            engine::Color color = material ? material->color : engine::Color(1.0f);
+            engine::Mat4 model;
+            if (!r) {
+                float top = widestPlane->bounds().max().y - 0.04f;
+                model =
+                    glm::scale(glm::translate(engine::Mat4(1.0f), engine::Vec3(eye.x, top, eye.z)),
+                               engine::Vec3(kFarFieldSize / 10.0f, 1.0f, kFarFieldSize / 10.0f));
+            } else {
+                model = r->entity().transform().localToWorldMatrix();
+                if (box) {
+                    float t = Tint(r->entity().id());
+                    color = engine::Color(color.r * t, color.g * t, color.b * t, color.a);
+                }
+                engine::Bounds b = r->bounds();
+                engine::Bounds& target = g.ground ? all : solid;
+                bool& have = g.ground ? haveBounds : haveSolidBounds;
+                if (!have) {
+                    target = b;
+                    have = true;
+                } else {
+                    target.Encapsulate(b.min());
+                    target.Encapsulate(b.max());
+                }
+            }
+            const float* f = glm::value_ptr(model);
             instances_.insert(instances_.end(), f, f + 16);
             instances_.insert(instances_.end(), {color.r, color.g, color.b, color.a});
-            engine::Bounds b = r->bounds();
-            engine::Bounds& target = IsPlane(*g.mesh) ? all : solid;
-            bool& have = IsPlane(*g.mesh) ? haveBounds : haveSolidBounds;
-            if (!have) {
-                target = b;
-                have = true;
-            } else {
-                target.Encapsulate(b.min());
-                target.Encapsulate(b.max());
-            }
+            ++g.count;
         }
         groups_.push_back(g);
     }
     // The shadow map covers the things that stand, not the whole field under them.
     sceneBounds_ = haveSolidBounds ? solid : all;
     // Opaque first; see-through materials over them.
-    std::stable_sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) {
-        bool ta = a.material && a.material->color.a < 1.0f,
-             tb = b.material && b.material->color.a < 1.0f;
-        return ta < tb;
-    });
+    std::stable_sort(groups_.begin(), groups_.end(),
+                     [](const Group& a, const Group& b) { return a.seeThrough < b.seeThrough; });
 }
 
 engine::Mat4 SceneRenderer::LightMatrix() const {
@@ -216,12 +393,31 @@ engine::Mat4 SceneRenderer::LightMatrix() const {
     engine::Vec3 up =
         std::abs(dir.y) > 0.99f ? engine::Vec3(0.0f, 0.0f, 1.0f) : engine::Vec3(0.0f, 1.0f, 0.0f);
     engine::Mat4 view = glm::lookAtRH(center - dir * radius * 2.0f, center, up);
-    engine::Mat4 projection =
-        glm::orthoRH_NO(-radius, radius, -radius, radius, 0.1f, radius * 4.0f);
+    // The map's square fits the building's box as the light sees it, with a small margin, so
+    // that its texels are spent on the building and not on empty field.
+    engine::Vec3 lo(1e9f), hi(-1e9f);
+    for (int i = 0; i < 8; ++i) {
+        engine::Vec3 corner =
+            center +
+            sceneBounds_.extents * engine::Vec3(i & 1 ? 1 : -1, i & 2 ? 1 : -1, i & 4 ? 1 : -1);
+        engine::Vec3 p = engine::Vec3(view * engine::Vec4(corner, 1.0f));
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
+    float half = std::max(hi.x - lo.x, hi.y - lo.y) * 0.5f + 0.5f;
+    engine::Vec2 mid((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
+    engine::Mat4 projection = glm::orthoRH_NO(mid.x - half, mid.x + half, mid.y - half,
+                                              mid.y + half, 0.1f, radius * 4.0f);
     return projection * view;
 }
 
 void SceneRenderer::DrawShadows(const engine::Mat4& light, RenderStats& stats) {
+    // With nothing to cast, a map already cleared stays as it is: a frame without a building
+    // costs no pass over the whole map.
+    bool casters =
+        std::any_of(groups_.begin(), groups_.end(), [](const Group& g) { return !g.ground; });
+    if (!casters && !shadowDirty_) return;
+    shadowDirty_ = casters;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, kShadowMapSize, kShadowMapSize);
     glClear(GL_DEPTH_BUFFER_BIT);
@@ -231,7 +427,7 @@ void SceneRenderer::DrawShadows(const engine::Mat4& light, RenderStats& stats) {
     depth_.Use();
     glUniformMatrix4fv(depth_.Uniform("uLight"), 1, GL_FALSE, glm::value_ptr(light));
     for (const Group& g : groups_) {
-        if (IsPlane(*g.mesh)) continue;  // the ground casts on nothing
+        if (g.ground) continue;  // the ground casts on nothing
         const MeshCache::Gpu& gpu = meshes_.Get(g.mesh);
         glBindVertexArray(gpu.vao);
         MeshCache::PointInstances(instanceBuffer_, g.first * MeshCache::kInstanceStride);
@@ -243,14 +439,31 @@ void SceneRenderer::DrawShadows(const engine::Mat4& light, RenderStats& stats) {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void SceneRenderer::DrawSky(const engine::Mat4& inverseViewProjection, RenderStats& stats) {
+SceneRenderer::SkyColors SceneRenderer::Sky() const {
+    if (!skyTint_) return {skyZenith, skyHorizon};
+    // A sky sphere's colour is the colour overhead; the horizon is paler.
+    engine::Color z = *skyTint_;
+    engine::Color h(z.r + (1.0f - z.r) * 0.45f, z.g + (1.0f - z.g) * 0.45f,
+                    z.b + (1.0f - z.b) * 0.45f, 1.0f);
+    return {z, h};
+}
+
+void SceneRenderer::DrawSky(const engine::Mat4& inverseViewProjection, float time,
+                            RenderStats& stats) {
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     sky_.Use();
+    SkyColors c = Sky();
     glUniformMatrix4fv(sky_.Uniform("uInverseViewProjection"), 1, GL_FALSE,
                        glm::value_ptr(inverseViewProjection));
-    glUniform3f(sky_.Uniform("uZenith"), skyZenith.r, skyZenith.g, skyZenith.b);
-    glUniform3f(sky_.Uniform("uHorizon"), skyHorizon.r, skyHorizon.g, skyHorizon.b);
+    glUniform3f(sky_.Uniform("uZenith"), c.zenith.r, c.zenith.g, c.zenith.b);
+    glUniform3f(sky_.Uniform("uHorizon"), c.horizon.r, c.horizon.g, c.horizon.b);
+    engine::Vec3 toLight = -glm::normalize(lightDirection);
+    glUniform3f(sky_.Uniform("uToLight"), toLight.x, toLight.y, toLight.z);
+    glUniform1f(sky_.Uniform("uTime"), time);
+    glUniform1i(sky_.Uniform("uClouds"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, cloudTexture_);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats.skyDrawCalls;
@@ -264,7 +477,8 @@ void SceneRenderer::Draw(engine::App& app, int width, int height, RenderStats& s
     engine::Camera* camera = engine::Camera::main();
     if (!camera) return;  // a scene of widgets only
 
-    Collect(app);
+    engine::Vec3 eye = camera->transform().position();
+    Collect(app, eye);
     if (!instances_.empty()) {
         glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer_);
         size_t bytes = instances_.size() * sizeof(float);
@@ -281,7 +495,7 @@ void SceneRenderer::Draw(engine::App& app, int width, int height, RenderStats& s
 
     glViewport(0, 0, width, height);
     engine::Mat4 viewProjection = camera->viewProjectionMatrix();
-    DrawSky(glm::inverse(viewProjection), stats);
+    DrawSky(glm::inverse(viewProjection), float(app.time().time), stats);
 
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
@@ -295,29 +509,32 @@ void SceneRenderer::Draw(engine::App& app, int width, int height, RenderStats& s
     glUniform3f(lit_.Uniform("uToLight"), toLight.x, toLight.y, toLight.z);
     glUniform3f(lit_.Uniform("uLightColor"), lightColor.r, lightColor.g, lightColor.b);
     glUniform3f(lit_.Uniform("uAmbient"), ambientColor.r, ambientColor.g, ambientColor.b);
+    glUniform3f(lit_.Uniform("uEye"), eye.x, eye.y, eye.z);
+    engine::Color fog = Sky().horizon;
+    glUniform3f(lit_.Uniform("uFog"), fog.r, fog.g, fog.b);
+    // The haze belongs to the horizon: a scene built larger (the palette editor's boxes are a
+    // hundred units long) thins it in proportion, so its own objects keep their colours.
+    const float reach = glm::length(sceneBounds_.extents);
+    glUniform1f(lit_.Uniform("uFogDensity"),
+                reach > kHazeFreeReach ? fogDensity * kHazeFreeReach / reach : fogDensity);
     glUniform1i(lit_.Uniform("uTexture"), 0);
     glUniform1i(lit_.Uniform("uShadow"), 1);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
-    GLint uvScale = lit_.Uniform("uUvScale");
+    GLint groundUv = lit_.Uniform("uGroundUv"), edges = lit_.Uniform("uEdges");
+    glUniform2f(lit_.Uniform("uUvScale"), 1.0f, 1.0f);
+    std::set<std::pair<const engine::Mesh*, const engine::Picture*>> looks;
     for (const Group& g : groups_) {
-        bool seeThrough = g.material && g.material->color.a < 1.0f;
-        if (seeThrough) {
+        if (g.seeThrough) {
             glEnable(GL_BLEND);
             glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
         } else {
             glDisable(GL_BLEND);
         }
-        glBindTexture(GL_TEXTURE_2D,
-                      textures_.Get(g.material ? g.material->picture.get() : nullptr));
-        // A field is large: its picture repeats every two units instead of stretching.
-        float repeat = 1.0f;
-        if (IsPlane(*g.mesh)) {
-            const float* m = &instances_[g.first * 20];
-            repeat = std::max(1.0f, 10.0f * glm::length(engine::Vec3(m[0], m[1], m[2])) / 2.0f);
-        }
-        glUniform2f(uvScale, repeat, repeat);
+        glBindTexture(GL_TEXTURE_2D, textures_.Get(g.picture.get()));
+        glUniform1i(groundUv, g.ground ? 1 : 0);
+        glUniform1i(edges, IsBox(*g.mesh) && !g.ground ? 1 : 0);
         const MeshCache::Gpu& gpu = meshes_.Get(g.mesh);
         glBindVertexArray(gpu.vao);
         MeshCache::PointInstances(instanceBuffer_, g.first * MeshCache::kInstanceStride);
@@ -326,7 +543,9 @@ void SceneRenderer::Draw(engine::App& app, int width, int height, RenderStats& s
         ++stats.sceneDrawCalls;
         stats.meshDrawCalls[g.mesh->name()] += 1;
         stats.meshInstances[g.mesh->name()] += int(g.count);
+        looks.insert({g.mesh.get(), g.picture.get()});
     }
+    stats.looks = int(looks.size());
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(0);

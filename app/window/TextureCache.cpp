@@ -1,8 +1,35 @@
 #include "app/window/TextureCache.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace window {
 
 namespace {
+
+// The driver's largest anisotropic filter (up to 8), or 0 where it offers none. A software
+// rasterizer offers it at many times the cost of the whole frame, so it is not used there.
+float MaxAnisotropy() {
+    static const float value = [] {
+        const char* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        if (renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe")))
+            return 0.0f;
+        GLint count = 0;
+        glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+        for (GLint i = 0; i < count; ++i) {
+            const char* name =
+                reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+            if (name && (std::strcmp(name, "GL_ARB_texture_filter_anisotropic") == 0 ||
+                         std::strcmp(name, "GL_EXT_texture_filter_anisotropic") == 0)) {
+                GLfloat most = 0.0f;
+                glGetFloatv(GL_MAX_TEXTURE_MAX_ANISOTROPY, &most);
+                return std::min(most, 8.0f);
+            }
+        }
+        return 0.0f;
+    }();
+    return value;
+}
 
 GLuint Upload(int width, int height, const uint8_t* rgba, bool repeat) {
     GLuint t = 0;
@@ -13,6 +40,9 @@ GLuint Upload(int width, int height, const uint8_t* rgba, bool repeat) {
     glGenerateMipmap(GL_TEXTURE_2D);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    // Fields and walls seen at a slant stay sharp without shimmering.
+    if (float a = MaxAnisotropy(); a > 1.0f)
+        glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY, a);
     GLint wrap = repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);

@@ -1,9 +1,11 @@
 // CPU time per frame of the game's "Level1" against an empty scene (a camera and the sky), both
-// drawn in the same 1280 × 720 window on Mesa under Xvfb, with the frames presented. The CPU time
-// is the process's (the rasterizer's threads included), so it counts what the frame costs the
+// drawn in the same 1280 × 720 window on Mesa under Xvfb, with the frames presented; and the draw
+// calls of "Level25" (both passes) against two per distinct (mesh, picture) pair it shows. The CPU
+// time is the process's (the rasterizer's threads included), so it counts what the frame costs the
 // machine, not only the main thread.
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -28,6 +30,7 @@ double ProcessSeconds() {
 struct Measure {
     double cpuPerFrame = 0.0;
     int drawCalls = 0;
+    window::RenderStats stats;
 };
 
 // Opens the window, waits for `ready`, then times kFrames frames of 1/60 s.
@@ -66,6 +69,7 @@ bool Run(const std::function<void(engine::App&)>& scenes,
     }
     out.cpuPerFrame = (ProcessSeconds() - begin) / kFrames;
     out.drawCalls = w->stats().drawCalls;
+    out.stats = w->stats();
     return true;
 }
 
@@ -93,6 +97,16 @@ int main() {
                        a.LoadScene(0);
                    },
                    [](engine::App& a) { return a.activeScene().name() == "Level1"; }, level);
+    // Level 25's frame against one draw call per look it shows, and one more per look in the
+    // shadow pass.
+    Measure level25;
+    ok = ok && Run(
+                   {},
+                   [](engine::App& a) {
+                       a.AddSystem<app::LevelRequest>(25);
+                       a.LoadScene(0);
+                   },
+                   [](engine::App& a) { return a.activeScene().name() == "Level25"; }, level25);
     if (!ok) return 1;
     std::printf("empty scene: %.3f ms cpu per frame, %d draw calls\n", empty.cpuPerFrame * 1e3,
                 empty.drawCalls);
@@ -100,5 +114,11 @@ int main() {
                 level.drawCalls);
     std::printf("report: render level1-vs-empty %.2f\n", level.cpuPerFrame / empty.cpuPerFrame);
     std::printf("report: render level1-draw-calls %d\n", level.drawCalls);
+    const window::RenderStats& s25 = level25.stats;
+    std::printf("Level25:     %d scene and %d shadow draw calls for %d looks\n", s25.sceneDrawCalls,
+                s25.shadowDrawCalls, s25.looks);
+    std::printf(
+        "ratio: render level25-draw-calls-vs-looks %.2f (target 1.2)\n",
+        double(s25.sceneDrawCalls + s25.shadowDrawCalls) / double(2 * std::max(s25.looks, 1)));
     return 0;
 }

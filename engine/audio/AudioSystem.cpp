@@ -1,6 +1,7 @@
 #include "engine/audio/AudioSystem.h"
 
 #include <cmath>
+#include <functional>
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/SdlAudioBackend.h"
@@ -51,6 +52,27 @@ Mixer::VoiceId AudioSystem::Start(const AudioSource& source, std::shared_ptr<con
     started_.push_back(
         {clip->name(), source.entity().name(), oneShot, loop, volume, app_.time().realTime});
     return mixer_.Play(std::move(clip), volume, loop, source.voiceOwner());
+}
+
+uint64_t AudioSystem::GroupOwner(std::string_view group) {
+    // Sources' owners carry a generation of at least 1 in their low half; groups keep it 0.
+    return uint64_t{std::hash<std::string_view>{}(group) | 1u} << 32;
+}
+
+Mixer::VoiceId AudioSystem::StartInGroup(std::string_view group, std::shared_ptr<const Sound> clip,
+                                         float volume, bool loop, size_t limit) {
+    if (!clip || mixer_.OwnerVoiceCount(GroupOwner(group)) >= limit) return 0;
+    started_.push_back(
+        {clip->name(), std::string(group), true, loop, volume, app_.time().realTime});
+    return mixer_.Play(std::move(clip), volume, loop, GroupOwner(group));
+}
+
+void AudioSystem::StopGroup(std::string_view group) {
+    mixer_.StopOwner(GroupOwner(group));
+}
+
+size_t AudioSystem::GroupVoiceCount(std::string_view group) const {
+    return mixer_.OwnerVoiceCount(GroupOwner(group));
 }
 
 void AudioSystem::EndFrame() {

@@ -1,6 +1,7 @@
 #pragma once
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/audio/AudioBackend.h"
@@ -47,10 +48,19 @@ public:
 
     Mixer::VoiceId Start(const AudioSource& source, std::shared_ptr<const Sound> clip, float volume,
                          bool loop, bool oneShot);
+    // A sound of no entity (music, the game's feedback), in a named group that holds at most
+    // `limit` voices: a start past the limit is dropped and returns 0. Group voices outlive scene
+    // loads until stopped. Recorded in started() with the group as the source.
+    Mixer::VoiceId StartInGroup(std::string_view group, std::shared_ptr<const Sound> clip,
+                                float volume, bool loop, size_t limit);
+    void StopGroup(std::string_view group);
+    size_t GroupVoiceCount(std::string_view group) const;
 
     void EndFrame() override;
 
 private:
+    static uint64_t GroupOwner(std::string_view group);
+
     App& app_;
     Mixer mixer_;
     std::unique_ptr<AudioBackend> backend_;

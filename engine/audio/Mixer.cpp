@@ -36,6 +36,18 @@ bool Mixer::OwnerPlaying(uint64_t owner) const {
                        [&](const Voice& v) { return v.owner == owner; });
 }
 
+size_t Mixer::OwnerVoiceCount(uint64_t owner) const {
+    std::lock_guard lock(mutex_);
+    return size_t(std::count_if(voices_.begin(), voices_.end(),
+                                [&](const Voice& v) { return v.owner == owner; }));
+}
+
+void Mixer::SetVolume(VoiceId voice, float volume) {
+    std::lock_guard lock(mutex_);
+    for (Voice& v : voices_)
+        if (v.id == voice) v.volume = std::clamp(volume, 0.0f, 1.0f);
+}
+
 size_t Mixer::voiceCount() const {
     std::lock_guard lock(mutex_);
     return voices_.size();

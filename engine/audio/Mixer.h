@@ -24,6 +24,9 @@ public:
     void StopOwner(uint64_t owner);
     bool IsPlaying(VoiceId voice) const;
     bool OwnerPlaying(uint64_t owner) const;
+    size_t OwnerVoiceCount(uint64_t owner) const;
+    // Changes a playing voice's volume (0..1) from the next mixed frame on.
+    void SetVolume(VoiceId voice, float volume);
     size_t voiceCount() const;
 
     // Applied to everything mixed from now on.

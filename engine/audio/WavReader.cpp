@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <optional>
-#include <stdexcept>
 #include <system_error>
 #include <vector>
+
+#include <SDL.h>
 
 #include "engine/core/Log.h"
 
@@ -16,125 +16,55 @@ namespace engine {
 
 namespace {
 
-struct WavError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+// Frees what SDL hands out, on every path.
+struct SdlBuffer {
+    Uint8* data = nullptr;
+    ~SdlBuffer() { SDL_FreeWAV(data); }
 };
-
-uint16_t U16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t U32(const uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-bool Tag(const uint8_t* p, const char* tag) {
-    return std::memcmp(p, tag, 4) == 0;
-}
-
-constexpr uint16_t kPcm = 1, kFloat = 3, kExtensible = 0xFFFE;
-// The tail shared by the sub-format identifiers of the extensible layout.
-constexpr uint8_t kGuidTail[14] = {0x00, 0x00, 0x00, 0x00, 0x10, 0x00, 0x80,
-                                   0x00, 0x00, 0xAA, 0x00, 0x38, 0x9B, 0x71};
-
-struct Format {
-    uint16_t encoding = 0;  // kPcm or kFloat
-    uint16_t channels = 0;
-    uint32_t sampleRate = 0;
-    uint16_t bits = 0;
-    uint16_t blockAlign = 0;
-};
-
-Format ReadFormat(const uint8_t* p, uint32_t size) {
-    if (size < 16) throw WavError("format chunk too short");
-    Format f;
-    uint16_t tag = U16(p);
-    f.channels = U16(p + 2);
-    f.sampleRate = U32(p + 4);
-    uint32_t byteRate = U32(p + 8);
-    f.blockAlign = U16(p + 12);
-    f.bits = U16(p + 14);
-    if (tag == kExtensible) {
-        if (size < 40 || U16(p + 16) < 22) throw WavError("extensible format chunk too short");
-        uint16_t validBits = U16(p + 18);
-        if (validBits != f.bits) throw WavError("padded samples are not supported");
-        tag = U16(p + 24);
-        if (std::memcmp(p + 26, kGuidTail, sizeof kGuidTail) != 0)
-            throw WavError("unknown sub-format");
-    }
-    if (tag != kPcm && tag != kFloat)
-        throw WavError("encoding " + std::to_string(tag) + " is not supported");
-    f.encoding = tag;
-    if (f.channels != 1 && f.channels != 2)
-        throw WavError(std::to_string(f.channels) + " channels are not supported");
-    if (f.sampleRate < 1000 || f.sampleRate > 384000) throw WavError("sample rate out of range");
-    if (tag == kPcm && f.bits != 8 && f.bits != 16)
-        throw WavError(std::to_string(f.bits) + "-bit PCM is not supported");
-    if (tag == kFloat && f.bits != 32)
-        throw WavError(std::to_string(f.bits) + "-bit float is not supported");
-    if (f.blockAlign != f.channels * f.bits / 8)
-        throw WavError("block size disagrees with the format");
-    if (byteRate != f.sampleRate * f.blockAlign)
-        throw WavError("byte rate disagrees with the format");
-    return f;
-}
-
-std::vector<float> Decode(const Format& f, const uint8_t* p, uint32_t size) {
-    if (size % f.blockAlign != 0) throw WavError("data is not a whole number of sample frames");
-    size_t count = size / (f.bits / 8);
-    std::vector<float> out(count);
-    for (size_t i = 0; i < count; ++i) {
-        if (f.encoding == kFloat) {
-            float v;
-            std::memcpy(&v, p + i * 4, 4);  // little-endian hosts only, like the rest of the engine
-            if (!std::isfinite(v)) throw WavError("a float sample is not a finite number");
-            out[i] = std::clamp(v, -1.0f, 1.0f);
-        } else if (f.bits == 8) {
-            out[i] = (static_cast<int>(p[i]) - 128) / 128.0f;
-        } else {
-            out[i] = static_cast<int16_t>(U16(p + i * 2)) / 32768.0f;
-        }
-    }
-    return out;
-}
 
 }  // namespace
 
 std::shared_ptr<Sound> WavReader::Parse(std::span<const uint8_t> bytes, std::string name,
                                         std::string* error) {
-    try {
-        if (bytes.size() > kMaxFileBytes) throw WavError("file too large");
-        if (bytes.size() < 12) throw WavError("too short for a RIFF header");
-        const uint8_t* b = bytes.data();
-        if (!Tag(b, "RIFF") || !Tag(b + 8, "WAVE")) throw WavError("not a RIFF/WAVE file");
-        uint64_t end = uint64_t{U32(b + 4)} + 8;
-        if (end > bytes.size()) throw WavError("RIFF size runs past the end of the file");
-
-        std::optional<Format> format;
-        std::optional<std::vector<float>> samples;
-        uint64_t at = 12;
-        while (at < end) {
-            if (end - at < 8) throw WavError("truncated chunk header");
-            uint32_t size = U32(b + at + 4);
-            const uint8_t* body = b + at + 8;
-            uint64_t next = at + 8 + size + (size & 1u);
-            if (at + 8 + size > end) throw WavError("chunk runs past the end of the file");
-            if (Tag(b + at, "fmt ")) {
-                if (format) throw WavError("second format chunk");
-                format = ReadFormat(body, size);
-            } else if (Tag(b + at, "data")) {
-                if (!format) throw WavError("data chunk before the format chunk");
-                if (samples) throw WavError("second data chunk");
-                samples = Decode(*format, body, size);
-            }
-            at = std::min(next, end);  // a missing pad byte at the very end is tolerated
-        }
-        if (!format) throw WavError("no format chunk");
-        if (!samples) throw WavError("no data chunk");
-        return std::make_shared<Sound>(std::move(name), static_cast<int>(format->sampleRate),
-                                       format->channels, std::move(*samples));
-    } catch (const WavError& e) {
-        if (error) *error = e.what();
+    auto fail = [&](std::string why) -> std::shared_ptr<Sound> {
+        if (error) *error = std::move(why);
         return nullptr;
+    };
+    if (bytes.size() < 12) return fail("too short to be a WAVE file");
+    if (bytes.size() > kMaxFileBytes) return fail("file too large");
+    // SDL's reader decodes every common encoding (PCM, float, ADPCM, mu-law, a-law); a file whose
+    // chunks run past its end is refused rather than read in part.
+    SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "verystrict");
+    SDL_SetHint(SDL_HINT_WAVE_RIFF_CHUNK_SIZE, "strict");
+    SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+    if (!in) return fail(SDL_GetError());
+    SDL_AudioSpec spec{};
+    SdlBuffer raw;
+    Uint32 length = 0;
+    if (!SDL_LoadWAV_RW(in, 1, &spec, &raw.data, &length)) return fail(SDL_GetError());
+    if (spec.channels != 1 && spec.channels != 2)
+        return fail(std::to_string(spec.channels) + " channels are not supported");
+    if (spec.freq < 1000 || spec.freq > 384000) return fail("sample rate out of range");
+
+    // To floats, keeping the rate and the channels.
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels,
+                          spec.freq) < 0)
+        return fail(SDL_GetError());
+    std::vector<uint8_t> converted(size_t(length) * size_t(std::max(cvt.len_mult, 1)));
+    std::memcpy(converted.data(), raw.data, length);
+    cvt.buf = converted.data();
+    cvt.len = int(length);
+    if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) return fail(SDL_GetError());
+    size_t bytesOut = cvt.needed ? size_t(cvt.len_cvt) : size_t(length);
+    std::vector<float> samples(bytesOut / sizeof(float));
+    std::memcpy(samples.data(), converted.data(), samples.size() * sizeof(float));
+    if (samples.empty()) return fail("no samples");
+    for (float& v : samples) {
+        if (!std::isfinite(v)) return fail("a sample is not a number");
+        v = std::clamp(v, -1.0f, 1.0f);
     }
+    return std::make_shared<Sound>(std::move(name), spec.freq, spec.channels, std::move(samples));
 }
 
 std::shared_ptr<Sound> WavReader::Load(const std::filesystem::path& file) {

@@ -9,9 +9,9 @@
 
 namespace engine {
 
-// A strict reader of RIFF/WAVE files: PCM of 8 or 16 bits, or 32-bit float (also in the
-// extensible layout), mono or stereo. Anything it cannot vouch for (a chunk running past the
-// end, sizes that disagree, an unknown encoding) is refused rather than guessed at.
+// Reads RIFF/WAVE files through SDL's decoder (PCM, float, ADPCM, mu-law and a-law; mono or
+// stereo) into floats at the file's rate. A file that SDL refuses, that is cut short, or that
+// holds samples which are not numbers loads as nothing, with the reason.
 class WavReader {
 public:
     static constexpr size_t kMaxFileBytes = 256u << 20;

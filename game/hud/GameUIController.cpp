@@ -1,5 +1,7 @@
 #include "game/hud/GameUIController.h"
 
+#include <algorithm>
+
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
@@ -70,11 +72,17 @@ void GameUIController::OnPauseButtonClicked() {
 }
 
 void GameUIController::OnScore(int score) {
-    if (engine::Text* text = scoreText.get()) text->text = std::to_string(score);
+    engine::Text* text = scoreText.get();
+    if (!text) return;
+    // While the formula explains the coming bonus, a later block's score updates its first
+    // number instead of wiping it.
+    text->text = formulaLives_ >= 0 ? SuccessFormula(score, formulaLives_) : std::to_string(score);
 }
 
 void GameUIController::OnProgress(float progress) {
-    if (LevelProgressBar* bar = levelProgressBar.get()) bar->SetBarProgress(progress);
+    // The life bonus takes a small level's progress far past 1; the bar stays full.
+    if (LevelProgressBar* bar = levelProgressBar.get())
+        bar->SetBarProgress(std::min(progress, 1.0f));
 }
 
 void GameUIController::OnGameSuccess(int score) {
@@ -94,8 +102,10 @@ int GameUIController::LivesLeft() const {
 }
 
 engine::Routine GameUIController::LevelSuccessScore(int score) {
-    if (engine::Text* text = scoreText.get()) text->text = SuccessFormula(score, LivesLeft());
+    formulaLives_ = LivesLeft();
+    if (engine::Text* text = scoreText.get()) text->text = SuccessFormula(score, formulaLives_);
     co_await engine::WaitSeconds(kBonusDelaySeconds);
+    formulaLives_ = -1;  // the bonus is paid: the plain total from here on
     if (GameController* controller = gameController.get())
         controller->OnScore.Invoke(LivesLeft() * Constants::REMAINING_LIVE_MULTIPLIER);
     co_await engine::WaitSeconds(kDialogDelaySeconds);

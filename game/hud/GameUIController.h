@@ -53,6 +53,7 @@ public:
 private:
     int LivesLeft() const;
     bool successStarted_ = false;
+    int formulaLives_ = -1;  // the lives the shown formula counts; -1 while it is not shown
 };
 
 }  // namespace game

@@ -1,8 +1,11 @@
 #include "game/hud/LevelEndDialog.h"
 
+#include <vector>
+
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "game/core/GameManager.h"
 #include "game/core/ProgressService.h"
@@ -41,6 +44,7 @@ void LevelEndDialog::Show(bool success) {
     SetActive(ribbon, success);
     SetActive(stars, success);
     entity().SetActive(true);
+    CentreButtons();
 
     engine::Text* message = levelEndMessageText.get();
     if (!message) {
@@ -55,6 +59,16 @@ void LevelEndDialog::Show(bool success) {
     const int score = gameController ? gameController->LevelScore() : 0;
     const int best = ProgressService::GetLevelScore(engine::app().activeScene().name());
     message->text = SuccessMessage(score, best);
+}
+
+void LevelEndDialog::CentreButtons() {
+    std::vector<engine::RectTransform*> shown;
+    for (const auto& ref : {mainMenuButton, restartButton, nextLevelButton})
+        if (engine::Button* b = ref.get(); b && b->entity().activeSelf())
+            if (auto* rect = b->entity().GetComponent<engine::RectTransform>())
+                shown.push_back(rect);
+    for (size_t i = 0; i < shown.size(); ++i)
+        shown[i]->anchoredPosition.x = kButtonSpacing * (float(i) - float(shown.size() - 1) * 0.5f);
 }
 
 // A button pressed before the dialog's first frame still reaches the manager.

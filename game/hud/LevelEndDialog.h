@@ -21,9 +21,12 @@ public:
     engine::Ref<engine::Entity> ribbon;
     engine::Ref<engine::Entity> stars;
     engine::Ref<GameManager> gameManager;
+    // Between the centres of the buttons, which stand in a row centred on the dialog.
+    static constexpr float kButtonSpacing = 200.0f;
 
     static constexpr const char* kFailureMessage = "You'll do better next time!";
 
+    // Opens the dialog in its won or lost form; the buttons it shows are centred as a row.
     void Show(bool success);
     void OnNextLevelButtonClick();
     void OnRestartButtonClick();
@@ -35,6 +38,7 @@ public:
     static std::string SuccessMessage(int score, int bestScore);
 
 private:
+    void CentreButtons();
     GameManager* Manager();
 };
 

@@ -11,6 +11,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WidgetFactory.h"
+#include "game/core/Constants.h"
 #include "game/hud/CurrentLevelIndicator.h"
 #include "game/hud/GameUIController.h"
 #include "game/hud/LevelEndDialog.h"
@@ -37,19 +38,24 @@ using engine::Entity;
 using engine::Vec2;
 namespace widgets = engine::widgets;
 
-LevelProgressBar& BuildProgressBar(engine::Transform& root) {
-    Entity& bar = ui::CreatePicture(root, "LevelProgressBar", nullptr, Vec2(0.0f, -100.0f),
-                                    Vec2(420.0f, 26.0f), Color(0.1f, 0.1f, 0.12f, 0.7f));
+// A framed bar whose green fill is cut to the progress, with a marker at the share that wins.
+LevelProgressBar& BuildProgressBar(Pictures& pictures, engine::Transform& root) {
+    const Vec2 size(420.0f, 30.0f);
+    Entity& bar = ui::CreatePicture(root, "LevelProgressBar", pictures.Find("bar_frame"),
+                                    Vec2(0.0f, -100.0f), size, Theme::gaugeBack);
     ui::Anchor(bar, Vec2(0.5f, 1.0f));
-    Entity& fill = ui::CreatePicture(bar.transform(), "Fill", nullptr, Vec2(0.0f), Vec2(0.0f),
-                                     Color(0.35f, 0.8f, 0.3f, 1.0f));
+    Entity& fill = ui::CreatePicture(bar.transform(), "Fill", pictures.Find("bar_fill"), Vec2(0.0f),
+                                     Vec2(0.0f), Theme::progressFill);
     ui::Stretch(fill);
     auto* fillImage = fill.GetComponent<engine::Image>();
     fillImage->type = engine::Image::Type::Filled;
     fillImage->fillMethod = engine::Image::FillMethod::Horizontal;
     fillImage->SetFillAmount(0.0f);
+    const float goalX = size.x * (Constants::LEVEL_WIN_PERCENTAGE - 0.5f);
+    ui::CreatePicture(bar.transform(), "GoalMark", pictures.Find("goal_mark"), Vec2(goalX, 6.0f),
+                      Vec2(16.0f, 42.0f), Theme::goalMark);
     engine::Text& percentage = ui::CreateLabel(bar.transform(), "BarPercentageText", "", Vec2(0.0f),
-                                               Vec2(420.0f, 26.0f), 18, Theme::hudText);
+                                               size, 18, Theme::hudText);
 
     auto& progress = bar.AddComponent<LevelProgressBar>();
     progress.fillBar = fillImage;
@@ -57,12 +63,13 @@ LevelProgressBar& BuildProgressBar(engine::Transform& root) {
     return progress;
 }
 
-PowerBar& BuildPowerBar(engine::Transform& root) {
-    Entity& bar = ui::CreatePicture(root, "PowerBar", nullptr, Vec2(-290.0f, 160.0f),
-                                    Vec2(36.0f, 230.0f), Color(0.1f, 0.1f, 0.12f, 0.7f));
+// A tall framed gauge with ticks; its fill warms from yellow at the bottom to red at the top.
+PowerBar& BuildPowerBar(Pictures& pictures, engine::Transform& root) {
+    Entity& bar = ui::CreatePicture(root, "PowerBar", pictures.Find("power_frame"),
+                                    Vec2(-290.0f, 160.0f), Vec2(40.0f, 230.0f), Theme::gaugeBack);
     ui::Anchor(bar, Vec2(1.0f, 0.0f));
-    Entity& fill = ui::CreatePicture(bar.transform(), "Fill", nullptr, Vec2(0.0f), Vec2(0.0f),
-                                     Color(0.95f, 0.55f, 0.15f, 1.0f));
+    Entity& fill = ui::CreatePicture(bar.transform(), "Fill", pictures.Find("power_fill"),
+                                     Vec2(0.0f), Vec2(0.0f), Theme::powerFill);
     ui::Stretch(fill);
     // Shown only: no graphic catches the pointer, so a finger cannot set the charge.
     auto& slider = bar.AddComponent<engine::Slider>();
@@ -165,18 +172,27 @@ LevelEndDialog& BuildLevelEndDialog(Pictures& pictures, engine::Transform& root,
         ui::CreateLabel(dialog.transform(), "LevelEndMessageText", "", Vec2(0.0f, 0.0f),
                         Vec2(580.0f, 170.0f), 30, Theme::hudText);
     message.color = PanelTextColor(pictures);
-    // The ribbon carries this level's number on its left end and the next one's on its right.
-    ui::CreateLabel(ribbon.transform(), "CurrentLevelText", "", Vec2(-205.0f, 5.0f),
-                    Vec2(80.0f, 60.0f), 40, Theme::hudText)
+    // The ribbon reads "Level 4 > Level 5": this level's number, then the next one's, each after
+    // its word.
+    for (float side : {-1.0f, 1.0f}) {
+        ui::CreateLabel(ribbon.transform(), side < 0 ? "CurrentLevelWord" : "NextLevelWord",
+                        "Level", Vec2(side * 130.0f - 45.0f, 8.0f), Vec2(110.0f, 50.0f),
+                        Theme::bodyFont + 4, Theme::hudText, engine::TextAnchor::MiddleRight);
+    }
+    ui::CreateLabel(ribbon.transform(), "CurrentLevelText", "", Vec2(-130.0f + 56.0f, 8.0f),
+                    Vec2(80.0f, 60.0f), 40, Theme::hudText, engine::TextAnchor::MiddleLeft)
         .entity()
         .AddComponent<CurrentLevelIndicator>();
-    ui::CreateLabel(ribbon.transform(), "NextLevelText", "", Vec2(205.0f, 5.0f), Vec2(80.0f, 60.0f),
-                    40, Theme::hudText)
+    ui::CreateLabel(ribbon.transform(), "LevelArrow", ">", Vec2(0.0f, 8.0f), Vec2(40.0f, 50.0f), 34,
+                    Theme::hudText);
+    ui::CreateLabel(ribbon.transform(), "NextLevelText", "", Vec2(130.0f + 56.0f, 8.0f),
+                    Vec2(80.0f, 60.0f), 40, Theme::hudText, engine::TextAnchor::MiddleLeft)
         .entity()
         .AddComponent<NextLevelIndicator>();
 
     const Vec2 size(150.0f, 90.0f);
     const Color fallback = Theme::hudButton;
+    // In a row; LevelEndDialog::Show centres the ones it shows.
     auto& restart = ui::CreatePictureButton<engine::Button>(
         dialog.transform(), "RestartButton", pictures.Find("button_restart"), "Restart",
         Vec2(0.0f, -165.0f), size, fallback);
@@ -246,9 +262,9 @@ LevelHud BuildLevelHud(engine::Scene& scene, GameController& gameController,
                                           Vec2(420.0f, 60.0f), 40, Theme::hudText);
     ui::Anchor(score.entity(), Vec2(0.5f, 1.0f));
     hud.scoreText = &score;
-    hud.levelProgressBar = &BuildProgressBar(root);
+    hud.levelProgressBar = &BuildProgressBar(pictures, root);
     hud.liveItemContent = &BuildLives(pictures, root, gameController);
-    hud.powerBar = &BuildPowerBar(root);
+    hud.powerBar = &BuildPowerBar(pictures, root);
 
     auto& shoot = ui::CreatePictureButton<ZovButton>(
         root, "ShootButton", pictures.Find("button_shoot"), "Shoot", Vec2(-150.0f, 160.0f),

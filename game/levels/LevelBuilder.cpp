@@ -85,6 +85,8 @@ BuiltLevel LevelBuilder::Build(engine::Scene& scene, const LevelData& level,
                                      engine::Vec3(tuning.fieldSize, 1.0f, tuning.fieldSize),
                                      engine::Color(0.36f, 0.55f, 0.28f, 1.0f));
     built.land = &land;
+    land.GetComponent<engine::MeshRenderer>()->sharedMaterial()->picture =
+        engine::app().resources().Load<engine::Picture>("texture_field");
     // One plinth piece under each block that stands on the ground, a margin wider: a block
     // scores once it falls off onto the field, also inside a courtyard or under a bridge.
     const float margin = tuning.plinthMargin;

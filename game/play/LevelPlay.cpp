@@ -60,15 +60,32 @@ void BuildCannon(engine::Scene& scene, engine::Entity& camera, LevelPlay& play) 
     auto metal = MaterialNamed("Cannon", engine::Color(0.55f, 0.58f, 0.64f, 1.0f));
     auto wheel = MaterialNamed("CannonWheel", engine::Color(0.35f, 0.22f, 0.12f, 1.0f));
 
-    engine::Entity& barrel =
-        Visual(scene, "Barrel", root.transform(), engine::PrimitiveType::Cylinder, metal);
-    barrel.transform().SetLocalEulerAngles({90.0f, 0.0f, 0.0f});  // the cylinder's axis along +z
-    barrel.transform().SetLocalScale({0.22f, 0.4f, 0.22f});
-    barrel.transform().SetLocalPosition({0.0f, 0.0f, 0.2f});
-    engine::Entity& base =
-        Visual(scene, "Carriage", root.transform(), engine::PrimitiveType::Cube, wheel);
-    base.transform().SetLocalScale({0.3f, 0.12f, 0.5f});
-    base.transform().SetLocalPosition({0.0f, -0.15f, 0.05f});
+    // A field gun: a barrel with a muzzle ring and a knob at the breech, on a wooden
+    // carriage with two spoked-looking wheels. Every part follows the root's recoil.
+    auto part = [&](const char* name, engine::PrimitiveType type,
+                    const std::shared_ptr<engine::Material>& m, engine::Vec3 at, engine::Vec3 scale,
+                    engine::Vec3 euler = {}) -> engine::Entity& {
+        engine::Entity& e = Visual(scene, name, root.transform(), type, m);
+        e.transform().SetLocalEulerAngles(euler);
+        e.transform().SetLocalScale(scale);
+        e.transform().SetLocalPosition(at);
+        return e;
+    };
+    const engine::Vec3 alongZ{90.0f, 0.0f, 0.0f}, alongX{0.0f, 0.0f, 90.0f};
+    part("Barrel", engine::PrimitiveType::Cylinder, metal, {0.0f, 0.0f, 0.2f}, {0.22f, 0.4f, 0.22f},
+         alongZ);
+    part("Muzzle", engine::PrimitiveType::Cylinder, metal, {0.0f, 0.0f, 0.58f},
+         {0.29f, 0.035f, 0.29f}, alongZ);
+    part("Breech", engine::PrimitiveType::Sphere, metal, {0.0f, 0.0f, -0.2f},
+         {0.25f, 0.25f, 0.25f});
+    part("Carriage", engine::PrimitiveType::Cube, wheel, {0.0f, -0.14f, -0.02f},
+         {0.2f, 0.09f, 0.5f});
+    for (float side : {-1.0f, 1.0f}) {
+        part("Wheel", engine::PrimitiveType::Cylinder, wheel, {side * 0.15f, -0.2f, 0.0f},
+             {0.38f, 0.035f, 0.38f}, alongX);
+        part("Hub", engine::PrimitiveType::Cylinder, metal, {side * 0.18f, -0.2f, 0.0f},
+             {0.1f, 0.04f, 0.1f}, alongX);
+    }
 
     engine::Entity& muzzle = scene.CreateEntity("BallFirePoint", &root.transform());
     muzzle.transform().SetLocalPosition({0.0f, 0.0f, 0.7f});

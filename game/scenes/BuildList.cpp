@@ -1,6 +1,7 @@
 #include "game/scenes/BuildList.h"
 
 #include "engine/core/App.h"
+#include "game/feel/GameFeel.h"
 #include "game/levels/LevelScenes.h"
 #include "game/scenes/BuildScene.h"
 #include "game/scenes/ClassicLevelScene.h"
@@ -22,6 +23,7 @@ void RegisterScenes(engine::App& app) {
     app.AddNamedScene(kClassicMenuSceneName, BuildClassicMenuScene);
     app.AddNamedScene(kClassicLevelSceneName, BuildClassicLevelScene);
     app.AddNamedScene(kPaletteEditorScene, BuildPaletteEditorScene);
+    if (!app.GetSystem<GameFeel>()) app.AddSystem<GameFeel>(app);
 }
 
 }  // namespace game

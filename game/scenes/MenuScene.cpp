@@ -170,21 +170,30 @@ Entity& BuildHowToPlay(Pictures& pictures, Transform& canvas) {
     // The title comes first: the pager takes the first label it finds as its title.
     ui::CreateTitle(t, "Title", "", Vec2(0.0f, 190.0f), Vec2(600.0f, 50.0f));
     Entity& pages = widgets::CreatePanel(t, "Pages", Vec2(0.0f, 10.0f), Vec2(600.0f, 280.0f));
-    const std::vector<std::pair<std::string, std::string>> panels = {
+    struct Page {
+        std::string name, text, picture;
+    };
+    const std::vector<Page> panels = {
         {"Aim the cannon",
-         "Turn the camera around the building\nwith the joystick or the arrow buttons.\n"
-         "The ball flies where the camera looks."},
+         "Turn the camera around\nthe building with the\njoystick or the arrows.\n"
+         "The ball flies where\nthe camera looks.",
+         "howto_aim"},
         {"Charge and fire",
-         "Hold the shoot button to charge the shot,\nthen let go to fire. You have five balls "
-         "a level."},
+         "Hold the shoot button\nto charge the shot,\nthen let go to fire.\n"
+         "You have five balls\na level.",
+         "howto_charge"},
         {"Knock it down",
-         "Every block that falls scores 42 points.\nTopple 40 % of the building to win;\n"
-         "each ball left over adds 1000 points."}};
+         "Every block that falls\nscores 42 points. Topple\n40 % of the building to win;\n"
+         "each ball left over\nadds 1000 points.",
+         "howto_topple"}};
     for (size_t i = 0; i < panels.size(); ++i) {
-        Entity& page = widgets::CreatePanel(pages.transform(), panels[i].first, Vec2(0.0f),
+        Entity& page = widgets::CreatePanel(pages.transform(), panels[i].name, Vec2(0.0f),
                                             Vec2(600.0f, 280.0f));
-        ui::CreateLabel(page.transform(), "Text", panels[i].second, Vec2(0.0f),
-                        Vec2(540.0f, 280.0f), Theme::bodyFont);
+        // A picture of the step on the left, its words on the right.
+        ui::CreatePicture(page.transform(), "Picture", pictures.Find(panels[i].picture),
+                          Vec2(-150.0f, 0.0f), Vec2(288.0f, 216.0f), Theme::track);
+        ui::CreateLabel(page.transform(), "Text", panels[i].text, Vec2(150.0f, 0.0f),
+                        Vec2(300.0f, 260.0f), Theme::smallFont);
         page.SetActive(i == 0);
     }
     pager.panelTransform = &pages;
@@ -225,28 +234,36 @@ void BuildMenuScene(engine::Scene& scene) {
         ui::CreatePlate(pictures, canvas, "MenuPlate", Vec2(-420.0f, -10.0f), Vec2(380.0f, 560.0f));
     Transform& column = plate.transform();
     ui::CreateLabel(column, "GameTitle", "TOPPLE", Vec2(0.0f, 200.0f), Vec2(340.0f, 100.0f), 72);
-    menu.playButton = &ui::CreateTextButton(column, "PlayButton", "Play", Vec2(0.0f, 80.0f),
-                                            Vec2(300.0f, 80.0f), Theme::titleFont);
-    menu.buildButton = &ui::CreateTextButton(column, "BuildButton", "Build", Vec2(0.0f, -15.0f),
-                                             Vec2(300.0f, 70.0f));
-    menu.settingsButton = &ui::CreateTextButton(column, "SettingsButton", "Settings",
-                                                Vec2(0.0f, -100.0f), Vec2(300.0f, 70.0f));
-    menu.quitButton = &ui::CreateTextButton(column, "QuitButton", "Quit", Vec2(0.0f, -185.0f),
-                                            Vec2(300.0f, 70.0f));
+    menu.playButton =
+        &ui::CreateIconButton(column, "PlayButton", "Play", pictures.Find("button_play"),
+                              Vec2(0.0f, 80.0f), Vec2(300.0f, 84.0f), Theme::titleFont);
+    menu.buildButton =
+        &ui::CreateIconButton(column, "BuildButton", "Build", pictures.Find("icon_build"),
+                              Vec2(0.0f, -15.0f), Vec2(300.0f, 74.0f));
+    menu.settingsButton = &ui::CreateIconButton(column, "SettingsButton", "Settings",
+                                                pictures.Find("button_settings"),
+                                                Vec2(0.0f, -100.0f), Vec2(300.0f, 74.0f));
+    menu.quitButton =
+        &ui::CreateIconButton(column, "QuitButton", "Quit", pictures.Find("button_close"),
+                              Vec2(0.0f, -185.0f), Vec2(300.0f, 74.0f));
 
-    menu.achievementsButton =
-        &ui::CreateTextButton(canvas, "AchievementsButton", "Achievements", Vec2(0.0f, 310.0f),
-                              Vec2(220.0f, 56.0f), Theme::smallFont);
+    // Round icons along the top right, each with its name under it.
+    const float icon = 84.0f;
+    menu.achievementsButton = &ui::CreateLabelledIcon(canvas, "AchievementsButton", "Achievements",
+                                                      pictures.Find("icon_achievements"),
+                                                      Vec2(220.0f, 290.0f), icon, Theme::button);
     menu.achievementsButton->onClick.Add(Call(self, &UIController::ShowAchivements));
-    menu.leaderboardsButton =
-        &ui::CreateTextButton(canvas, "LeaderboardButton", "Leaderboard", Vec2(240.0f, 310.0f),
-                              Vec2(220.0f, 56.0f), Theme::smallFont);
+    menu.leaderboardsButton = &ui::CreateLabelledIcon(canvas, "LeaderboardButton", "Leaderboard",
+                                                      pictures.Find("icon_leaderboard"),
+                                                      Vec2(380.0f, 290.0f), icon, Theme::button);
     menu.leaderboardsButton->onClick.Add(Call(self, &UIController::ShowLeaderboard));
 
     Entity& more = ui::CreatePlate(pictures, canvas, "MoreGamesPlate", Vec2(220.0f, -285.0f),
                                    Vec2(820.0f, 130.0f));
-    ui::CreateLabel(more.transform(), "MoreGamesLabel", "More games", Vec2(0.0f, 38.0f),
-                    Vec2(300.0f, 34.0f), Theme::smallFont);
+    ui::CreatePicture(more.transform(), "MoreGamesIcon", pictures.Find("icon_more_games"),
+                      Vec2(-90.0f, 38.0f), Vec2(30.0f), Theme::button);
+    ui::CreateLabel(more.transform(), "MoreGamesLabel", "More games", Vec2(10.0f, 38.0f),
+                    Vec2(200.0f, 34.0f), Theme::smallFont);
     const std::vector<std::pair<std::string, void (UIController::*)()>> promoted = {
         {"Orvel", &UIController::GetOrvel},
         {"Kelbo", &UIController::GetKelbo},
@@ -255,15 +272,15 @@ void BuildMenuScene(engine::Scene& scene) {
     for (size_t i = 0; i < promoted.size(); ++i) {
         engine::Button& b =
             ui::CreateTextButton(more.transform(), promoted[i].first + "Button", promoted[i].first,
-                                 Vec2(-300.0f + 200.0f * static_cast<float>(i), -18.0f),
-                                 Vec2(180.0f, 54.0f), Theme::smallFont);
+                                 Vec2(-300.0f + 200.0f * static_cast<float>(i), -14.0f),
+                                 Vec2(180.0f, 56.0f), Theme::smallFont);
         b.onClick.Add(Call(self, promoted[i].second));
     }
 
     // Made before the dialogs, so that an open dialog covers it.
     engine::Button& help =
-        ui::CreateTextButton(canvas, "HowToPlayButton", "How to play", Vec2(480.0f, 310.0f),
-                             Vec2(220.0f, 56.0f), Theme::smallFont);
+        ui::CreateLabelledIcon(canvas, "HowToPlayButton", "How to play", pictures.Find("icon_help"),
+                               Vec2(540.0f, 290.0f), icon, Theme::button);
     Entity& howToPlay = BuildHowToPlay(pictures, canvas);
     help.onClick.Add([panel = engine::Ref<Entity>(&howToPlay)] {
         if (Entity* p = panel.get()) p->SetActive(true);

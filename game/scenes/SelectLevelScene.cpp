@@ -18,6 +18,7 @@
 #include "game/menu/LevelButtonContent.h"
 #include "game/menu/LevelButtonPathController.h"
 #include "game/menu/LevelButtonStarContainer.h"
+#include "game/menu/LevelPageRows.h"
 #include "game/menu/LevelSelectSceneController.h"
 #include "game/menu/ScrollSnapRect.h"
 #include "game/ui/Pictures.h"
@@ -34,7 +35,8 @@ using engine::Transform;
 using engine::Vec2;
 namespace widgets = engine::widgets;
 
-constexpr float kSpacing = 200.0f;  // one page: the distance between two buttons
+constexpr float kSpacing = 200.0f;  // the distance between two buttons
+constexpr int kPerPage = 5;         // a page is a row of five levels
 constexpr float kButtonSize = 150.0f;
 Entity& PathPiece(Pictures& pictures, Transform& parent, const std::string& name, Vec2 at,
                   Vec2 size) {
@@ -100,14 +102,14 @@ LevelButton& BuildButtonTemplate(Pictures& pictures, Transform& parent) {
     return level;
 }
 
-// The map opens at the next level to play: the first unlocked level whose successor is locked,
-// by the same rule the map uses to focus its buttons.
+// The map opens at the page of the next level to play: the first unlocked level whose successor
+// is locked, by the same rule the map uses to focus its buttons.
 int FocusedPage(int levelCount) {
     engine::Settings& settings = engine::app().settings();
     for (int level = 1; level <= levelCount; ++level)
         if (settings.GetInt("Level" + std::to_string(level)) == 1 &&
             settings.GetInt("Level" + std::to_string(level + 1)) == 0)
-            return level - 1;
+            return LevelPageRows::PageOf(level, kPerPage);
     return 0;
 }
 
@@ -131,10 +133,16 @@ void BuildSelectLevelScene(engine::Scene& scene) {
     // first.
     auto& map = scene.CreateEntity("LevelButtonContent").AddComponent<LevelButtonContent>();
 
-    // The pager's window is one page wide and does not clip, so the row reads across the screen
-    // while every drag snaps to a button.
-    Entity& view = widgets::CreateImage(canvas, "ScrollView", Vec2(0.0f, 40.0f),
-                                        Vec2(kSpacing, 260.0f), Color(1.0f, 1.0f, 1.0f, 0.0f));
+    // Then the rows of five, before the pager counts them as its pages.
+    auto& rows = scene.CreateEntity("LevelPageRows").AddComponent<LevelPageRows>();
+    rows.perPage = kPerPage;
+    rows.spacing = kSpacing;
+
+    // The pager's window is one row wide, in the middle of the screen, and clips the rows beside.
+    Entity& view =
+        widgets::CreateImage(canvas, "ScrollView", Vec2(0.0f, 40.0f),
+                             Vec2(kSpacing * kPerPage, 260.0f), Color(1.0f, 1.0f, 1.0f, 0.0f));
+    view.AddComponent<engine::RectMask>();
     auto& scroll = view.AddComponent<engine::ScrollRect>();
     scroll.horizontal = true;
     scroll.vertical = false;
@@ -144,26 +152,32 @@ void BuildSelectLevelScene(engine::Scene& scene) {
     auto& pager = view.AddComponent<ScrollSnapRect>();
 
     map.content = content.GetComponent<engine::RectTransform>();
+    rows.content = map.content;
     map.levelButtonPrototype = &BuildButtonTemplate(pictures, canvas);
     pager.startingPage = FocusedPage(map.levelCount);
 
+    const int pages = (map.levelCount + kPerPage - 1) / kPerPage;
+    const float iconStep = 44.0f;
     Entity& icons = widgets::CreatePanel(canvas, "PageIcons", Vec2(0.0f, -150.0f),
-                                         Vec2(24.0f * static_cast<float>(map.levelCount), 24.0f));
+                                         Vec2(iconStep * static_cast<float>(pages), 32.0f));
     pager.unselectedPage =
-        pictures.Get("page_unselected", 12, 12, Color(0.75f, 0.78f, 0.85f, 1.0f), true);
+        pictures.Get("page_unselected", 20, 20, Color(0.75f, 0.78f, 0.85f, 1.0f), true);
     pager.selectedPage =
-        pictures.Get("page_selected", 20, 20, Color(1.0f, 0.85f, 0.30f, 1.0f), true);
-    for (int i = 0; i < map.levelCount; ++i) {
-        ui::CreatePicture(
-            icons.transform(), "PageIcon" + std::to_string(i + 1), pager.unselectedPage,
-            Vec2(-12.0f * (map.levelCount - 1) + 24.0f * i, 0.0f), Vec2(12.0f), Color(1.0f));
+        pictures.Get("page_selected", 32, 32, Color(1.0f, 0.85f, 0.30f, 1.0f), true);
+    for (int i = 0; i < pages; ++i) {
+        ui::CreatePicture(icons.transform(), "PageIcon" + std::to_string(i + 1),
+                          pager.unselectedPage,
+                          Vec2(-iconStep * 0.5f * float(pages - 1) + iconStep * float(i), 0.0f),
+                          Vec2(20.0f), Color(1.0f));
     }
     pager.pageSelectionIcons = icons.GetComponent<engine::RectTransform>();
-    pager.prevButton = &ui::CreateTextButton(canvas, "PrevPageButton", "<", Vec2(-372.0f, -150.0f),
-                                             Vec2(64.0f, 64.0f), 36)
+    pager.prevButton = &ui::CreatePictureButton<engine::Button>(
+                            canvas, "PrevPageButton", pictures.Find("arrow_left"), "<",
+                            Vec2(-570.0f, 40.0f), Vec2(80.0f, 80.0f), Theme::button)
                             .entity();
-    pager.nextButton = &ui::CreateTextButton(canvas, "NextPageButton", ">", Vec2(372.0f, -150.0f),
-                                             Vec2(64.0f, 64.0f), 36)
+    pager.nextButton = &ui::CreatePictureButton<engine::Button>(
+                            canvas, "NextPageButton", pictures.Find("arrow_right"), ">",
+                            Vec2(570.0f, 40.0f), Vec2(80.0f, 80.0f), Theme::button)
                             .entity();
 
     engine::Button& back = ui::CreateTextButton(canvas, "BackButton", "Menu", Vec2(-530.0f, 300.0f),

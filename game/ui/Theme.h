@@ -20,6 +20,18 @@ struct Theme {
     static constexpr engine::Color hudPanel{0.15f, 0.2f, 0.3f, 0.95f};    // a panel, no picture
     static constexpr engine::Color hudPanelText{0.3f, 0.2f, 0.1f, 1.0f};  // on the panel picture
     static constexpr engine::Color hudButton{0.25f, 0.55f, 0.85f, 1.0f};  // a button, no picture
+    // The gauges, where their pictures are missing.
+    static constexpr engine::Color gaugeBack{0.1f, 0.1f, 0.12f, 0.7f};
+    static constexpr engine::Color progressFill{0.35f, 0.8f, 0.3f, 1.0f};
+    static constexpr engine::Color powerFill{0.95f, 0.55f, 0.15f, 1.0f};
+    static constexpr engine::Color goalMark{1.0f, 0.84f, 0.25f, 1.0f};
+
+    // Pictures the widgets are drawn with, where the content has them.
+    static constexpr const char* buttonPicture = "button_wide";
+    static constexpr const char* platePicture = "panel";
+    static constexpr const char* widePlatePicture = "panel_wide";  // strips 3:1 and wider
+    static constexpr const char* knobPicture = "slider_knob";
+    static constexpr engine::Color buttonText{0.36f, 0.2f, 0.05f, 1.0f};  // on the button picture
 
     static constexpr int titleFont = 34;
     static constexpr int buttonFont = 26;
@@ -30,7 +42,7 @@ struct Theme {
     static constexpr engine::Vec2 dialogButton{200.0f, 60.0f};  // "Close" and its kind
     static constexpr float toggleBox = 44.0f;
     static constexpr float toggleCheck = 28.0f;
-    static constexpr float sliderHandle = 24.0f;
+    static constexpr float sliderHandle = 44.0f;  // the knob, across
 };
 
 }  // namespace game

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "engine/core/App.h"
 #include "engine/core/Object.h"
 #include "engine/ui/RectTransform.h"
 
@@ -43,18 +44,57 @@ engine::Text& CreateTitle(Transform& parent, std::string name, std::string text,
 engine::Button& CreateTextButton(Transform& parent, std::string name, std::string label, Vec2 at,
                                  Vec2 size, int fontSize) {
     Entity& e = widgets::CreateButton(parent, std::move(name), std::move(label), at, size);
-    e.GetComponent<engine::Image>()->color = Theme::button;
-    e.transform().GetChild(0).entity().GetComponent<engine::Text>()->fontSize = fontSize;
+    auto* image = e.GetComponent<engine::Image>();
+    auto* text = e.transform().GetChild(0).entity().GetComponent<engine::Text>();
+    // The picture is a light pill; the colour gives it its hue, so a builder that recolours a
+    // button keeps the pill's shape.
+    image->color = Theme::button;
+    if (auto picture = engine::app().resources().Load<engine::Picture>(Theme::buttonPicture)) {
+        image->picture = std::move(picture);
+        text->color = Theme::buttonText;
+        text->fontStyle = engine::FontStyle::Bold;
+    }
+    text->fontSize = fontSize;
     return *e.GetComponent<engine::Button>();
+}
+
+engine::Button& CreateIconButton(Transform& parent, std::string name, std::string label,
+                                 std::shared_ptr<engine::Picture> icon, Vec2 at, Vec2 size,
+                                 int fontSize) {
+    engine::Button& button =
+        CreateTextButton(parent, std::move(name), std::move(label), at, size, fontSize);
+    if (!icon) return button;
+    const float side = size.y - 14.0f;
+    CreatePicture(button.transform(), "Icon", std::move(icon),
+                  Vec2(-size.x * 0.5f + 10.0f + side * 0.5f, 2.0f), Vec2(side), Color(1.0f));
+    // The label takes the room right of the icon.
+    auto* text = button.transform().GetChild(0).entity().GetComponent<engine::RectTransform>();
+    text->sizeDelta.x = -(side + 6.0f);
+    text->anchoredPosition.x = (side + 6.0f) * 0.5f;
+    return button;
+}
+
+engine::Button& CreateLabelledIcon(Transform& parent, std::string name, std::string label,
+                                   std::shared_ptr<engine::Picture> icon, Vec2 at, float size,
+                                   Color fallback) {
+    auto& button =
+        CreatePictureButton<engine::Button>(parent, name, icon, label, at, Vec2(size), fallback);
+    if (icon)
+        CreateLabel(button.transform(), "Caption", label, Vec2(0.0f, -size * 0.5f - 16.0f),
+                    Vec2(size + 80.0f, 30.0f), Theme::smallFont, Theme::hudText);
+    return button;
 }
 
 engine::Button& CreateListButton(Transform& parent, std::string name, std::string label, Vec2 size,
                                  int fontSize) {
     engine::Button& button =
         CreateTextButton(parent, std::move(name), std::move(label), Vec2(0.0f), size, fontSize);
+    // A row is too thin for the pill: a plain bar of the colour.
+    button.entity().GetComponent<engine::Image>()->picture = nullptr;
     auto* text = button.transform().GetChild(0).entity().GetComponent<engine::Text>();
     text->alignment = engine::TextAnchor::MiddleLeft;
     text->color = Theme::dark;
+    text->fontStyle = engine::FontStyle::Normal;
     return button;
 }
 
@@ -72,7 +112,10 @@ Entity& CreatePicture(Transform& parent, std::string name, std::shared_ptr<engin
 
 Entity& CreatePlate(Pictures& pictures, Transform& parent, std::string name, Vec2 at, Vec2 size) {
     Entity& e = widgets::CreateImage(parent, std::move(name), at, size, Color(1.0f));
-    e.GetComponent<engine::Image>()->picture = pictures.Get("panel", 64, 64, Theme::plate);
+    std::shared_ptr<engine::Picture> picture;
+    if (size.x >= 3.0f * size.y) picture = pictures.Find(Theme::widePlatePicture);
+    if (!picture) picture = pictures.Get(Theme::platePicture, 64, 64, Theme::plate);
+    e.GetComponent<engine::Image>()->picture = std::move(picture);
     return e;
 }
 
@@ -120,8 +163,12 @@ engine::Slider& CreateSlider(Transform& parent, std::string name, Vec2 at, Vec2 
     fillRect->anchorMin = Vec2(0.0f);
     fillRect->anchorMax = Vec2(1.0f);
     fill.GetComponent<engine::Image>()->raycastTarget = false;
-    Entity& handle = widgets::CreateImage(bar.transform(), "Handle", Vec2(0.0f),
-                                          Vec2(Theme::sliderHandle, size.y + 16.0f), Theme::light);
+    auto knob = engine::app().resources().Load<engine::Picture>(Theme::knobPicture);
+    Entity& handle = widgets::CreateImage(
+        bar.transform(), "Handle", Vec2(0.0f),
+        knob ? Vec2(Theme::sliderHandle) : Vec2(Theme::sliderHandle * 0.5f, size.y + 16.0f),
+        knob ? Color(1.0f) : Theme::dark);
+    handle.GetComponent<engine::Image>()->picture = std::move(knob);
     handle.GetComponent<engine::Image>()->raycastTarget = false;
     slider.fillRect = fillRect;
     slider.handleRect = handle.GetComponent<engine::RectTransform>();

@@ -33,10 +33,20 @@ engine::Text& CreateLabel(engine::Transform& parent, std::string name, std::stri
 // A plate's or dialog's heading.
 engine::Text& CreateTitle(engine::Transform& parent, std::string name, std::string text,
                           engine::Vec2 at, engine::Vec2 size = {400.0f, 50.0f});
-// A button of the theme's colour with its label on it.
+// A button on the theme's button picture, tinted in the theme's colour (a plain rectangle of that
+// colour without the picture), with its label on it.
 engine::Button& CreateTextButton(engine::Transform& parent, std::string name, std::string label,
                                  engine::Vec2 at, engine::Vec2 size,
                                  int fontSize = Theme::buttonFont);
+// A text button with an icon at its left end and the label beside it; without the icon picture
+// it is a plain text button.
+engine::Button& CreateIconButton(engine::Transform& parent, std::string name, std::string label,
+                                 std::shared_ptr<engine::Picture> icon, engine::Vec2 at,
+                                 engine::Vec2 size, int fontSize = Theme::buttonFont);
+// A round picture button with its label under it, for a row of icons.
+engine::Button& CreateLabelledIcon(engine::Transform& parent, std::string name, std::string label,
+                                   std::shared_ptr<engine::Picture> icon, engine::Vec2 at,
+                                   float size, engine::Color fallback);
 // A row of a list: a text button whose label starts at its left edge. Lists clone it from a
 // template made with this and kept inactive.
 engine::Button& CreateListButton(engine::Transform& parent, std::string name, std::string label,
@@ -64,7 +74,8 @@ B& CreatePictureButton(engine::Transform& parent, std::string name,
     text->fontSize = Theme::hudButtonFont;
     return *e.GetComponent<B>();
 }
-// A panel on the stretched "panel" picture (plain Theme::plate without it); it catches the pointer.
+// A panel on the "panel" picture, or on "panel_wide" for a wide strip, so that the corners keep
+// their shape (plain Theme::plate without either); it catches the pointer.
 engine::Entity& CreatePlate(Pictures& pictures, engine::Transform& parent, std::string name,
                             engine::Vec2 at, engine::Vec2 size);
 
@@ -86,7 +97,7 @@ engine::Button& CreateCloseButton(const Modal& modal, std::string name, engine::
 // A check box with its label to the right.
 engine::Toggle& CreateToggle(engine::Transform& parent, std::string name, std::string label,
                              engine::Vec2 at);
-// A bar that fills from the left, with a handle at the value.
+// A bar that fills from the left, with a round knob at the value.
 engine::Slider& CreateSlider(engine::Transform& parent, std::string name, engine::Vec2 at,
                              engine::Vec2 size);
 

@@ -106,12 +106,22 @@ TEST_F(LevelMap, TheFocusedButtonIsInViewAndTakesATap) {
     ASSERT_NO_FATAL_FAILURE(OpenMap({{1, 1}, {2, 1}}));
     auto* pager = app->FindFirst<ScrollSnapRect>();
     ASSERT_NE(pager, nullptr);
-    EXPECT_EQ(pager->_pageCount, 25);  // the map was built before the pager counted its pages
-    EXPECT_EQ(pager->_currentPage, 1);
+    // The map was built, and laid out in rows of five, before the pager counted its pages.
+    EXPECT_EQ(pager->_pageCount, 5);
+    EXPECT_EQ(pager->_currentPage, 0);
     Tap("LevelButton5", 2);  // locked
     EXPECT_EQ(app->activeScene().buildIndex(), Constants::LEVEL_SELECT_INDEX);
     Tap("LevelButton2");
     EXPECT_TRUE(ReachScene(4));
+}
+
+TEST_F(LevelMap, TheMapOpensAtTheRowOfTheNextLevelToPlay) {
+    ASSERT_NO_FATAL_FAILURE(OpenMap({{1, 1}, {2, 1}, {3, 1}, {4, 1}, {5, 1}, {6, 1}, {7, 1}}));
+    auto* pager = app->FindFirst<ScrollSnapRect>();
+    ASSERT_NE(pager, nullptr);
+    EXPECT_EQ(pager->_currentPage, 1);  // levels 6 to 10
+    Tap("LevelButton7");
+    EXPECT_TRUE(ReachScene(9));
 }
 
 TEST_F(LevelMap, ADisabledButtonForgetsItsClickAndGetsOneBackWhenEnabled) {

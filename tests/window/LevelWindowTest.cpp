@@ -13,6 +13,7 @@
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
 #include "game/hud/LiveItem.h"
+#include "game/menu/LevelButton.h"
 
 namespace testing_window {
 namespace {
@@ -181,16 +182,29 @@ TEST_F(WindowTest, TheLevelMapShowsItsLevelButtons) {
     for (engine::Image* image : app().FindAll<engine::Image>())
         if (image->entity().name().starts_with("LevelButton")) buttons.push_back(&image->entity());
     ASSERT_FALSE(buttons.empty());
-    // Some button on the screen shows the lock picture's grey disc and gold padlock.
-    int locks = 0;
+    // Some button on the screen shows the lock picture's grey disc with its gold padlock under
+    // the level's number, which stays readable: white strokes in the middle of the disc.
+    int locks = 0, readable = 0;
     for (engine::Entity* b : buttons) {
-        engine::Vec2 c = b->GetComponent<engine::RectTransform>()->WorldCenter();
+        auto* level = b->GetComponent<game::LevelButton>();
+        if (!level || level->isUnlocked) continue;
+        engine::RectTransform* rect = b->GetComponent<engine::RectTransform>();
+        engine::Vec2 c = rect->WorldCenter();
         if (c.x < 0 || c.y < 0 || c.x >= 1280 || c.y >= 720) continue;
-        // The padlock's body, beside its keyhole.
-        Rgb padlock = PixelAtScreenPoint(c + engine::Vec2(-20.0f, -20.0f));
-        if (padlock[0] > 200 && padlock[1] > 150 && padlock[2] < 100) ++locks;
+        float scale = rect->worldRect().width / 128.0f;  // picture pixels to screen pixels
+        Rgb padlock = PixelAtScreenPoint(c + engine::Vec2(-9.0f, -41.0f) * scale);
+        if (padlock[0] <= 200 || padlock[1] <= 150 || padlock[2] >= 100) continue;
+        ++locks;
+        int white = 0;
+        for (float dy = -16.0f; dy <= 16.0f; dy += 2.0f)
+            for (float dx = -24.0f; dx <= 24.0f; dx += 2.0f) {
+                Rgb p = PixelAtScreenPoint(c + engine::Vec2(dx, dy + 8.0f) * scale);
+                if (p[0] > 220 && p[1] > 220 && p[2] > 220) ++white;
+            }
+        if (white > 8) ++readable;
     }
     EXPECT_GT(locks, 0);
+    EXPECT_EQ(readable, locks) << "a lock hides its level's number";
 }
 
 }  // namespace

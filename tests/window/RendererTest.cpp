@@ -1,7 +1,8 @@
-// The 3D pass: instancing by mesh and material, the light's shadow.
+// The 3D pass: instancing by mesh and picture, block edges, the light's shadow, the sky.
 #include <gtest/gtest.h>
 
 #include <glm/glm.hpp>
+#include <set>
 
 #include "WindowTest.h"
 #include "engine/core/Scene.h"
@@ -42,7 +43,7 @@ int Luma(const Rgb& c) {
 
 class RendererWindow : public WindowTest {};
 
-TEST_F(RendererWindow, HundredTwentyBlocksInThreeMaterialsTakeOneDrawCallPerMaterial) {
+TEST_F(RendererWindow, HundredTwentyBlocksInThreeTexturesTakeOneDrawCallPerTexture) {
     Open([](engine::App& a) {
         a.AddScene("Blocks", [](engine::Scene& s) {
             Camera(s, Vec3(0.0f, 9.0f, -22.0f), Vec3(0.0f, 3.0f, 0.0f));
@@ -62,8 +63,10 @@ TEST_F(RendererWindow, HundredTwentyBlocksInThreeMaterialsTakeOneDrawCallPerMate
     Run(2);
     EXPECT_EQ(stats().InstancesOf("Cube"), 120);
     EXPECT_LE(stats().DrawCallsFor("Cube"), 10);
-    EXPECT_EQ(stats().DrawCallsFor("Cube"), 3) << "one per (mesh, material) pair";
+    EXPECT_EQ(stats().DrawCallsFor("Cube"), 3) << "one per (mesh, picture) pair";
+    // The field and its continuation to the horizon share one call.
     EXPECT_EQ(stats().DrawCallsFor("Plane"), 1);
+    EXPECT_EQ(stats().looks, 4);
     // The wall of blocks stands where it was put: the middle of the screen is no longer sky.
     EXPECT_FALSE(BlueDominant(Pixel(640, 400))) << Describe(Pixel(640, 400));
 }
@@ -96,6 +99,114 @@ TEST_F(RendererWindow, ABlockShadowsTheGroundUnderItAlongTheLight) {
     // The top of the block faces the light and is brighter than the ground's shadow.
     engine::Vec3 top = camera->WorldToScreenPoint(Vec3(0.0f, 4.0f, 0.0f));
     EXPECT_GT(Luma(PixelAtScreenPoint({top.x, top.y - 4.0f})), Luma(inShadow));
+}
+
+TEST_F(RendererWindow, MaterialsSharingAPictureShareADrawCallAndKeepTheirColours) {
+    Open([](engine::App& a) {
+        a.AddScene("Colours", [](engine::Scene& s) {
+            Camera(s, Vec3(0.0f, 2.0f, -9.0f), Vec3(0.0f, 1.0f, 0.0f));
+            auto wood = Content("Wood");
+            const engine::Color colours[] = {{1.0f, 0.2f, 0.2f, 1.0f}, {0.2f, 0.3f, 1.0f, 1.0f}};
+            for (int i = 0; i < 2; ++i) {
+                // Each block its own material instance, as a level's blocks are after a recolour.
+                auto m = std::make_shared<engine::Material>("Wood (Instance)", colours[i]);
+                m->picture = wood->picture;
+                Shape(s, "Block", engine::PrimitiveType::Cube,
+                      Vec3(i == 0 ? -1.5f : 1.5f, 1.0f, 0.0f), Vec3(2.0f), m);
+            }
+        });
+    });
+    app().LoadScene(0);
+    Run(2);
+    EXPECT_EQ(stats().DrawCallsFor("Cube"), 1);
+    EXPECT_EQ(stats().InstancesOf("Cube"), 2);
+    EXPECT_EQ(stats().shadowDrawCalls, 1);
+    engine::Camera* camera = engine::Camera::main();
+    engine::Vec3 left = camera->WorldToScreenPoint(Vec3(-1.5f, 1.0f, -1.0f));
+    engine::Vec3 right = camera->WorldToScreenPoint(Vec3(1.5f, 1.0f, -1.0f));
+    Rgb l = PixelAtScreenPoint({left.x, left.y}), r = PixelAtScreenPoint({right.x, right.y});
+    EXPECT_GT(l[0], l[2] + 20) << Describe(l);
+    EXPECT_GT(r[2], r[0] + 20) << Describe(r);
+}
+
+// Two equal blocks touching side by side, looked at square on: along a row of pixels across
+// both faces the seam is darker than either face's middle.
+TEST_F(RendererWindow, TheSeamBetweenTwoEqualBlocksShows) {
+    Open([](engine::App& a) {
+        a.AddScene("Seam", [](engine::Scene& s) {
+            Camera(s, Vec3(0.0f, 1.0f, -6.0f), Vec3(0.0f, 1.0f, 0.0f));
+            auto plain =
+                std::make_shared<engine::Material>("Plain", engine::Color(0.8f, 0.8f, 0.8f, 1.0f));
+            Shape(s, "Left", engine::PrimitiveType::Cube, Vec3(-0.5f, 1.0f, 0.0f), Vec3(1.0f),
+                  plain);
+            Shape(s, "Right", engine::PrimitiveType::Cube, Vec3(0.5f, 1.0f, 0.0f), Vec3(1.0f),
+                  plain);
+        });
+    });
+    app().LoadScene(0);
+    Run(2);
+    engine::Camera* camera = engine::Camera::main();
+    auto at = [&](float x) {
+        engine::Vec3 p = camera->WorldToScreenPoint(Vec3(x, 1.0f, -0.5f));
+        return Luma(PixelAtScreenPoint({p.x, p.y}));
+    };
+    int darkest = 255;
+    engine::Vec3 a = camera->WorldToScreenPoint(Vec3(-0.05f, 1.0f, -0.5f));
+    engine::Vec3 b = camera->WorldToScreenPoint(Vec3(0.05f, 1.0f, -0.5f));
+    for (float x = a.x; x <= b.x; x += 1.0f)
+        darkest = std::min(darkest, Luma(PixelAtScreenPoint({x, a.y})));
+    int leftFace = at(-0.5f), rightFace = at(0.5f);
+    EXPECT_LT(darkest * 10, leftFace * 8) << "seam " << darkest << ", face " << leftFace;
+    EXPECT_LT(darkest * 10, rightFace * 8) << "seam " << darkest << ", face " << rightFace;
+    // The faces themselves are evenly lit away from their edges.
+    EXPECT_NEAR(at(-0.3f), leftFace, 12);
+}
+
+// A sphere around the camera is the sky seen from inside: its colour shows overhead, and the
+// field under it runs on to the horizon instead of ending.
+TEST_F(RendererWindow, ASkySphereAroundTheCameraTintsTheSkyAndTheFieldReachesTheHorizon) {
+    std::shared_ptr<engine::Material> sky;
+    Open([&sky](engine::App& a) {
+        a.AddScene("Sky", [&sky](engine::Scene& s) {
+            Camera(s, Vec3(0.0f, 3.0f, -12.0f), Vec3(0.0f, 3.0f, 0.0f));
+            sky = std::make_shared<engine::Material>("Sky", engine::Color(0.9f, 0.3f, 0.2f, 1.0f));
+            Shape(s, "Sky", engine::PrimitiveType::Sphere, Vec3(0.0f), Vec3(400.0f), sky);
+            Shape(
+                s, "Ground", engine::PrimitiveType::Plane, Vec3(0.0f), Vec3(2.0f),
+                std::make_shared<engine::Material>("Grass", engine::Color(0.2f, 0.7f, 0.2f, 1.0f)));
+        });
+    });
+    app().LoadScene(0);
+    Run(2);
+    Rgb red = Pixel(640, 20);
+    EXPECT_GT(red[0], red[2] + 40) << Describe(red);
+    // Below the horizon, well past the 20-unit ground, the field goes on (in haze, still green).
+    engine::Vec3 far = engine::Camera::main()->WorldToScreenPoint(Vec3(0.0f, 0.0f, 60.0f));
+    EXPECT_TRUE(GreenDominant(PixelAtScreenPoint({far.x, far.y - 2.0f})))
+        << Describe(PixelAtScreenPoint({far.x, far.y - 2.0f}));
+    sky->color = engine::Color(0.2f, 0.3f, 0.9f, 1.0f);
+    Run(1);
+    Rgb blue = Pixel(640, 20);
+    EXPECT_GT(blue[2], blue[0] + 40) << Describe(blue);
+}
+
+TEST_F(WindowTest, TheMenuSkyChangesWithTheSeed) {
+    std::set<Rgb> skies;
+    for (uint32_t seed : {1u, 2u, 3u, 4u}) {
+        // A display of its own per window: SDL's video does not come back up reliably after
+        // several rounds in one process.
+        win_.reset();
+        display_.reset();
+        display_ = std::make_unique<XvfbDisplay>();
+        ASSERT_TRUE(display_->ok()) << display_->error();
+        ASSERT_NO_FATAL_FAILURE(Open({}, seed));
+        app().LoadScene(0);
+        ASSERT_TRUE(RunUntil([&] { return app().activeScene().name() == "Menu"; }, 300));
+        Run(5);
+        Rgb c = Pixel(640, 4);
+        skies.insert({c[0] / 16, c[1] / 16, c[2] / 16});
+    }
+    EXPECT_GE(skies.size(), 2u) << "four seeds, one sky";
 }
 
 TEST_F(RendererWindow, WithoutAMainCameraOnlyTheUiIsDrawn) {

@@ -188,6 +188,7 @@ TEST_F(WidgetWindow, AnOverlayCoversTheGameAndClosesFromItsButton) {
     services.ShowAchievementsUI();
     Run(2);
     ASSERT_TRUE(services.overlay().visible());
+    KeepScreenshot("overlay");
     const auto& buttons = win_->renderer().overlays().buttons();
     ASSERT_FALSE(buttons.empty());
     const auto& close = buttons.back();

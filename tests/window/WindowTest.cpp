@@ -23,10 +23,10 @@ void WindowTest::TearDown() {
     display_.reset();
 }
 
-void WindowTest::Open(std::function<void(engine::App&)> scenes) {
+void WindowTest::Open(std::function<void(engine::App&)> scenes, uint32_t seed) {
     window::WindowApp::Config config;
     config.dataDir = data_.str();
-    config.seed = 1u;
+    config.seed = seed;
     config.vsync = false;
     config.openAudio = false;
     config.registerScenes = std::move(scenes);

@@ -108,10 +108,12 @@ def make_pictures():
                                 (polygon(star_points(64, 68, 44, 19)), (255, 255, 255, 40))])
 
     # The level map's sprites.
+    # Locked: the number stays readable in the middle, a small padlock sits under it.
     save("level_lock", (128, 128), [
-        (circle(64, 68, 56), SHADOW), (circle(64, 64, 56), (90, 96, 108, 255)),
-        (minus(box(40, 26, 88, 80, 24), box(50, 36, 78, 80, 14)), WHITE),
-        (box(34, 58, 94, 100, 8), GOLD), (circle(64, 74, 7), DARK), (box(61, 74, 67, 90), DARK)])
+        (circle(64, 68, 56), SHADOW), (circle(64, 64, 56), vertical_gradient((124, 130, 144, 255), (84, 90, 104, 255), 8, 120)),
+        (ring(64, 64, 52, 3), (255, 255, 255, 70)),
+        (minus(box(55, 84, 73, 104, 9), box(59, 88, 69, 104, 5)), WHITE),
+        (box(50, 96, 78, 114, 4), GOLD), (circle(64, 104, 3), DARK)])
     save("level_unlock", (128, 128), [
         (circle(64, 68, 56), SHADOW), (circle(64, 64, 56), vertical_gradient((120, 214, 120, 255), (48, 150, 56, 255), 8, 120)),
         (ring(64, 64, 52, 4), (255, 255, 255, 120))])
@@ -120,6 +122,10 @@ def make_pictures():
         (circle(64, 68, 56), SHADOW), (circle(64, 64, 56), vertical_gradient((255, 190, 90, 255), (236, 130, 30, 255), 8, 120)),
         (ring(64, 64, 51, 6), (255, 255, 255, 220))])
     save("level_focus", (160, 160), [(ring(80, 80, 70, 10), (255, 230, 90, 255)), (ring(80, 80, 62, 3), (255, 255, 255, 180))])
+    # The map's page icons: the current page bright and larger.
+    save("page_selected", (32, 32), [(circle(16, 17, 13), SHADOW), (circle(16, 16, 13), GOLD),
+                                     (ring(16, 16, 11, 2), (255, 255, 255, 200))])
+    save("page_unselected", (20, 20), [(circle(10, 10, 8), (200, 206, 220, 255))])
     save("path_dot", (32, 32), [(circle(16, 17, 11), SHADOW), (circle(16, 16, 11), (250, 244, 230, 255))])
     save("path_segment", (64, 16), [(box(0, 3, 64, 13, 5), (250, 244, 230, 230))])
 
@@ -144,6 +150,8 @@ def make_pictures():
     save("panel", (256, 256), [(box(4, 10, 252, 252, 28), SHADOW),
                                (box(4, 4, 252, 246, 28), vertical_gradient((255, 250, 240, 255), (232, 222, 200, 255), 4, 246)),
                                (minus(box(12, 12, 244, 238, 22), box(16, 16, 240, 234, 19)), (190, 170, 130, 255))])
+    make_kit()
+    make_gauges()
     make_textures()
 
 
@@ -199,6 +207,100 @@ def make_textures():
     noise_texture("texture_metal", (32, 32), metal)
 
 
+def make_kit():
+    # A wide button: a pill with a lit top and a darker lip, on its shadow. It is drawn light and
+    # grey so that the widget's colour gives it its hue.
+    save("button_wide", (320, 96), [
+        (box(6, 12, 314, 94, 30), SHADOW),
+        (box(6, 4, 314, 86, 30), (170, 170, 170, 255)),
+        (box(6, 4, 314, 80, 30), vertical_gradient((255, 255, 255, 255), (226, 226, 226, 255), 4, 80)),
+        (box(22, 10, 298, 30, 12), (255, 255, 255, 90)),
+    ])
+    # The slider's knob.
+    save("slider_knob", (64, 64), [
+        (circle(32, 35, 26), SHADOW), (circle(32, 32, 26), (196, 128, 20, 255)),
+        (circle(32, 31, 23), vertical_gradient((255, 236, 150, 255), (244, 170, 40, 255), 8, 54)),
+        (circle(32, 31, 7), (255, 255, 255, 150)),
+    ])
+    # A plate for wide strips, so that its corners are not stretched.
+    save("panel_wide", (512, 80), [
+        (box(2, 6, 510, 80, 22), SHADOW),
+        (box(2, 2, 510, 76, 22), vertical_gradient((255, 250, 240, 255), (232, 222, 200, 255), 2, 76)),
+        (minus(box(8, 8, 504, 70, 17), box(11, 11, 501, 67, 14)), (190, 170, 130, 255)),
+    ])
+
+    # The menu's "How to play": a question mark on a round button.
+    c = 64
+    round_button("icon_help", BLUE, union(minus(ring(c, 50, 20, 10), box(20, 50, 64, 90)),
+                                          box(59, 58, 69, 80, 2), circle(c, 96, 7)))
+
+    # How to play, one picture a page.
+    sky = vertical_gradient((120, 180, 240, 255), (200, 228, 250, 255), 0, 120)
+    grass = vertical_gradient((96, 170, 70, 255), (60, 130, 50, 255), 120, 192)
+    wood = (196, 128, 70, 255)
+    frame = minus(box(0, 0, 256, 192, 14), box(5, 5, 251, 187, 10))
+    tower = [(box(116, 120 - 22 * (k + 1), 140, 120 - 22 * k - 2, 2), wood) for k in range(4)]
+    save("howto_aim", (256, 192), [
+        (box(0, 0, 256, 192, 14), sky), (box(0, 120, 256, 192), grass), *tower,
+        (minus(ring(128, 130, 84, 8), box(100, 100, 156, 192)), (255, 255, 255, 230)),
+        (polygon([(36, 146), (60, 132), (58, 156)]), WHITE),
+        (polygon([(220, 146), (196, 132), (198, 156)]), WHITE),
+        (frame, (190, 170, 130, 255)),
+    ])
+    save("howto_charge", (256, 192), [
+        (box(0, 0, 256, 192, 14), (44, 52, 70, 255)),
+        (circle(96, 100, 50), RED), (ring(96, 100, 30, 6), WHITE), (circle(96, 100, 14), WHITE),
+        (box(176, 30, 206, 170, 10), (28, 32, 42, 255)),
+        (box(180, 80, 202, 166, 7), vertical_gradient((240, 70, 40, 255), (255, 220, 70, 255), 80, 166)),
+        (polygon([(150, 150), (150, 100), (162, 112), (170, 96), (176, 100), (168, 116), (184, 118)]), WHITE),
+        (frame, (190, 170, 130, 255)),
+    ])
+    save("howto_topple", (256, 192), [
+        (box(0, 0, 256, 192, 14), sky), (box(0, 120, 256, 192), grass),
+        (box(60, 98, 84, 120, 2), wood), (box(60, 74, 84, 96, 2), wood),
+        (polygon([(100, 120), (122, 112), (130, 132), (108, 140)]), wood),
+        (polygon([(140, 92), (160, 78), (172, 96), (152, 110)]), wood),
+        (circle(200, 70, 14), DARK),
+        (union(box(150, 30, 156, 50), box(143, 37, 163, 43)), GOLD),
+        (frame, (190, 170, 130, 255)),
+    ])
+
+
+def make_gauges():
+    # The level's progress bar: a dark frame, a green fill (drawn cut to the progress), and the
+    # marker of the share that wins.
+    save("bar_frame", (256, 32), [
+        (box(1, 1, 255, 31, 14), (255, 255, 255, 220)),
+        (box(4, 4, 252, 28, 11), (28, 32, 42, 200)),
+    ])
+    save("bar_fill", (256, 32), [
+        (box(4, 4, 252, 28, 11), vertical_gradient((150, 236, 110, 255), (46, 150, 56, 255), 4, 28)),
+        (box(10, 7, 246, 12, 3), (255, 255, 255, 70)),
+    ])
+    save("goal_mark", (32, 64), [
+        (box(13, 14, 19, 62, 2), (40, 30, 10, 160)),
+        (box(14, 14, 18, 60, 2), (255, 214, 64, 255)),
+        (polygon([(3, 2), (29, 2), (16, 18)]), (255, 214, 64, 255)),
+    ])
+
+    # The shot's power: a tall frame with ticks and a fill that warms from yellow to red.
+    def warm(x, y):
+        t = max(0.0, min(1.0, (y - 6) / 244))
+        top, mid, bottom = (232, 48, 36), (248, 140, 32), (255, 226, 70)
+        a, b, u = (top, mid, t * 2) if t < 0.5 else (mid, bottom, t * 2 - 1)
+        return tuple(a[i] + (b[i] - a[i]) * u for i in range(3)) + (255,)
+    ticks = union(*[box(30, 6 + k * 244 / 8 - 1, 42, 6 + k * 244 / 8 + 1) for k in range(1, 8)])
+    save("power_frame", (48, 256), [
+        (box(1, 1, 47, 255, 14), (255, 255, 255, 220)),
+        (box(4, 4, 44, 252, 11), (28, 32, 42, 200)),
+        (ticks, (255, 255, 255, 90)),
+    ])
+    save("power_fill", (48, 256), [
+        (box(4, 4, 44, 252, 11), warm),
+        (box(9, 10, 16, 246, 3), (255, 255, 255, 60)),
+    ])
+
+
 def make_sounds():
     os.makedirs(SOUNDS, exist_ok=True)
     rnd = random.Random(11)
@@ -231,6 +333,123 @@ def make_sounds():
         knock = math.sin(2 * math.pi * 180 * t) * math.exp(-t * 30)
         out.append(0.6 * knock + 0.7 * low * math.exp(-t * 40))
     write_wav("block_land", out)
+
+    # Block on block: a hollow wooden knock, two resonances over a short click.
+    out = []
+    for i in range(int(RATE * 0.22)):
+        t = i / RATE
+        body = 0.55 * math.sin(2 * math.pi * 410 * t) * math.exp(-t * 38)
+        body += 0.3 * math.sin(2 * math.pi * 770 * t) * math.exp(-t * 55)
+        click = rnd.uniform(-1, 1) * math.exp(-t * 400) * 0.5
+        out.append(body + click)
+    write_wav("block_hit", out)
+
+    # A ball rolling on grass: a soft rumble that loops without a seam.
+    n = int(RATE * 1.0)
+    raw, low, lower = [], 0.0, 0.0
+    for i in range(n + RATE // 10):
+        low += (rnd.uniform(-1, 1) - low) * 0.05
+        lower += (low - lower) * 0.05
+        raw.append(lower * 9.0)
+    fade = RATE // 10
+    out = raw[:n]
+    for i in range(fade):  # the tail past the end blends into the start
+        a = i / fade
+        out[i] = out[i] * a + raw[n + i] * (1 - a)
+    write_wav("ball_roll", out)
+
+    # UI click: a short round pop.
+    out = []
+    for i in range(int(RATE * 0.06)):
+        t = i / RATE
+        out.append(0.5 * math.sin(2 * math.pi * (1300 - 5000 * t) * t) * math.exp(-t * 70))
+    write_wav("ui_click", out)
+
+    # The charge: a tone rising over the 0.9 s a full charge takes, a little brighter as it goes.
+    out, phase = [], 0.0
+    n = int(RATE * 0.9)
+    for i in range(n):
+        t = i / RATE
+        f = 220 * 4 ** (t / 0.9)
+        phase += 2 * math.pi * f / RATE
+        v = math.sin(phase) + 0.25 * (t / 0.9) * math.sin(2 * phase)
+        env = min(1.0, t / 0.03) * (0.25 + 0.2 * t / 0.9)
+        out.append(v * env)
+    write_wav("charge_rise", out)
+
+    def bell(f, t):
+        return (math.sin(2 * math.pi * f * t) + 0.4 * math.sin(4 * math.pi * f * t) +
+                0.15 * math.sin(6 * math.pi * f * t)) * math.exp(-t * 3.0)
+
+    # Won: a rising major arpeggio ending on a held chord.
+    notes = [(0.0, 523.25), (0.11, 659.25), (0.22, 783.99), (0.33, 1046.5)]
+    chord = [523.25, 659.25, 783.99, 1046.5]
+    out = []
+    for i in range(int(RATE * 1.6)):
+        t = i / RATE
+        v = sum(0.22 * bell(f, t - at) for at, f in notes if t >= at and t < 0.45)
+        if t >= 0.45:
+            v += sum(0.13 * bell(f, t - 0.45) for f in chord)
+        out.append(v * min(1.0, (1.6 - t) / 0.1))
+    write_wav("win_sting", out)
+
+    # Lost: four falling notes, the last one bending down.
+    notes = [392.0, 369.99, 349.23, 329.63]
+    out, phase = [], 0.0
+    for i in range(int(RATE * 1.8)):
+        t = i / RATE
+        k = min(3, int(t / 0.3))
+        local = t - k * 0.3
+        f = notes[k] * (1 - 0.06 * max(0.0, t - 0.9)) * (1 + 0.01 * math.sin(2 * math.pi * 6 * t))
+        phase += 2 * math.pi * f / RATE
+        env = min(1.0, local / 0.02) * (math.exp(-local * 4) if k < 3 else math.exp(-local * 1.6))
+        out.append(0.35 * (math.sin(phase) + 0.3 * math.sin(3 * phase)) * env)
+    write_wav("loss_sting", out)
+
+    write_wav("music_menu", music([(261.63, "major"), (220.0, "minor"), (174.61, "major"),
+                                   (196.0, "major")], bpm=84, seed=5))
+    write_wav("music_level", music([(220.0, "minor"), (174.61, "major"), (261.63, "major"),
+                                    (196.0, "major")], bpm=100, seed=9))
+
+
+def music(progression, bpm, seed):
+    """Four bars a chord, twice round: a soft pad, a bass on the beat and a plucked arpeggio with
+    a few random turns. Notes ringing past the end wrap to the start, so the loop has no seam."""
+    rnd = random.Random(seed)
+    beat = 60.0 / bpm
+    bars = len(progression) * 2
+    n = int(RATE * beat * 4 * bars)
+    out = [0.0] * n
+    third = {"major": 4, "minor": 3}
+
+    def add(start, length, f, gain, decay, harmonics):
+        s0 = int(start * RATE)
+        for i in range(int(length * RATE)):
+            t = i / RATE
+            env = min(1.0, t / 0.01) * math.exp(-t * decay)
+            v = sum(a * math.sin(2 * math.pi * f * h * t) for h, a in harmonics)
+            out[(s0 + i) % n] += gain * env * v
+
+    for bar in range(bars):
+        root, quality = progression[bar % len(progression)]
+        chord = [root, root * 2 ** (third[quality] / 12), root * 2 ** (7 / 12)]
+        t0 = bar * 4 * beat
+        for f in chord:  # pad: slow swell, long tail
+            s0 = int(t0 * RATE)
+            length = int(4 * beat * RATE * 1.3)
+            for i in range(length):
+                t = i / RATE
+                env = min(1.0, t / (beat * 1.5)) * math.exp(-max(0.0, t - 4 * beat) * 3)
+                out[(s0 + i) % n] += 0.05 * env * (math.sin(2 * math.pi * f * t) +
+                                                   0.3 * math.sin(2 * math.pi * f * 2.002 * t))
+        for b in range(4):  # bass
+            add(t0 + b * beat, beat * 0.9, root / 2, 0.16, 5.0, [(1, 1.0), (2, 0.3)])
+        pattern = [0, 1, 2, 1, 2, 1, 0, 2]
+        for k in range(8):  # arpeggio in eighths, an octave up
+            f = chord[pattern[k]] * 2 * (2 if rnd.random() < 0.15 else 1)
+            add(t0 + k * beat / 2, beat * 1.2, f, 0.07, 6.0, [(1, 1.0), (2, 0.25), (3, 0.1)])
+    peak = max(abs(v) for v in out) or 1.0
+    return [v * 0.6 / peak for v in out]
 
 
 def make():

@@ -1,0 +1,197 @@
+#include "game/feel/GameFeel.h"
+
+#include <algorithm>
+
+#include "engine/audio/AudioSystem.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/PrimitiveMesh.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "game/core/Constants.h"
+#include "game/feel/ImpactFeedback.h"
+#include "game/feel/Particle.h"
+#include "game/feel/ScorePopup.h"
+#include "game/play/GameController.h"
+#include "game/play/ShotCharge.h"
+#include "game/play/ZovButton.h"
+
+namespace game {
+
+namespace {
+
+uint64_t Key(const engine::Object& o) {
+    return (uint64_t{o.id().index} << 32) | o.id().generation;
+}
+
+}  // namespace
+
+float GameFeel::Range(float lo, float hi) {
+    return std::uniform_real_distribution<float>(lo, hi)(random_);
+}
+
+GameFeel::GameFeel(engine::App& app)
+    : app_(app),
+      dust_(std::make_shared<engine::Material>("Dust", engine::Color(0.66f, 0.6f, 0.48f, 1.0f))),
+      splinters_(
+          std::make_shared<engine::Material>("Splinters", engine::Color(1.0f, 0.9f, 0.7f, 1.0f))) {}
+
+void GameFeel::Play(const char* clip, const char* group, float volume, size_t limit, bool loop) {
+    auto sound = app_.resources().Load<engine::Sound>(clip);
+    if (!sound) return;  // missing content is logged once by the loader
+    engine::AudioSystem::Of(app_).StartInGroup(group, std::move(sound), volume, loop, limit);
+}
+
+void GameFeel::SceneLoaded(engine::Scene& scene) {
+    const std::string& name = scene.name();
+    std::string track;
+    if (name.rfind("Level", 0) == 0)
+        track = "music_level";
+    else if (name != "Start")
+        track = "music_menu";  // the menu, the map and the building mode
+    charging_ = false;
+    scored_.clear();
+    shakeLeft_ = 0.0;
+    shaken_ = nullptr;
+    auto& audio = engine::AudioSystem::Of(app_);
+    audio.StopGroup("charge");
+    audio.StopGroup("roll");
+    roll_ = 0;
+    if (track == music_) return;  // the menu's music goes on into the map
+    audio.StopGroup("music");
+    music_ = track;
+    if (!track.empty()) Play(track.c_str(), "music", kMusicVolume, 1, true);
+}
+
+void GameFeel::Impact(engine::Vec3 at, float speed, bool onGround, bool ball) {
+    const char* clip = onGround && !ball ? "block_land" : "block_hit";
+    Play(clip, "impacts", ImpactGain(speed), kMaxImpactVoices);
+    Burst(at, speed, onGround);
+    if (ball && speed >= kShakeSpeed) {
+        shakeLeft_ = kShakeSeconds;
+        shakeStrength_ = std::min(0.05f + 0.006f * speed, 0.2f);
+    }
+}
+
+void GameFeel::Burst(engine::Vec3 at, float speed, bool dust) {
+    if (!splinters_->picture)
+        splinters_->picture = app_.resources().Load<engine::Picture>("texture_wood");
+    size_t live = app_.FindAll<Particle>().size();
+    int count = std::min(int(6.0f + speed * 2.0f), 28);
+    for (int i = 0; i < count && live < kMaxParticles; ++i, ++live) {
+        engine::Entity& e = app_.CreateEntity(dust ? "Dust" : "Splinter");
+        float s = Range(0.09f, 0.2f);
+        engine::Vec3 size = dust ? engine::Vec3(s) : engine::Vec3(s * 0.55f, s * 0.55f, s * 2.6f);
+        e.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh(engine::PrimitiveType::Cube),
+                                             dust ? dust_ : splinters_);
+        e.transform().SetPosition(at + engine::Vec3(0.0f, 0.05f, 0.0f));
+        e.transform().SetRotation(
+            engine::Euler(engine::Vec3(Range(0.0f, 360.0f), Range(0.0f, 360.0f), 0.0f)));
+        e.transform().SetLocalScale(size);
+        auto& p = e.AddComponent<Particle>();
+        float spread = 0.8f + 0.12f * std::min(speed, 15.0f);
+        p.velocity = engine::Vec3(Range(-spread, spread), Range(1.0f, 1.0f + spread * 1.5f),
+                                  Range(-spread, spread));
+        p.size = size;
+        p.life = Range(0.5f, 1.0f);
+    }
+}
+
+void GameFeel::HookButtons() {
+    for (engine::Button* b : app_.FindAll<engine::Button>()) {
+        // The shoot button answers with the charge instead.
+        if (dynamic_cast<ZovButton*>(b) || !hooked_.insert(Key(*b)).second) continue;
+        b->onClick.Add([this] { Play("ui_click", "ui", 0.8f, 2); });
+    }
+}
+
+void GameFeel::FollowCharge() {
+    bool shooting = false;
+    for (ShotCharge* c : app_.FindAll<ShotCharge>()) shooting = shooting || c->isShooting;
+    if (shooting && !charging_) Play("charge_rise", "charge", 0.5f);
+    if (!shooting && charging_) engine::AudioSystem::Of(app_).StopGroup("charge");
+    charging_ = shooting;
+}
+
+void GameFeel::FollowGameEnd() {
+    for (GameController* c : app_.FindAll<GameController>()) {
+        if (!hooked_.insert(Key(*c)).second) continue;
+        c->OnGameSuccess.Add([this] { Play("win_sting", "sting", 0.9f); });
+        c->OnGameFail.Add([this] { Play("loss_sting", "sting", 0.9f); });
+    }
+}
+
+void GameFeel::FollowRoll() {
+    // The fastest ball that rolls on the field (low, and moving along it) rumbles.
+    float fastest = 0.0f;
+    for (engine::Entity* e : app_.FindAllWithTag(kBallTag)) {
+        if (!e->activeInHierarchy()) continue;
+        auto* body = e->GetComponent<engine::Rigidbody>();
+        if (!body) continue;
+        engine::Vec3 v = body->velocity();
+        float radius = e->transform().lossyScale().y * 0.5f;
+        if (e->transform().position().y > radius + 0.12f || std::abs(v.y) > 1.0f) continue;
+        fastest = std::max(fastest, glm::length(engine::Vec3(v.x, 0.0f, v.z)));
+    }
+    auto& audio = engine::AudioSystem::Of(app_);
+    float volume = std::clamp((fastest - 0.5f) / 10.0f, 0.0f, 0.7f);
+    if (volume <= 0.0f) {
+        if (roll_) audio.StopGroup("roll");
+        roll_ = 0;
+        return;
+    }
+    if (!roll_ || !audio.mixer().IsPlaying(roll_)) {
+        auto sound = app_.resources().Load<engine::Sound>("ball_roll");
+        roll_ = sound ? audio.StartInGroup("roll", std::move(sound), volume, true, 1) : 0;
+    } else {
+        audio.mixer().SetVolume(roll_, volume);
+    }
+}
+
+void GameFeel::FollowScores() {
+    for (engine::Entity* e : app_.FindAllWithTag(kFallenTag)) {
+        if (!scored_.insert(Key(*e)).second) continue;
+        engine::Entity& popup = app_.CreateEntity("ScorePopup");
+        popup.transform().SetPosition(e->transform().position() + engine::Vec3(0.0f, 0.6f, 0.0f));
+        auto& text = popup.AddComponent<engine::Text>();
+        text.text = "+" + std::to_string(Constants::SCORE_MULTIPLIER);
+        text.fontSize = 34;
+        text.fontStyle = engine::FontStyle::Bold;
+        text.alignment = engine::TextAnchor::MiddleCenter;
+        text.color = engine::Color(1.0f, 0.86f, 0.25f, 1.0f);
+        popup.AddComponent<ScorePopup>();
+    }
+}
+
+void GameFeel::Render() {
+    if (shakeLeft_ <= 0.0) return;
+    shakeLeft_ -= app_.time().unscaledDeltaTime;
+    engine::Camera* camera = engine::Camera::main();
+    if (!camera) return;
+    engine::Entity& e = camera->entity();
+    shaken_ = &e;
+    unshaken_ = e.transform().localPosition();
+    float fade = float(std::max(shakeLeft_, 0.0) / kShakeSeconds);
+    float a = shakeStrength_ * fade;
+    e.transform().SetLocalPosition(unshaken_ +
+                                   engine::Vec3(Range(-a, a), Range(-a, a), Range(-a, a) * 0.3f));
+}
+
+void GameFeel::EndFrame() {
+    if (engine::Entity* e = shaken_.get()) e->transform().SetLocalPosition(unshaken_);
+    shaken_ = nullptr;
+    for (const char* tag : {kBlockTag, kBallTag})
+        for (engine::Entity* e : app_.FindAllWithTag(tag))
+            if (!e->GetComponent<ImpactFeedback>()) e->AddComponent<ImpactFeedback>();
+    HookButtons();
+    FollowCharge();
+    FollowGameEnd();
+    FollowRoll();
+    FollowScores();
+}
+
+}  // namespace game

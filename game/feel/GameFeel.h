@@ -1,0 +1,72 @@
+#pragma once
+#include <memory>
+#include <random>
+#include <set>
+#include <string>
+
+#include "engine/audio/Mixer.h"
+#include "engine/core/App.h"
+#include "engine/core/Object.h"
+#include "engine/core/Resources.h"
+
+namespace game {
+
+// The game's answers to the player, in one system beside the scenes: music by scene, a click
+// for every button, the rising charge while the shoot button is held, the win and loss stings,
+// the ball's roll; impacts that knock and throw dust or splinters, a strong hit of the ball that
+// shakes the view, and a "+42" rising where a block fell. Blocks and balls are given their
+// ImpactFeedback as they appear, so no scene has to know. Sounds are played at the listener
+// volume, which the settings' slider sets. The shake moves the camera only while the frame is
+// drawn: the game itself never sees it.
+class GameFeel : public engine::AppSystem {
+public:
+    static constexpr const char* kBallTag = "bombShot";
+    static constexpr const char* kBlockTag = "buildingelement";
+    static constexpr float kMusicVolume = 0.3f;
+    static constexpr size_t kMaxImpactVoices = 6;
+    static constexpr size_t kMaxParticles = 160;
+    static constexpr float kShakeSpeed = 8.0f;     // a ball hit at least this fast shakes
+    static constexpr double kShakeSeconds = 0.35;  // of real time
+    static constexpr const char* kFallenTag = "fallenObject";
+
+    explicit GameFeel(engine::App& app);
+
+    // A contact at `at`: a knock (block on block, or the ball on a block) or a landing on the
+    // field, as loud as its speed.
+    void Impact(engine::Vec3 at, float speed, bool onGround, bool ball);
+
+    // The music track now playing ("" for none).
+    const std::string& music() const { return music_; }
+    bool shaking() const { return shakeLeft_ > 0.0; }
+
+    void SceneLoaded(engine::Scene& scene) override;
+    void Render() override;
+    void EndFrame() override;
+
+private:
+    void Play(const char* clip, const char* group, float volume, size_t limit = 1,
+              bool loop = false);
+    void HookButtons();
+    void FollowCharge();
+    void FollowGameEnd();
+    void FollowRoll();
+    void FollowScores();
+    void Burst(engine::Vec3 at, float speed, bool dust);
+    // Its own numbers: the looks must not change what the game's seeded draws give.
+    float Range(float lo, float hi);
+
+    engine::App& app_;
+    std::string music_;
+    std::set<uint64_t> hooked_;  // buttons and game controllers already listened to
+    bool charging_ = false;
+    engine::Mixer::VoiceId roll_ = 0;
+    std::set<uint64_t> scored_;  // fallen blocks already shown
+    std::shared_ptr<engine::Material> dust_, splinters_;
+    double shakeLeft_ = 0.0;
+    float shakeStrength_ = 0.0f;
+    engine::Ref<engine::Entity> shaken_;  // the camera moved for this frame's drawing
+    engine::Vec3 unshaken_{0.0f};
+    std::mt19937 random_{12345u};
+};
+
+}  // namespace game
