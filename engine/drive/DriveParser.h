@@ -16,6 +16,9 @@ namespace engine {
 // Commands:
 //   tap NAME | press NAME | release NAME | hold NAME SECONDS
 //   drag X1 Y1 X2 Y2 SECONDS        (screen pixels, origin at the bottom-left corner)
+//   each of these five may end in finger=N (1 to 10, 1 when left out): the finger that does it,
+//   so that a second finger can press while the first one holds
+//   (press Joystick, then tap ShootButton finger=2, then release Joystick)
 //   key NAME                        (Escape, Left, Right, Up, Down, Space, Return, Backspace, Tab)
 //   wait SECONDS (game time) | frames N
 //   expect-scene NAME | expect-active NAME | expect-inactive NAME | expect-text NAME TEXT

@@ -35,8 +35,10 @@ bool OverlayInput::Take(const InputEvent& e) {
                              [id](const Press& p) { return p.pointer == id; });
     if (visible.empty()) {
         // Closed while a finger was on it: its release belongs to the overlay too.
-        bool release = e.type == T::TouchUp || (e.type == T::PointerUp && e.button == PointerButton::Primary);
-        if (mine != pressed_.end() && (release || e.type == T::TouchMove || e.type == T::PointerMove)) {
+        bool release =
+            e.type == T::TouchUp || (e.type == T::PointerUp && e.button == PointerButton::Primary);
+        if (mine != pressed_.end() &&
+            (release || e.type == T::TouchMove || e.type == T::PointerMove)) {
             if (release) pressed_.erase(mine);
             return true;
         }

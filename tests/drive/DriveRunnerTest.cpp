@@ -198,6 +198,20 @@ TEST_F(DriveRunnerTest, HoldKeepsThePointerDownForItsSeconds) {
     EXPECT_FALSE(app->Find("Shoot")->GetComponent<Button>()->pressed());
 }
 
+TEST_F(DriveRunnerTest, ASecondFingerPressesWhileTheFirstHolds) {
+    // Shoot held by the first finger through 1 + 4 + 2 + 2 + 1 frames while the second finger
+    // turns the sound off and on again: both act, and the hold is not cut short.
+    DriveResult r =
+        Run("press Shoot\nframes 4\ntap Sound finger=2\nexpect-setting Sound 0\n"
+            "tap Sound finger=2\nexpect-setting Sound 1\nframes 1\nexpect-text Power 10\n"
+            "release Shoot\nexpect-text Power 10\n");
+    EXPECT_TRUE(r.passed) << r.message;
+    r = Run("release Sound finger=3\n");
+    EXPECT_NE(r.message.find("finger 3 is not pressed"), std::string::npos) << r.message;
+    r = Run("press Shoot finger=2\npress Sound finger=2\n");
+    EXPECT_NE(r.message.find("finger 2 is already pressed"), std::string::npos) << r.message;
+}
+
 TEST_F(DriveRunnerTest, DragMovesTheFingerAcrossTheScreen) {
     // The pages view sits 100 units below the centre: y = 260 pixels from the bottom.
     DriveResult r = Run("drag 640 260 440 260 0.25\n");

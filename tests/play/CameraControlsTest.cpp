@@ -218,3 +218,87 @@ TEST_F(CameraControlsTest, PressTakesOnlyTheFourDirections) {
     controller().ReleaseControlButton();
     EXPECT_EQ(controller().pressedButton, cameraMovement::BUTTONS_RELEASED);
 }
+
+// Several fingers at once, as on a phone: each one works the control it went down on.
+class TwoFingerControlsTest : public CameraControlsTest {
+protected:
+    TwoFingerControlsTest()
+        : second(std::make_unique<engine::ScriptedInput>(*app->GetSystem<engine::Input>(), 1)) {}
+    std::unique_ptr<engine::ScriptedInput> second;
+};
+
+TEST_F(TwoFingerControlsTest, TheJoystickAndTheShootButtonActTogether) {
+    LoadWith(ControllerType::Joystick);
+    game::FixedJoystick& stick = *level.hud.joystick;
+    const float r = stick.entity().GetComponent<engine::RectTransform>()->worldRect().width * 0.5f;
+    const engine::Vec3 point = controller().point, before = cam().position();
+    finger->Press(CentreOf(stick.entity()) + engine::Vec2(0.9f * r, 0.0f));
+    app->StepFrame();
+    second->Press(CentreOf(level.hud.shootButton->entity()));
+    Frames(20);
+    second->Release();
+    Frames(2);
+    EXPECT_EQ(ActiveBalls(), 1) << "the second finger fired";
+    EXPECT_TRUE(stick.held()) << "the shot did not take the joystick from the first finger";
+    EXPECT_GT(stick.Horizontal(), 0.5f);
+    EXPECT_GT(Turn(before, cam().position(), point), 10.0f) << "toward the camera's right";
+    finger->Release();
+    app->StepFrame();
+    EXPECT_FALSE(stick.held());
+}
+
+TEST_F(TwoFingerControlsTest, OfTwoMovementButtonsTheLastPressedWinsAndReleasingEitherStops) {
+    LoadWith(ControllerType::Analog);
+    struct Case {
+        const char* what;
+        bool releaseFirst;
+    } cases[] = {{"the first released", true}, {"the second released", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Press(Button(0));  // left
+        Frames(5);
+        EXPECT_EQ(controller().pressedButton, cameraMovement::LEFT_BUTTON_PRESSED);
+        second->Press(CentreOf(Button(1)));  // right, while left is held
+        app->StepFrame();
+        EXPECT_EQ(controller().pressedButton, cameraMovement::RIGHT_BUTTON_PRESSED);
+        const engine::Vec3 before = cam().position();
+        Frames(5);
+        // Five frames of 0.02 s at 32° a second, toward the camera's right.
+        EXPECT_NEAR(Turn(before, cam().position(), controller().point), 3.2f, 0.01f);
+        (c.releaseFirst ? *finger : *second).Release();
+        app->StepFrame();
+        EXPECT_EQ(controller().pressedButton, cameraMovement::BUTTONS_RELEASED);
+        const engine::Vec3 stopped = cam().position();
+        Frames(5);
+        EXPECT_EQ(cam().position(), stopped) << "one button still held, nothing moves";
+        (c.releaseFirst ? *second : *finger).Release();
+        app->StepFrame();
+        EXPECT_FALSE(manager->isMoving);
+    }
+}
+
+TEST_F(TwoFingerControlsTest, OnlyAFingerThatWentDownOffTheWidgetsTurnsTheView) {
+    LoadWith(ControllerType::Analog);
+    engine::Entity& shoot = level.hud.shootButton->entity();
+    const engine::Quat start = cam().rotation();
+    // A finger pressed on the shoot button slides off it: still the button's, the view stays.
+    finger->Press(CentreOf(shoot));
+    app->StepFrame();
+    for (int i = 1; i <= 5; ++i) {
+        finger->MoveTo(CentreOf(shoot) - engine::Vec2(30.0f * float(i), 0.0f));
+        app->StepFrame();
+    }
+    EXPECT_EQ(cam().rotation(), start) << "a finger on the shoot button turned the view";
+    // A second finger on the field turns it, though the first one still holds the button.
+    second->Press({640.0f, 420.0f});
+    app->StepFrame();
+    for (int i = 1; i <= 5; ++i) {
+        second->MoveTo({640.0f + 10.0f * i, 420.0f});
+        app->StepFrame();
+    }
+    const engine::Vec3 e = cam().localEulerAngles(), e0 = engine::EulerAngles(start);
+    EXPECT_NEAR(std::remainder(e.y - e0.y, 360.0f), 7.0f, 0.3f);
+    second->Release();
+    finger->Release();
+    app->StepFrame();
+}

@@ -23,11 +23,6 @@ class ShootingTest : public LevelTest {
 protected:
     game::PlayerController& player() { return *level.play.playerController; }
     game::GameController& referee() { return *level.play.gameController; }
-    int ActiveBalls() {
-        int n = 0;
-        for (const auto& b : player().balls) n += b && !b->IsAvailable();
-        return n;
-    }
     // Turns the camera to look at a world point.
     void Look(engine::Vec3 at) { level.play.mainCamera->transform().LookAt(at); }
 };
