@@ -1,8 +1,10 @@
 #include "game/play/cameraMovement.h"
 
 #include <cmath>
+#include <utility>
 
 #include "engine/core/App.h"
+#include "engine/input/Input.h"
 #include "game/core/GameManager.h"
 
 namespace game {
@@ -33,9 +35,33 @@ void cameraMovement::OnFirstFrame() {
     if (engine::Entity* c = cam.get()) c->transform().LookAt(point);
 }
 
-void cameraMovement::OnFrame() {
+void cameraMovement::ReadArrowKeys() {
+    engine::Input* input = engine::Input::Get();
+    if (!input) return;
+    static constexpr std::pair<engine::Key, MovementButtonDirection> kKeys[] = {
+        {engine::Key::Left, MovementButtonDirection::Left},
+        {engine::Key::Right, MovementButtonDirection::Right},
+        {engine::Key::Up, MovementButtonDirection::Up},
+        {engine::Key::Down, MovementButtonDirection::Down}};
     GameManager* manager = gameManager.get();
-    if (!manager || manager->controllerType != ControllerType::Analog) return;
+    for (auto [key, direction] : kKeys) {
+        if (input->GetKeyDown(key)) {
+            Press(direction);
+            pressedByKey_ = true;
+            if (manager) manager->isMoving = true;
+        }
+        if (input->GetKeyUp(key)) {
+            ReleaseControlButton();
+            if (manager) manager->isMoving = false;
+        }
+    }
+}
+
+void cameraMovement::OnFrame() {
+    ReadArrowKeys();
+    if (pressedButton == BUTTONS_RELEASED) pressedByKey_ = false;
+    GameManager* manager = gameManager.get();
+    if (!manager || (manager->controllerType != ControllerType::Analog && !pressedByKey_)) return;
     switch (pressedButton) {
         case LEFT_BUTTON_PRESSED:
             goLeft();

@@ -8,7 +8,9 @@
 namespace game {
 
 // The level's camera controller: orbits the camera about the "Target" and moves it up and down
-// between two height limits, from the movement buttons or the joystick.
+// between two height limits, from the movement buttons, the joystick or the arrow keys. An arrow
+// key is a movement button that is always there: its press and release work the same state
+// (the last pressed wins, releasing either stops), and it moves the camera in either scheme.
 class cameraMovement : public MonoManager<cameraMovement> {
 public:
     static constexpr const char* kClassName = "cameraMovement";
@@ -56,10 +58,13 @@ public:
     static BUTTON_STATE StateOf(MovementButtonDirection direction);
 
 private:
+    void ReadArrowKeys();
     void Orbit(float degreesTowardLeft);
     bool BelowUpperLimit() const;
     bool AboveLowerLimit() const;
     void Rise(float units);
+
+    bool pressedByKey_ = false;  // pressedButton came from an arrow key
 };
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "LevelFixture.h"
+#include "engine/input/KeyNames.h"
 #include "game/play/FixedJoystick.h"
 #include "game/play/MovementButton.h"
 #include "game/play/cameraMovement.h"
@@ -301,4 +302,92 @@ TEST_F(TwoFingerControlsTest, OnlyAFingerThatWentDownOffTheWidgetsTurnsTheView) 
     second->Release();
     finger->Release();
     app->StepFrame();
+}
+
+// A desktop player: the arrow keys are the movement buttons, the mouse is a finger.
+TEST_F(CameraControlsTest, HeldArrowKeysMoveTheCameraAsHeldButtonsDoInEitherScheme) {
+    struct Case {
+        ControllerType scheme;
+        engine::Key key;
+        size_t button;  // the movement button of the same direction
+    } cases[] = {{ControllerType::Analog, engine::Key::Left, 0},
+                 {ControllerType::Analog, engine::Key::Right, 1},
+                 {ControllerType::Joystick, engine::Key::Up, 2},
+                 {ControllerType::Analog, engine::Key::Down, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(engine::KeyName(c.key));
+        Restart();
+        LoadWith(ControllerType::Analog);
+        const engine::Vec3 start = cam().position();
+        Hold(Button(c.button), 0.3);
+        const engine::Vec3 byButton = cam().position();
+        cam().SetPosition(start);
+        cam().LookAt(controller().point);
+        manager->controllerType = c.scheme;
+        finger->KeyDown(c.key);
+        app->StepFrame();
+        EXPECT_TRUE(manager->isMoving) << "a held key keeps the drag from turning the view";
+        Seconds(0.3);
+        finger->KeyUp(c.key);
+        app->StepFrame();
+        EXPECT_FALSE(manager->isMoving);
+        EXPECT_EQ(controller().pressedButton, cameraMovement::BUTTONS_RELEASED);
+        EXPECT_NEAR(glm::distance(cam().position(), byButton), 0.0f, 1e-4f)
+            << "the key moved the camera otherwise than its button";
+    }
+}
+
+TEST_F(CameraControlsTest, OfTwoHeldArrowKeysTheLastPressedWinsAndReleasingEitherStops) {
+    LoadWith(ControllerType::Analog);
+    finger->KeyDown(engine::Key::Left);
+    app->StepFrame();
+    finger->KeyDown(engine::Key::Up);
+    app->StepFrame();
+    EXPECT_EQ(controller().pressedButton, cameraMovement::UP_BUTTON_PRESSED);
+    finger->KeyUp(engine::Key::Left);
+    app->StepFrame();
+    const engine::Vec3 stopped = cam().position();
+    Frames(5);
+    EXPECT_EQ(cam().position(), stopped);
+    finger->KeyUp(engine::Key::Up);
+    app->StepFrame();
+}
+
+TEST_F(CameraControlsTest, AMouseDragOnTheFieldTurnsTheViewAsAFingerDragDoes) {
+    using T = engine::InputEvent::Type;
+    struct Case {
+        const char* what;
+        T down, move, up;
+    } cases[] = {{"finger", T::TouchDown, T::TouchMove, T::TouchUp},
+                 {"mouse", T::PointerDown, T::PointerMove, T::PointerUp}};
+    std::vector<engine::Vec3> turns;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        LoadWith(ControllerType::Analog);
+        engine::Input& in = *app->GetSystem<engine::Input>();
+        const engine::Vec3 e0 = cam().localEulerAngles();
+        auto push = [&](T type, engine::Vec2 at) { in.Push({.type = type, .position = at}); };
+        push(c.down, {640.0f, 420.0f});
+        app->StepFrame();
+        for (int i = 1; i <= 5; ++i) {
+            push(c.move, {640.0f + 10.0f * i, 420.0f + 4.0f * i});
+            app->StepFrame();
+        }
+        push(c.up, {690.0f, 440.0f});
+        app->StepFrame();
+        turns.push_back(cam().localEulerAngles() - e0);
+        // Pressed on a widget, the same drag is the widget's.
+        const engine::Quat held = cam().rotation();
+        push(c.down, CentreOf(level.hud.shootButton->entity()));
+        app->StepFrame();
+        push(c.move, CentreOf(level.hud.shootButton->entity()) + engine::Vec2(-80.0f, 0.0f));
+        app->StepFrame();
+        push(c.up, CentreOf(level.hud.shootButton->entity()) + engine::Vec2(-80.0f, 0.0f));
+        app->StepFrame();
+        EXPECT_EQ(cam().rotation(), held);
+    }
+    ASSERT_EQ(turns.size(), 2u);
+    EXPECT_NEAR(std::remainder(turns[0].y, 360.0f), 7.0f, 0.3f);
+    EXPECT_NEAR(glm::distance(turns[0], turns[1]), 0.0f, 1e-4f) << "the mouse turned otherwise";
 }
