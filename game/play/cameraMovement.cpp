@@ -5,6 +5,7 @@
 
 #include "engine/core/App.h"
 #include "engine/input/Input.h"
+#include "engine/render/Camera.h"
 #include "game/core/GameManager.h"
 
 namespace game {
@@ -32,7 +33,24 @@ void cameraMovement::OnCreate() {
 
 void cameraMovement::OnFirstFrame() {
     if (engine::Entity* t = target.get()) point = t->transform().position();
-    if (engine::Entity* c = cam.get()) c->transform().LookAt(point);
+    if (engine::Entity* c = cam.get()) {
+        c->transform().LookAt(point);
+        if (auto* lens = c->GetComponent<engine::Camera>()) framedFieldOfView_ = lens->fieldOfView;
+    }
+    FitFieldOfView();
+}
+
+void cameraMovement::FitFieldOfView() {
+    engine::Entity* c = cam.get();
+    auto* lens = c ? c->GetComponent<engine::Camera>() : nullptr;
+    if (!lens || framedFieldOfView_ <= 0.0f) return;
+    const float aspect = lens->aspect();
+    if (!(aspect > 0.0f) || aspect >= kFramedAspect) {
+        lens->fieldOfView = framedFieldOfView_;
+        return;
+    }
+    const float halfWidth = std::tan(glm::radians(framedFieldOfView_) * 0.5f) * kFramedAspect;
+    lens->fieldOfView = glm::degrees(2.0f * std::atan(halfWidth / aspect));
 }
 
 void cameraMovement::ReadArrowKeys() {
@@ -58,6 +76,7 @@ void cameraMovement::ReadArrowKeys() {
 }
 
 void cameraMovement::OnFrame() {
+    FitFieldOfView();  // the window may have changed shape
     ReadArrowKeys();
     if (pressedButton == BUTTONS_RELEASED) pressedByKey_ = false;
     GameManager* manager = gameManager.get();

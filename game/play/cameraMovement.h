@@ -26,6 +26,10 @@ public:
     static constexpr float kOrbitDegreesPerSpeed = 4.0f;
     static constexpr float kHeightAboveTarget = 7.0f;
     static constexpr float kHeightAboveLand = 1.0f;
+    // The levels are framed for this screen shape: a narrower screen keeps its width of view
+    // (the vertical angle grows), so the building's sides stay in frame; a wider one keeps the
+    // height of view.
+    static constexpr float kFramedAspect = 16.0f / 9.0f;
 
     float playerSpeed = 8.0f;
     float playerVerticalSpeed = 4.0f;
@@ -59,12 +63,14 @@ public:
 
 private:
     void ReadArrowKeys();
+    void FitFieldOfView();
     void Orbit(float degreesTowardLeft);
     bool BelowUpperLimit() const;
     bool AboveLowerLimit() const;
     void Rise(float units);
 
-    bool pressedByKey_ = false;  // pressedButton came from an arrow key
+    bool pressedByKey_ = false;       // pressedButton came from an arrow key
+    float framedFieldOfView_ = 0.0f;  // the camera's vertical angle at kFramedAspect
 };
 
 }  // namespace game

@@ -391,3 +391,32 @@ TEST_F(CameraControlsTest, AMouseDragOnTheFieldTurnsTheViewAsAFingerDragDoes) {
     EXPECT_NEAR(std::remainder(turns[0].y, 360.0f), 7.0f, 0.3f);
     EXPECT_NEAR(glm::distance(turns[0], turns[1]), 0.0f, 1e-4f) << "the mouse turned otherwise";
 }
+
+// What the view shows at 1280 × 720 near its edges stays in view on every other screen shape.
+TEST_F(CameraControlsTest, TheViewKeepsWhatA16By9ScreenFramesOnWideAndNarrowScreens) {
+    LoadWith(ControllerType::Analog);
+    engine::Camera& lens = *level.play.camera;
+    const float framed = lens.fieldOfView;
+    std::vector<engine::Vec3> edges;
+    for (engine::Vec2 p : {engine::Vec2(15, 360), engine::Vec2(1265, 360), engine::Vec2(640, 705),
+                           engine::Vec2(640, 15), engine::Vec2(15, 15)})
+        edges.push_back(lens.ScreenToWorldPoint({p.x, p.y, 12.0f}));
+    struct Case {
+        int width, height;
+    } cases[] = {{2400, 1080}, {2960, 1440}, {1024, 768}, {800, 600}, {720, 1280}, {1280, 720}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        app->screen().width = c.width;
+        app->screen().height = c.height;
+        app->StepFrame();
+        if (float(c.width) / float(c.height) >= 16.0f / 9.0f - 1e-4f) {
+            EXPECT_FLOAT_EQ(lens.fieldOfView, framed) << "a wide screen keeps the height of view";
+        }
+        for (engine::Vec3 w : edges) {
+            engine::Vec3 s = lens.WorldToScreenPoint(w);
+            EXPECT_TRUE(s.z > 0.0f && s.x >= 0.0f && s.x <= float(c.width) && s.y >= 0.0f &&
+                        s.y <= float(c.height))
+                << "out of view at " << s.x << ", " << s.y;
+        }
+    }
+}

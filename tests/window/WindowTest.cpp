@@ -23,8 +23,10 @@ void WindowTest::TearDown() {
     display_.reset();
 }
 
-void WindowTest::Open(std::function<void(engine::App&)> scenes) {
+void WindowTest::Open(std::function<void(engine::App&)> scenes, int width, int height) {
     window::WindowApp::Config config;
+    config.width = width;
+    config.height = height;
     config.dataDir = data_.str();
     config.seed = 1u;
     config.vsync = false;
@@ -33,8 +35,8 @@ void WindowTest::Open(std::function<void(engine::App&)> scenes) {
     std::string error;
     win_ = window::WindowApp::Open(config, error);
     ASSERT_TRUE(win_) << error;
-    ASSERT_EQ(app().screen().width, 1280);
-    ASSERT_EQ(app().screen().height, 720);
+    ASSERT_EQ(app().screen().width, width);
+    ASSERT_EQ(app().screen().height, height);
 }
 
 void WindowTest::Run(int frames) {

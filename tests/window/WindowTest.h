@@ -21,8 +21,9 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Opens the window (1280 × 720) with these scenes, or the game's when none are given.
-    void Open(std::function<void(engine::App&)> scenes = {});
+    // Opens the window (1280 × 720 unless told) with these scenes, or the game's when none are
+    // given.
+    void Open(std::function<void(engine::App&)> scenes = {}, int width = 1280, int height = 720);
     engine::App& app() { return win_->app(); }
     const window::RenderStats& stats() const { return win_->stats(); }
     // Frames of 1/60 s; each is drawn (and presented, but the last stays readable).

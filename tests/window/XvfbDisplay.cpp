@@ -1,6 +1,7 @@
 #include "XvfbDisplay.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -26,62 +27,58 @@ XvfbDisplay::XvfbDisplay() {
         hadDisplay_ = true;
         previousDisplay_ = d;
     }
-    // Spread the starting number by process so that tests run in parallel pick different ones.
-    int start = 100 + int(::getpid() % 400);
-    for (int attempt = 0; attempt < 40 && pid_ < 0; ++attempt) {
-        int n = start + attempt * 7;
-        // Appended rather than prepended: g++ 12 at -O3 warns falsely on "literal" + string.
-        const std::string number = std::to_string(n);
-        std::string lock = std::string("/tmp/.X").append(number).append("-lock");
-        std::string socket = std::string("/tmp/.X11-unix/X").append(number);
-        if (Exists(lock) || Exists(socket)) continue;
-        std::string display = std::string(":").append(number);
-        pid_t pid = ::fork();
-        if (pid < 0) {
-            error_ = "fork failed";
-            return;
-        }
-        if (pid == 0) {
-            int devnull = ::open("/dev/null", O_RDWR);
-            if (devnull >= 0) {
-                ::dup2(devnull, 1);
-                ::dup2(devnull, 2);
-            }
-            ::execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1280x720x24", "-nolisten",
-                     "tcp", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        // Ready once its socket shows; gone early means the number was taken after all.
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        bool up = false, died = false;
-        while (std::chrono::steady_clock::now() < deadline) {
-            if (Exists(socket)) {
-                up = true;
-                break;
-            }
-            int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == pid) {
-                died = true;
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        if (up) {
-            pid_ = pid;
-            name_ = display;
-            ::setenv("DISPLAY", display.c_str(), 1);
-            return;
-        }
-        if (!died) {
-            ::kill(pid, SIGTERM);
-            ::waitpid(pid, nullptr, 0);
-        }
-        if (died && attempt == 0 && !Exists("/usr/bin/Xvfb")) {
-            error_ = "Xvfb is not installed";
-            return;
-        }
+    if (!Exists("/usr/bin/Xvfb")) {
+        error_ = "Xvfb is not installed";
+        return;
     }
-    if (error_.empty()) error_ = "no Xvfb server could be started";
+    // The server picks a free display number itself and writes it to the pipe once it is ready:
+    // tests running in parallel can never end up on one another's server. Without -noreset it
+    // would restart whenever its last window closed, refusing a test's next window meanwhile.
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        error_ = "pipe failed";
+        return;
+    }
+    pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        error_ = "fork failed";
+        return;
+    }
+    if (pid == 0) {
+        ::close(fds[0]);
+        int devnull = ::open("/dev/null", O_RDWR);
+        if (devnull >= 0) {
+            ::dup2(devnull, 1);
+            ::dup2(devnull, 2);
+        }
+        const std::string fd = std::to_string(fds[1]);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "3000x1600x24",
+                 "-noreset", "-nolisten", "tcp", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string number;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < deadline) {
+        pollfd p{fds[0], POLLIN, 0};
+        if (::poll(&p, 1, 100) <= 0) continue;
+        char c = 0;
+        if (::read(fds[0], &c, 1) != 1) break;  // the server died
+        if (c == '\n') break;
+        number.push_back(c);
+    }
+    ::close(fds[0]);
+    if (number.empty()) {
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+        error_ = "no Xvfb server could be started";
+        return;
+    }
+    pid_ = pid;
+    name_ = ":" + number;
+    ::setenv("DISPLAY", name_.c_str(), 1);
 }
 
 XvfbDisplay::~XvfbDisplay() {
