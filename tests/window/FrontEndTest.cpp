@@ -80,6 +80,33 @@ TEST(ToppleWindow, ScreenshotWritesThePictureOfTheWindowAtItsSize) {
     EXPECT_GT(distinct, 100);
 }
 
+// A screen that draws in well under a millisecond runs at the cap, not as fast as it can.
+TEST(ToppleWindow, FramesAreCappedAtSixtyASecondWithoutVerticalSync) {
+    XvfbDisplay display;
+    ASSERT_TRUE(display.ok()) << display.error();
+    testing_support::TempDir data;
+    RunResult r =
+        RunTopple(kWindowEnv + "DISPLAY=" + display.name(),
+                  "--scene \"Build Scene\" --frames 150 --stats --data-dir " + data.str());
+    ASSERT_EQ(r.code, 0) << r.output;
+    const std::string line = "stats: last second: ";
+    size_t at = r.output.rfind(line);
+    ASSERT_NE(at, std::string::npos) << r.output;
+    size_t fps = r.output.find(" frames, ", at);
+    ASSERT_NE(fps, std::string::npos) << r.output;
+    double rate = std::strtod(r.output.c_str() + fps + 9, nullptr);
+    EXPECT_GT(rate, 40.0) << r.output;
+    EXPECT_LT(rate, 66.0) << r.output;
+}
+
+TEST(ToppleWindow, BadFrameCapsAreRefused) {
+    for (const char* fps : {"-1", "fast", "1001", "60.5"}) {
+        RunResult r = RunTopple("", std::string("--fps ") + fps);
+        EXPECT_EQ(r.code, 2) << fps << ": " << r.output;
+        EXPECT_NE(r.output.find("--fps takes"), std::string::npos) << r.output;
+    }
+}
+
 TEST(ToppleWindow, AScreenshotThatCannotBeWrittenIsAnError) {
     XvfbDisplay display;
     ASSERT_TRUE(display.ok()) << display.error();

@@ -66,8 +66,7 @@ protected:
             << "still in " << app().activeScene().name();
         if (where == Where::Map) {
             app().LoadScene("SelectLevel");
-            ASSERT_TRUE(
-                RunUntil([&] { return app().activeScene().name() == "SelectLevel"; }, 300));
+            ASSERT_TRUE(RunUntil([&] { return app().activeScene().name() == "SelectLevel"; }, 300));
         }
         Run(45);  // layouts settle, pages snap, the building stands
     }
@@ -92,7 +91,8 @@ protected:
             }
             if (rect.width < 1.0f || rect.height < 1.0f) continue;  // scrolled out of its view
             std::string key = PathOf(g->entity());
-            for (int n = 2; out.count(key); ++n) key = PathOf(g->entity()) + "#" + std::to_string(n);
+            for (int n = 2; out.count(key); ++n)
+                key = PathOf(g->entity()) + "#" + std::to_string(n);
             out[key] = {rect, g->entity().GetComponent<engine::Button>() != nullptr && !scrolled};
         }
         return out;
@@ -143,7 +143,8 @@ protected:
         auto allowed = Overlaps(reference);
         std::map<std::string, Rgb> referenceColours;
         std::map<std::string, engine::Vec2> referenceProbes = CornerButtonProbes(reference);
-        for (const auto& [key, at] : referenceProbes) referenceColours[key] = PixelAtScreenPoint(at);
+        for (const auto& [key, at] : referenceProbes)
+            referenceColours[key] = PixelAtScreenPoint(at);
         win_.reset();
 
         for (Shape shape : kShapes) {
@@ -159,8 +160,8 @@ protected:
                 const engine::Rect& r = d.rect;
                 EXPECT_TRUE(r.x >= -1.0f && r.y >= -1.0f && r.max().x <= w + 1.0f &&
                             r.max().y <= h + 1.0f)
-                    << key << " leaves the screen: " << r.x << ", " << r.y << " to "
-                    << r.max().x << ", " << r.max().y;
+                    << key << " leaves the screen: " << r.x << ", " << r.y << " to " << r.max().x
+                    << ", " << r.max().y;
                 EXPECT_TRUE(reference.count(key)) << key << " is drawn here only";
             }
             for (const auto& pair : Overlaps(layout))
@@ -175,9 +176,8 @@ protected:
                 Rgb seen = PixelAtScreenPoint(at), want = colour->second;
                 int difference = std::abs(seen[0] - want[0]) + std::abs(seen[1] - want[1]) +
                                  std::abs(seen[2] - want[2]);
-                EXPECT_LT(difference, 60) << key << " shows " << Describe(seen) << " at "
-                                          << at.x << ", " << at.y << ", not its face "
-                                          << Describe(want);
+                EXPECT_LT(difference, 60) << key << " shows " << Describe(seen) << " at " << at.x
+                                          << ", " << at.y << ", not its face " << Describe(want);
             }
             win_.reset();
         }
