@@ -6,6 +6,7 @@
 #include "engine/core/App.h"
 #include "engine/input/Input.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "game/core/GameManager.h"
 
 namespace game {
@@ -114,9 +115,13 @@ bool cameraMovement::BelowUpperLimit() const {
     return c && t && c->transform().position().y < t->transform().position().y + kHeightAboveTarget;
 }
 
+// The field's origin is its centre: the limit counts from its top, where a ball can start.
 bool cameraMovement::AboveLowerLimit() const {
     const engine::Entity *c = cam.get(), *l = land.get();
-    return c && l && c->transform().position().y > l->transform().position().y + kHeightAboveLand;
+    if (!c || !l) return false;
+    const auto* r = l->GetComponent<engine::MeshRenderer>();
+    const float top = r ? r->bounds().max().y : l->transform().position().y;
+    return c->transform().position().y > top + kHeightAboveLand;
 }
 
 void cameraMovement::Rise(float units) {

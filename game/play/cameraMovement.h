@@ -8,9 +8,10 @@
 namespace game {
 
 // The level's camera controller: orbits the camera about the "Target" and moves it up and down
-// between two height limits, from the movement buttons, the joystick or the arrow keys. An arrow
-// key is a movement button that is always there: its press and release work the same state
-// (the last pressed wins, releasing either stops), and it moves the camera in either scheme.
+// between two height limits (above the Target, and above the top of the Land), from the movement
+// buttons, the joystick or the arrow keys. An arrow key is a movement button that is always there:
+// its press and release work the same state (the last pressed wins, releasing either stops), and it
+// moves the camera in either scheme.
 class cameraMovement : public MonoManager<cameraMovement> {
 public:
     static constexpr const char* kClassName = "cameraMovement";

@@ -89,8 +89,8 @@ TEST_F(CameraControlsTest, HoldingAButtonForASecondOrbitsThirtyTwoDegreesTowardT
 
 TEST_F(CameraControlsTest, UpAndDownStopAtTheHeightLimits) {
     LoadWith(ControllerType::Analog);
-    const float upper = 1.0f + 7.0f;   // Target's height + 7
-    const float lower = -0.5f + 1.0f;  // Land's height + 1
+    const float upper = 1.0f + 7.0f;  // Target's height + 7
+    const float lower = 0.0f + 1.0f;  // the top of the Land (its centre is at -0.5) + 1
     const float step = 4.0f * float(kFrame);
     Hold(Button(2), 3.0);
     EXPECT_GE(cam().position().y, upper);
