@@ -13,7 +13,7 @@
 #include "game/hud/PauseDialog.h"
 #include "game/hud/PowerBar.h"
 #include "game/play/GameController.h"
-#include "game/play/ZovButton.h"
+#include "game/play/ShotCharge.h"
 
 namespace game {
 
@@ -42,15 +42,13 @@ void GameUIController::OnFirstFrame() {
         engine::Log::Warning("GameUIController on " + entity().name() + " has no gameController");
     }
 
-    if (ZovButton* shoot = shootButton.get()) {
-        shoot->AddPointerDownListener([self] {
-            if (self) self->OnShootButtonDown();
-        });
-        shoot->AddPointerUpListener([self] {
-            if (self) self->OnShootButtonUp();
-        });
+    if (ShotCharge* charge = shotCharge.get()) {
+        charge->OnChargeChanged += [self](float fraction) {
+            if (!self) return;
+            if (PowerBar* bar = self->powerBar.get()) bar->SetBarProgress(fraction);
+        };
     } else {
-        engine::Log::Warning("GameUIController on " + entity().name() + " has no shootButton");
+        engine::Log::Warning("GameUIController on " + entity().name() + " has no shotCharge");
     }
     if (engine::Button* pause = pauseButton.get())
         pause->onClick += [self] {
@@ -69,34 +67,6 @@ void GameUIController::OnFirstFrame() {
 
 void GameUIController::OnPauseButtonClicked() {
     if (PauseDialog* dialog = pauseDialog.get()) dialog->Show();
-}
-
-void GameUIController::OnShootButtonDown() {
-    isShooting = true;
-    OnShootingStarted.Invoke();
-    OnShootStarted();
-}
-
-void GameUIController::OnShootButtonUp() {
-    OnShootingEnd.Invoke(shootAmount);
-    isShooting = false;
-}
-
-void GameUIController::OnShootStarted() {
-    if (!powerBarCoroutine.IsRunning()) powerBarCoroutine = StartRoutine(OnPowerBarFill());
-}
-
-engine::Routine GameUIController::OnPowerBarFill() {
-    const float maxSpeed = static_cast<float>(Constants::MAX_SPEED);
-    shootAmount = 0.0f;
-    while (shootAmount < maxSpeed && isShooting) {
-        shootAmount += Constants::SPEED_INCREMENT_PER_FRAME;
-        if (PowerBar* bar = powerBar.get()) bar->SetBarProgress(shootAmount / maxSpeed);
-        co_await engine::WaitForPhysicsStep();
-    }
-    co_await engine::WaitUntil([this] { return !isShooting; });
-    if (PowerBar* bar = powerBar.get()) bar->SetBarProgress(0.0f);
-    powerBarCoroutine = {};
 }
 
 void GameUIController::OnScore(int score) {

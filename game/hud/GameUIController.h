@@ -14,12 +14,12 @@
 #include "game/hud/PauseDialog.h"
 #include "game/hud/PowerBar.h"
 #include "game/play/GameController.h"
-#include "game/play/ZovButton.h"
+#include "game/play/ShotCharge.h"
 
 namespace game {
 
-// The level's heads-up display: score, progress, the shot charge on the shoot button, the
-// success sequence with the life bonus, the level-end dialog and the pause button.
+// The level's heads-up display: score, progress, the shot charge on the power bar, the success
+// sequence with the life bonus, the level-end dialog and the pause button.
 class GameUIController : public engine::Behaviour {
 public:
     engine::Ref<engine::Text> scoreText;
@@ -30,29 +30,20 @@ public:
     engine::Ref<PauseDialog> pauseDialog;
     engine::Ref<engine::Joystick> joystick;
     std::vector<engine::Ref<engine::Entity>> analogControllers;
-    engine::Ref<ZovButton> shootButton;
+    engine::Ref<ShotCharge> shotCharge;
     engine::Ref<engine::Button> pauseButton;
     engine::Ref<GameController> gameController;
     engine::RoutineHandle levelSuccessCoroutine;
-    engine::RoutineHandle powerBarCoroutine;
-    engine::Event<> OnShootingStarted;
-    engine::Event<float> OnShootingEnd;
-    float shootAmount = 0.0f;
-    bool isShooting = false;
 
     static constexpr double kBonusDelaySeconds = 3.0;
     static constexpr double kDialogDelaySeconds = 1.0;
 
     void OnPauseButtonClicked();
-    void OnShootButtonDown();
-    void OnShootButtonUp();
-    void OnShootStarted();
     void OnScore(int score);
     void OnProgress(float progress);
     void OnGameSuccess(int score);
     void OnGameFail();
     engine::Routine LevelSuccessScore(int score);
-    engine::Routine OnPowerBarFill();
 
     void OnFirstFrame() override;
 

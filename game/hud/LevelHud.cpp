@@ -1,10 +1,8 @@
 #include "game/hud/LevelHud.h"
 
-#include <set>
 #include <string>
 
 #include "engine/core/App.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -13,20 +11,23 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WidgetFactory.h"
+#include "game/hud/CurrentLevelIndicator.h"
 #include "game/hud/GameUIController.h"
 #include "game/hud/LevelEndDialog.h"
 #include "game/hud/LevelProgressBar.h"
 #include "game/hud/LiveItem.h"
 #include "game/hud/LiveItemContent.h"
+#include "game/hud/NextLevelIndicator.h"
 #include "game/hud/PauseDialog.h"
 #include "game/hud/PowerBar.h"
 #include "game/hud/RowLayout.h"
-#include "game/menu/CurrentLevelIndicator.h"
-#include "game/menu/NextLevelIndicator.h"
 #include "game/play/FixedJoystick.h"
 #include "game/play/MovementButton.h"
-#include "game/play/PlayerController.h"
+#include "game/play/ShotCharge.h"
 #include "game/play/ZovButton.h"
+#include "game/ui/Pictures.h"
+#include "game/ui/Theme.h"
+#include "game/ui/Widgets.h"
 
 namespace game {
 namespace {
@@ -36,97 +37,19 @@ using engine::Entity;
 using engine::Vec2;
 namespace widgets = engine::widgets;
 
-const Color kWhite{1.0f};
-const Color kDim{0.0f, 0.0f, 0.0f, 0.55f};
-
-// Pictures by name (none asked for: a plain colour); the missing ones are named in one log line
-// when the HUD is done.
-class Pictures {
-public:
-    std::shared_ptr<engine::Picture> Get(const std::string& name) {
-        auto p = engine::app().resources().Load<engine::Picture>(name);
-        if (!p) missing_.insert(name);
-        return p;
-    }
-    void Report(const std::string& scene) const {
-        if (missing_.empty()) return;
-        std::string names;
-        for (const auto& n : missing_) names += (names.empty() ? "" : ", ") + n;
-        engine::Log::Warning("HUD of " + scene +
-                             ": pictures missing, drawn as plain rectangles: " + names);
-    }
-
-private:
-    std::set<std::string> missing_;
-};
-
-void Anchor(Entity& e, Vec2 anchor) {
-    auto* r = e.GetComponent<engine::RectTransform>();
-    r->anchorMin = r->anchorMax = anchor;
-}
-
-void Stretch(Entity& e) {
-    auto* r = e.GetComponent<engine::RectTransform>();
-    r->anchorMin = Vec2(0.0f);
-    r->anchorMax = Vec2(1.0f);
-    r->sizeDelta = Vec2(0.0f);
-    r->anchoredPosition = Vec2(0.0f);
-}
-
-Entity& PictureImage(Pictures& pictures, engine::Transform& parent, std::string name,
-                     const std::string& picture, Vec2 position, Vec2 size, Color fallback,
-                     bool catchesPointer = false) {
-    Entity& e = widgets::CreateImage(parent, std::move(name), position, size, kWhite);
-    auto* image = e.GetComponent<engine::Image>();
-    if (!picture.empty()) image->picture = pictures.Get(picture);
-    if (!image->picture) image->color = fallback;
-    image->raycastTarget = catchesPointer;
-    return e;
-}
-
-engine::Text& Label(engine::Transform& parent, std::string name, std::string text, Vec2 position,
-                    Vec2 size, int fontSize) {
-    Entity& e =
-        widgets::CreateText(parent, std::move(name), std::move(text), position, size, fontSize);
-    auto* label = e.GetComponent<engine::Text>();
-    label->alignment = engine::TextAnchor::MiddleCenter;
-    label->color = kWhite;
-    return *label;
-}
-
-// A button drawn by its picture, or by a coloured rectangle with its label when the picture is
-// missing.
-template <class B>
-B& PictureButton(Pictures& pictures, engine::Transform& parent, std::string name,
-                 const std::string& picture, const std::string& label, Vec2 position, Vec2 size,
-                 Color fallback) {
-    auto pic = pictures.Get(picture);
-    Entity& e = widgets::CreateButton<B>(parent, std::move(name), pic ? "" : label, position, size);
-    auto* image = e.GetComponent<engine::Image>();
-    image->picture = pic;
-    if (!pic) image->color = fallback;
-    if (auto* text = e.transform().childCount()
-                         ? e.transform().GetChild(0).entity().GetComponent<engine::Text>()
-                         : nullptr) {
-        text->color = kWhite;
-        text->fontSize = 24;
-    }
-    return *e.GetComponent<B>();
-}
-
-LevelProgressBar& BuildProgressBar(Pictures& pictures, engine::Transform& root) {
-    Entity& bar = PictureImage(pictures, root, "LevelProgressBar", "", Vec2(0.0f, -100.0f),
-                               Vec2(420.0f, 26.0f), Color(0.1f, 0.1f, 0.12f, 0.7f));
-    Anchor(bar, Vec2(0.5f, 1.0f));
-    Entity& fill = PictureImage(pictures, bar.transform(), "Fill", "", Vec2(0.0f), Vec2(0.0f),
-                                Color(0.35f, 0.8f, 0.3f, 1.0f));
-    Stretch(fill);
+LevelProgressBar& BuildProgressBar(engine::Transform& root) {
+    Entity& bar = ui::CreatePicture(root, "LevelProgressBar", nullptr, Vec2(0.0f, -100.0f),
+                                    Vec2(420.0f, 26.0f), Color(0.1f, 0.1f, 0.12f, 0.7f));
+    ui::Anchor(bar, Vec2(0.5f, 1.0f));
+    Entity& fill = ui::CreatePicture(bar.transform(), "Fill", nullptr, Vec2(0.0f), Vec2(0.0f),
+                                     Color(0.35f, 0.8f, 0.3f, 1.0f));
+    ui::Stretch(fill);
     auto* fillImage = fill.GetComponent<engine::Image>();
     fillImage->type = engine::Image::Type::Filled;
     fillImage->fillMethod = engine::Image::FillMethod::Horizontal;
     fillImage->SetFillAmount(0.0f);
-    engine::Text& percentage =
-        Label(bar.transform(), "BarPercentageText", "", Vec2(0.0f), Vec2(420.0f, 26.0f), 18);
+    engine::Text& percentage = ui::CreateLabel(bar.transform(), "BarPercentageText", "", Vec2(0.0f),
+                                               Vec2(420.0f, 26.0f), 18, Theme::hudText);
 
     auto& progress = bar.AddComponent<LevelProgressBar>();
     progress.fillBar = fillImage;
@@ -134,13 +57,13 @@ LevelProgressBar& BuildProgressBar(Pictures& pictures, engine::Transform& root) 
     return progress;
 }
 
-PowerBar& BuildPowerBar(Pictures& pictures, engine::Transform& root) {
-    Entity& bar = PictureImage(pictures, root, "PowerBar", "", Vec2(-290.0f, 160.0f),
-                               Vec2(36.0f, 230.0f), Color(0.1f, 0.1f, 0.12f, 0.7f));
-    Anchor(bar, Vec2(1.0f, 0.0f));
-    Entity& fill = PictureImage(pictures, bar.transform(), "Fill", "", Vec2(0.0f), Vec2(0.0f),
-                                Color(0.95f, 0.55f, 0.15f, 1.0f));
-    Stretch(fill);
+PowerBar& BuildPowerBar(engine::Transform& root) {
+    Entity& bar = ui::CreatePicture(root, "PowerBar", nullptr, Vec2(-290.0f, 160.0f),
+                                    Vec2(36.0f, 230.0f), Color(0.1f, 0.1f, 0.12f, 0.7f));
+    ui::Anchor(bar, Vec2(1.0f, 0.0f));
+    Entity& fill = ui::CreatePicture(bar.transform(), "Fill", nullptr, Vec2(0.0f), Vec2(0.0f),
+                                     Color(0.95f, 0.55f, 0.15f, 1.0f));
+    ui::Stretch(fill);
     // Shown only: no graphic catches the pointer, so a finger cannot set the charge.
     auto& slider = bar.AddComponent<engine::Slider>();
     slider.direction = engine::Slider::Direction::BottomToTop;
@@ -160,7 +83,7 @@ LiveItemContent& BuildLives(Pictures& pictures, engine::Transform& root,
     const float width = icon.x * 5 + spacing * 4;
     Entity& row = widgets::CreatePanel(root, "LiveItemContent", Vec2(40.0f + width * 0.5f, -50.0f),
                                        Vec2(width, icon.y));
-    Anchor(row, Vec2(0.0f, 1.0f));
+    ui::Anchor(row, Vec2(0.0f, 1.0f));
     row.AddComponent<RowLayout>().spacing = spacing;
 
     // The icon template: an empty life with the full one laid over it.
@@ -172,12 +95,12 @@ LiveItemContent& BuildLives(Pictures& pictures, engine::Transform& root,
     auto& rect = item.AddComponent<engine::RectTransform>();
     rect.sizeDelta = icon;
     auto& back = item.AddComponent<engine::Image>();
-    back.picture = pictures.Get("life_empty");
+    back.picture = pictures.Find("life_empty");
     if (!back.picture) back.color = Color(0.3f, 0.3f, 0.3f, 0.8f);
     back.raycastTarget = false;
-    Entity& full = PictureImage(pictures, item.transform(), "Fill", "life_full", Vec2(0.0f),
-                                Vec2(0.0f), Color(0.9f, 0.2f, 0.2f, 1.0f));
-    Stretch(full);
+    Entity& full = ui::CreatePicture(item.transform(), "Fill", pictures.Find("life_full"),
+                                     Vec2(0.0f), Vec2(0.0f), Color(0.9f, 0.2f, 0.2f, 1.0f));
+    ui::Stretch(full);
     auto& life = item.AddComponent<LiveItem>();
     life.fillImage = full.GetComponent<engine::Image>();
 
@@ -191,21 +114,22 @@ FixedJoystick& BuildJoystick(Pictures& pictures, engine::Transform& root) {
     Entity& stick =
         widgets::CreatePanel(root, "Joystick", Vec2(190.0f, 190.0f), Vec2(280.0f, 280.0f));
     stick.SetActive(false);
-    Anchor(stick, Vec2(0.0f, 0.0f));
+    ui::Anchor(stick, Vec2(0.0f, 0.0f));
     auto& base = stick.AddComponent<engine::Image>();
-    base.picture = pictures.Get("joystick_base");
+    base.picture = pictures.Find("joystick_base");
     if (!base.picture) base.color = Color(1.0f, 1.0f, 1.0f, 0.35f);
     const char* names[] = {"JoystickFocusTL", "JoystickFocusTR", "JoystickFocusBL",
                            "JoystickFocusBR"};
     const Vec2 offsets[] = {{-70.0f, 70.0f}, {70.0f, 70.0f}, {-70.0f, -70.0f}, {70.0f, -70.0f}};
     Entity* markers[4];
     for (int i = 0; i < 4; ++i) {
-        markers[i] = &PictureImage(pictures, stick.transform(), names[i], "", offsets[i],
-                                   Vec2(140.0f, 140.0f), Color(1.0f, 0.9f, 0.3f, 0.45f));
+        markers[i] = &ui::CreatePicture(stick.transform(), names[i], nullptr, offsets[i],
+                                        Vec2(140.0f, 140.0f), Color(1.0f, 0.9f, 0.3f, 0.45f));
         markers[i]->SetActive(false);
     }
-    Entity& handle = PictureImage(pictures, stick.transform(), "Handle", "joystick_knob",
-                                  Vec2(0.0f), Vec2(110.0f, 110.0f), Color(1.0f, 1.0f, 1.0f, 0.8f));
+    Entity& handle =
+        ui::CreatePicture(stick.transform(), "Handle", pictures.Find("joystick_knob"), Vec2(0.0f),
+                          Vec2(110.0f, 110.0f), Color(1.0f, 1.0f, 1.0f, 0.8f));
     auto& joystick = stick.AddComponent<FixedJoystick>();
     joystick.handle = handle.GetComponent<engine::RectTransform>();
     joystick.joystickFocusTL = markers[0];
@@ -217,47 +141,51 @@ FixedJoystick& BuildJoystick(Pictures& pictures, engine::Transform& root) {
 
 // Dark text on the light panel picture; white on the dark rectangle drawn without it.
 Color PanelTextColor(Pictures& pictures) {
-    return pictures.Get("panel") ? Color(0.3f, 0.2f, 0.1f, 1.0f) : kWhite;
+    return pictures.Find("panel") ? Theme::hudPanelText : Theme::hudText;
 }
 
 LevelEndDialog& BuildLevelEndDialog(Pictures& pictures, engine::Transform& root,
                                     GameController& controller) {
-    Entity& dialog = widgets::CreateImage(root, "LevelEndDialog", Vec2(0.0f), Vec2(0.0f), kDim);
+    Entity& dialog =
+        widgets::CreateImage(root, "LevelEndDialog", Vec2(0.0f), Vec2(0.0f), Theme::hudShade);
     dialog.SetActive(false);
-    Stretch(dialog);  // the dimmed backdrop takes every touch while the dialog is open
-    PictureImage(pictures, dialog.transform(), "Panel", "panel", Vec2(0.0f, -10.0f),
-                 Vec2(640.0f, 460.0f), Color(0.15f, 0.2f, 0.3f, 0.95f), true);
+    ui::Stretch(dialog);  // the dimmed backdrop takes every touch while the dialog is open
+    ui::CreatePicture(dialog.transform(), "Panel", pictures.Find("panel"), Vec2(0.0f, -10.0f),
+                      Vec2(640.0f, 460.0f), Theme::hudPanel, true);
     Entity& ribbon =
-        PictureImage(pictures, dialog.transform(), "Ribbon", "ribbon", Vec2(0.0f, 215.0f),
-                     Vec2(520.0f, 110.0f), Color(0.85f, 0.2f, 0.2f, 1.0f));
+        ui::CreatePicture(dialog.transform(), "Ribbon", pictures.Find("ribbon"), Vec2(0.0f, 215.0f),
+                          Vec2(520.0f, 110.0f), Color(0.85f, 0.2f, 0.2f, 1.0f));
     Entity& stars =
         widgets::CreatePanel(dialog.transform(), "Stars", Vec2(0.0f, 125.0f), Vec2(300.0f, 90.0f));
     for (int i = 0; i < 3; ++i)
-        PictureImage(pictures, stars.transform(), "Star", "star_full",
-                     Vec2(-100.0f + 100.0f * i, i == 1 ? 10.0f : 0.0f), Vec2(84.0f, 84.0f),
-                     Color(1.0f, 0.85f, 0.2f, 1.0f));
-    engine::Text& message = Label(dialog.transform(), "LevelEndMessageText", "", Vec2(0.0f, 0.0f),
-                                  Vec2(580.0f, 170.0f), 30);
+        ui::CreatePicture(stars.transform(), "Star", pictures.Find("star_full"),
+                          Vec2(-100.0f + 100.0f * i, i == 1 ? 10.0f : 0.0f), Vec2(84.0f, 84.0f),
+                          Color(1.0f, 0.85f, 0.2f, 1.0f));
+    engine::Text& message =
+        ui::CreateLabel(dialog.transform(), "LevelEndMessageText", "", Vec2(0.0f, 0.0f),
+                        Vec2(580.0f, 170.0f), 30, Theme::hudText);
     message.color = PanelTextColor(pictures);
     // The ribbon carries this level's number on its left end and the next one's on its right.
-    Label(ribbon.transform(), "CurrentLevelText", "", Vec2(-205.0f, 5.0f), Vec2(80.0f, 60.0f), 40)
+    ui::CreateLabel(ribbon.transform(), "CurrentLevelText", "", Vec2(-205.0f, 5.0f),
+                    Vec2(80.0f, 60.0f), 40, Theme::hudText)
         .entity()
         .AddComponent<CurrentLevelIndicator>();
-    Label(ribbon.transform(), "NextLevelText", "", Vec2(205.0f, 5.0f), Vec2(80.0f, 60.0f), 40)
+    ui::CreateLabel(ribbon.transform(), "NextLevelText", "", Vec2(205.0f, 5.0f), Vec2(80.0f, 60.0f),
+                    40, Theme::hudText)
         .entity()
         .AddComponent<NextLevelIndicator>();
 
     const Vec2 size(150.0f, 90.0f);
-    const Color fallback(0.25f, 0.55f, 0.85f, 1.0f);
-    auto& restart = PictureButton<engine::Button>(pictures, dialog.transform(), "RestartButton",
-                                                  "button_restart", "Restart", Vec2(0.0f, -165.0f),
-                                                  size, fallback);
-    auto& menu =
-        PictureButton<engine::Button>(pictures, dialog.transform(), "MainMenuButton", "button_menu",
-                                      "Menu", Vec2(-200.0f, -165.0f), size, fallback);
-    auto& next =
-        PictureButton<engine::Button>(pictures, dialog.transform(), "NextLevelButton",
-                                      "button_next", "Next", Vec2(200.0f, -165.0f), size, fallback);
+    const Color fallback = Theme::hudButton;
+    auto& restart = ui::CreatePictureButton<engine::Button>(
+        dialog.transform(), "RestartButton", pictures.Find("button_restart"), "Restart",
+        Vec2(0.0f, -165.0f), size, fallback);
+    auto& menu = ui::CreatePictureButton<engine::Button>(dialog.transform(), "MainMenuButton",
+                                                         pictures.Find("button_menu"), "Menu",
+                                                         Vec2(-200.0f, -165.0f), size, fallback);
+    auto& next = ui::CreatePictureButton<engine::Button>(dialog.transform(), "NextLevelButton",
+                                                         pictures.Find("button_next"), "Next",
+                                                         Vec2(200.0f, -165.0f), size, fallback);
 
     auto& d = dialog.AddComponent<LevelEndDialog>();
     d.nextLevelButton = &next;
@@ -271,24 +199,26 @@ LevelEndDialog& BuildLevelEndDialog(Pictures& pictures, engine::Transform& root,
 }
 
 PauseDialog& BuildPauseDialog(Pictures& pictures, engine::Transform& root) {
-    Entity& dialog = widgets::CreateImage(root, "PauseDialog", Vec2(0.0f), Vec2(0.0f), kDim);
+    Entity& dialog =
+        widgets::CreateImage(root, "PauseDialog", Vec2(0.0f), Vec2(0.0f), Theme::hudShade);
     dialog.SetActive(false);
-    Stretch(dialog);
-    PictureImage(pictures, dialog.transform(), "Panel", "panel", Vec2(0.0f), Vec2(560.0f, 400.0f),
-                 Color(0.15f, 0.2f, 0.3f, 0.95f), true);
+    ui::Stretch(dialog);
+    ui::CreatePicture(dialog.transform(), "Panel", pictures.Find("panel"), Vec2(0.0f),
+                      Vec2(560.0f, 400.0f), Theme::hudPanel, true);
     engine::Text& name =
-        Label(dialog.transform(), "LevelNameText", "", Vec2(0.0f, 130.0f), Vec2(480.0f, 70.0f), 40);
+        ui::CreateLabel(dialog.transform(), "LevelNameText", "", Vec2(0.0f, 130.0f),
+                        Vec2(480.0f, 70.0f), 40, Theme::hudText);
     name.color = PanelTextColor(pictures);
-    const Color fallback(0.25f, 0.55f, 0.85f, 1.0f);
-    auto& resume = PictureButton<engine::Button>(pictures, dialog.transform(), "ContinueButton",
-                                                 "button_play", "Continue", Vec2(0.0f, 20.0f),
-                                                 Vec2(220.0f, 100.0f), fallback);
-    auto& restart = PictureButton<engine::Button>(
-        pictures, dialog.transform(), "PauseRestartButton", "button_restart", "Restart",
+    const Color fallback = Theme::hudButton;
+    auto& resume = ui::CreatePictureButton<engine::Button>(
+        dialog.transform(), "ContinueButton", pictures.Find("button_play"), "Continue",
+        Vec2(0.0f, 20.0f), Vec2(220.0f, 100.0f), fallback);
+    auto& restart = ui::CreatePictureButton<engine::Button>(
+        dialog.transform(), "PauseRestartButton", pictures.Find("button_restart"), "Restart",
         Vec2(-110.0f, -115.0f), Vec2(150.0f, 90.0f), fallback);
-    auto& menu = PictureButton<engine::Button>(pictures, dialog.transform(), "PauseMainMenuButton",
-                                               "button_menu", "Menu", Vec2(110.0f, -115.0f),
-                                               Vec2(150.0f, 90.0f), fallback);
+    auto& menu = ui::CreatePictureButton<engine::Button>(
+        dialog.transform(), "PauseMainMenuButton", pictures.Find("button_menu"), "Menu",
+        Vec2(110.0f, -115.0f), Vec2(150.0f, 90.0f), fallback);
     auto& d = dialog.AddComponent<PauseDialog>();
     d.continueButton = &resume;
     d.restartButton = &restart;
@@ -299,7 +229,8 @@ PauseDialog& BuildPauseDialog(Pictures& pictures, engine::Transform& root) {
 
 }  // namespace
 
-LevelHud BuildLevelHud(engine::Scene& scene, GameController& gameController) {
+LevelHud BuildLevelHud(engine::Scene& scene, GameController& gameController,
+                       ShotCharge& shotCharge) {
     LevelHud hud;
     Pictures pictures;
     Entity& canvas = widgets::CreateCanvas(scene, "HUD", Vec2(1280.0f, 720.0f), 0.5f);
@@ -307,27 +238,27 @@ LevelHud BuildLevelHud(engine::Scene& scene, GameController& gameController) {
     hud.canvas = &canvas;
 
     // Drawing order is child order: the crosshair and the controls under the dialogs.
-    Entity& crosshair = PictureImage(pictures, root, "Crosshair", "crosshair", Vec2(0.0f),
-                                     Vec2(56.0f, 56.0f), Color(1.0f, 1.0f, 1.0f, 0.8f));
+    Entity& crosshair = ui::CreatePicture(root, "Crosshair", pictures.Find("crosshair"), Vec2(0.0f),
+                                          Vec2(56.0f, 56.0f), Color(1.0f, 1.0f, 1.0f, 0.8f));
     hud.crosshair = &crosshair;
 
-    engine::Text& score =
-        Label(root, "ScoreText", "0", Vec2(0.0f, -45.0f), Vec2(420.0f, 60.0f), 40);
-    Anchor(score.entity(), Vec2(0.5f, 1.0f));
+    engine::Text& score = ui::CreateLabel(root, "ScoreText", "0", Vec2(0.0f, -45.0f),
+                                          Vec2(420.0f, 60.0f), 40, Theme::hudText);
+    ui::Anchor(score.entity(), Vec2(0.5f, 1.0f));
     hud.scoreText = &score;
-    hud.levelProgressBar = &BuildProgressBar(pictures, root);
+    hud.levelProgressBar = &BuildProgressBar(root);
     hud.liveItemContent = &BuildLives(pictures, root, gameController);
-    hud.powerBar = &BuildPowerBar(pictures, root);
+    hud.powerBar = &BuildPowerBar(root);
 
-    auto& shoot = PictureButton<ZovButton>(pictures, root, "ShootButton", "button_shoot", "Shoot",
-                                           Vec2(-150.0f, 160.0f), Vec2(200.0f, 200.0f),
-                                           Color(0.85f, 0.25f, 0.2f, 1.0f));
-    Anchor(shoot.entity(), Vec2(1.0f, 0.0f));
+    auto& shoot = ui::CreatePictureButton<ZovButton>(
+        root, "ShootButton", pictures.Find("button_shoot"), "Shoot", Vec2(-150.0f, 160.0f),
+        Vec2(200.0f, 200.0f), Color(0.85f, 0.25f, 0.2f, 1.0f));
+    ui::Anchor(shoot.entity(), Vec2(1.0f, 0.0f));
     hud.shootButton = &shoot;
-    auto& pause = PictureButton<engine::Button>(pictures, root, "PauseButton", "button_pause", "II",
-                                                Vec2(-60.0f, -60.0f), Vec2(90.0f, 90.0f),
-                                                Color(0.25f, 0.55f, 0.85f, 1.0f));
-    Anchor(pause.entity(), Vec2(1.0f, 1.0f));
+    auto& pause = ui::CreatePictureButton<engine::Button>(
+        root, "PauseButton", pictures.Find("button_pause"), "II", Vec2(-60.0f, -60.0f),
+        Vec2(90.0f, 90.0f), Theme::hudButton);
+    ui::Anchor(pause.entity(), Vec2(1.0f, 1.0f));
     hud.pauseButton = &pause.entity();
 
     struct Arrow {
@@ -344,11 +275,11 @@ LevelHud BuildLevelHud(engine::Scene& scene, GameController& gameController) {
     };
     const Vec2 cluster(190.0f, 190.0f);
     for (const Arrow& a : arrows) {
-        auto& button = PictureButton<MovementButton>(pictures, root, a.name, a.picture, a.label,
-                                                     cluster + a.offset, Vec2(100.0f, 100.0f),
-                                                     Color(1.0f, 1.0f, 1.0f, 0.45f));
+        auto& button = ui::CreatePictureButton<MovementButton>(
+            root, a.name, pictures.Find(a.picture), a.label, cluster + a.offset,
+            Vec2(100.0f, 100.0f), Color(1.0f, 1.0f, 1.0f, 0.45f));
         button.buttonDirection = a.direction;
-        Anchor(button.entity(), Vec2(0.0f, 0.0f));
+        ui::Anchor(button.entity(), Vec2(0.0f, 0.0f));
         button.entity().SetActive(false);
         hud.movementButtons.emplace_back(&button);
     }
@@ -365,22 +296,13 @@ LevelHud BuildLevelHud(engine::Scene& scene, GameController& gameController) {
     ui.pauseDialog = hud.pauseDialog;
     ui.joystick = hud.joystick;
     for (const auto& b : hud.movementButtons) ui.analogControllers.emplace_back(&b->entity());
-    ui.shootButton = hud.shootButton;
+    ui.shotCharge = &shotCharge;
     ui.pauseButton = &pause;
     ui.gameController = &gameController;
     hud.ui = &ui;
 
-    pictures.Report(scene.name());
+    pictures.Report("HUD of " + scene.name());
     return hud;
-}
-
-Level BuildLevel(engine::Scene& scene, const LevelPlaySettings& settings) {
-    Level level;
-    level.play = BuildLevelPlay(scene, settings);
-    level.hud = BuildLevelHud(scene, *level.play.gameController);
-    if (PlayerController* player = level.play.playerController.get())
-        player->gameUIController = level.hud.ui;
-    return level;
 }
 
 }  // namespace game

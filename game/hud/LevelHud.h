@@ -14,8 +14,8 @@
 #include "game/hud/PowerBar.h"
 #include "game/play/FixedJoystick.h"
 #include "game/play/GameController.h"
-#include "game/play/LevelPlay.h"
 #include "game/play/MovementButton.h"
+#include "game/play/ShotCharge.h"
 #include "game/play/ZovButton.h"
 
 namespace game {
@@ -44,18 +44,11 @@ struct LevelHud {
 };
 
 // Builds the HUD canvas of a level (laid out for a phone held in landscape, on a 1280 × 720
-// reference) driven by `gameController`. Both control sets and both dialogs start hidden; the
-// HUD controller shows the controls the player chose on its first frame. Pictures are taken by
-// name from the resources; a missing one is logged and drawn as a plain rectangle.
-LevelHud BuildLevelHud(engine::Scene& scene, GameController& gameController);
-
-// The play entities and the HUD of a level, wired together.
-struct Level {
-    LevelPlay play;
-    LevelHud hud;
-};
-
-// What a level's builder calls once it has added "Land", "Target" and the blocks.
-Level BuildLevel(engine::Scene& scene, const LevelPlaySettings& settings = {});
+// reference) driven by `gameController`, its power bar showing `shotCharge`. Both control sets and
+// both dialogs start hidden; the HUD controller shows the controls the player chose on its first
+// frame. Pictures are taken by name from the resources; a missing one is logged and drawn as a
+// plain rectangle.
+LevelHud BuildLevelHud(engine::Scene& scene, GameController& gameController,
+                       ShotCharge& shotCharge);
 
 }  // namespace game

@@ -21,11 +21,11 @@
 #include "engine/ui/RectTransform.h"
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
-#include "game/hud/GameUIController.h"
 #include "game/levels/LevelBuilder.h"
 #include "game/levels/LevelTuning.h"
 #include "game/play/Cannon.h"
 #include "game/play/GameController.h"
+#include "game/play/ShotCharge.h"
 #include "game/play/cameraMovement.h"
 #include "game/play/newMovementScript.h"
 #endif
@@ -107,13 +107,13 @@ public:
         for (int i = 0; i < 10 && app_.activeScene().name() != scene; ++i) Frame();
         Frames(2);
         controller_ = app_.FindFirst<GameController>();
-        ui_ = app_.FindFirst<GameUIController>();
+        charge_ = app_.FindFirst<ShotCharge>();
         cannon_ = app_.FindFirst<Cannon>();
         drag_ = app_.FindFirst<newMovementScript>();
         orbit_ = app_.FindFirst<cameraMovement>();
         camera_ = app_.Find("Main Camera");
-        if (app_.activeScene().name() != scene || !controller_ || !ui_ || !cannon_ || !camera_ ||
-            !drag_ || !orbit_) {
+        if (app_.activeScene().name() != scene || !controller_ || !charge_ || !cannon_ ||
+            !camera_ || !drag_ || !orbit_) {
             engine::Log::Error("The bot cannot play " + scene + ": its scene is incomplete");
             return false;
         }
@@ -258,7 +258,7 @@ public:
         if (!shootAt) return;
         finger_.Press(*shootAt);
         Frames(chargeFrames);
-        const float power = ui_->shootAmount;
+        const float power = charge_->shootAmount;
         finger_.Release(*shootAt);
         Frame();
         // Let the building settle, or stop early once it has been won.
@@ -309,7 +309,7 @@ private:
     int frames_ = 0;
     float ballMass_ = 1.0f;
     engine::Ref<GameController> controller_;
-    engine::Ref<GameUIController> ui_;
+    engine::Ref<ShotCharge> charge_;
     engine::Ref<Cannon> cannon_;
     engine::Ref<newMovementScript> drag_;
     engine::Ref<cameraMovement> orbit_;

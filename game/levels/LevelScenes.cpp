@@ -3,9 +3,7 @@
 #include <cmath>
 
 #include "game/core/Constants.h"
-#if TOPPLE_LEVELS_PLAYABLE
-#include "game/hud/LevelHud.h"
-#endif
+#include "game/levels/Level.h"
 #include "game/levels/LevelFile.h"
 
 namespace game {
@@ -20,7 +18,6 @@ BuiltLevel LevelScenes::Build(engine::Scene& scene, int level) {
     const LevelData data = LevelFile::Read(LevelFile::PathOf(level));
     const LevelTuning tuning = LevelTuning::Load();
     BuiltLevel built = LevelBuilder::Build(scene, data, tuning);
-#if TOPPLE_LEVELS_PLAYABLE
     LevelPlaySettings settings;
     settings.cameraPosition = CameraStart(data.layout, built);
     settings.ballRadius = tuning.ballRadius;
@@ -28,7 +25,6 @@ BuiltLevel LevelScenes::Build(engine::Scene& scene, int level) {
     settings.ballDrag = tuning.ballDrag;
     settings.fieldHalfSize = tuning.fieldSize * 0.5f;
     BuildLevel(scene, settings);
-#endif
     return built;
 }
 

@@ -182,8 +182,9 @@ LevelPlay BuildLevelPlay(engine::Scene& scene, const LevelPlaySettings& settings
     shooter.gameController = play.gameController;
     shooter.ballPrototype = play.ballPrototype;
     shooter.cannon = play.cannon;
-    shooter.gameUIController = settings.gameUIController;
+    shooter.shotCharge = &player.AddComponent<ShotCharge>();
     play.playerController = &shooter;
+    play.shotCharge = shooter.shotCharge;
     return play;
 }
 

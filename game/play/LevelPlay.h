@@ -7,11 +7,11 @@
 #include "engine/core/Object.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
-#include "game/hud/GameUIController.h"
 #include "game/play/Ball.h"
 #include "game/play/Cannon.h"
 #include "game/play/GameController.h"
 #include "game/play/PlayerController.h"
+#include "game/play/ShotCharge.h"
 #include "game/play/cameraMovement.h"
 #include "game/play/newMovementScript.h"
 
@@ -28,13 +28,13 @@ struct LevelPlaySettings {
     float fieldHalfSize = 60.0f;    // balls past this distance from the origin go back to the pool
     float collecterDepth = -10.0f;  // and so do balls that fall this far below the field's top
     float dragSpeed = 7.0f;         // newMovementScript: degrees per pixel-second of finger drag
-    engine::Ref<GameUIController> gameUIController;  // may be set later on the PlayerController
 };
 
 // The play entities of a level, for the scene's builder to reach.
 struct LevelPlay {
     engine::Ref<GameController> gameController;
     engine::Ref<PlayerController> playerController;
+    engine::Ref<ShotCharge> shotCharge;  // its shootButton is the HUD's to set
     engine::Ref<Cannon> cannon;
     engine::Ref<Ball> ballPrototype;  // a template
     engine::Ref<engine::Entity> mainCamera;
@@ -48,8 +48,9 @@ struct LevelPlay {
 // Builds, in a level scene that already holds "Land", "Target" and the blocks: the "Main Camera"
 // (camera, cameraMovement, newMovementScript) with the cannon and its muzzle point as children,
 // the ball template, the "BallCollecter" volumes, the "GameController" and the
-// "PlayerController". Every BuildingDamageObserver of the scene without a controller (and "Land",
-// which gets one if it has none) is linked to the new GameController.
+// "PlayerController" (with the ShotCharge it fires with). Every BuildingDamageObserver of the scene
+// without a controller (and "Land", which gets one if it has none) is linked to the new
+// GameController.
 LevelPlay BuildLevelPlay(engine::Scene& scene, const LevelPlaySettings& settings = {});
 
 }  // namespace game

@@ -8,10 +8,10 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
-#include "game/hud/GameUIController.h"
 #include "game/play/Ball.h"
 #include "game/play/Cannon.h"
 #include "game/play/GameController.h"
+#include "game/play/ShotCharge.h"
 
 namespace game {
 namespace {
@@ -28,14 +28,14 @@ void PlayerController::OnFirstFrame() {
     gameManager = GameManager::Instance();
     playerCam = engine::Camera::main();
     PopulateBallPool();
-    if (GameUIController* ui = gameUIController.get()) {
+    if (ShotCharge* charge = shotCharge.get()) {
         engine::Ref<PlayerController> self(this);
-        ui->OnShootingEnd += [self](float power) {
+        charge->OnShootingEnd += [self](float power) {
             if (self) self->OnShoot(power);
         };
     } else {
         engine::Log::Warning("PlayerController on " + entity().name() +
-                             " has no gameUIController; it cannot shoot");
+                             " has no shotCharge; it cannot shoot");
     }
 }
 

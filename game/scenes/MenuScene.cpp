@@ -12,18 +12,16 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/ui/Button.h"
-#include "engine/ui/Image.h"
-#include "engine/ui/Slider.h"
-#include "engine/ui/Text.h"
-#include "engine/ui/Toggle.h"
 #include "engine/ui/WidgetFactory.h"
 #include "game/core/TimeScale.h"
 #include "game/menu/CtrPanel.h"
 #include "game/menu/MenuCameraAnimation.h"
-#include "game/menu/MenuPictures.h"
 #include "game/menu/MenuRandomizer.h"
 #include "game/menu/SettingsDialog.h"
 #include "game/menu/UIController.h"
+#include "game/ui/Pictures.h"
+#include "game/ui/Theme.h"
+#include "game/ui/Widgets.h"
 
 namespace game {
 
@@ -35,80 +33,6 @@ using engine::Transform;
 using engine::Vec2;
 using engine::Vec3;
 namespace widgets = engine::widgets;
-
-const Color kButtonColor{0.95f, 0.78f, 0.30f, 1.0f};
-const Color kLight{0.96f, 0.96f, 0.96f, 1.0f};
-const Color kDark{0.20f, 0.18f, 0.22f, 1.0f};
-
-engine::Button& MakeButton(Transform& parent, const std::string& name, const std::string& label,
-                           Vec2 at, Vec2 size, int fontSize = 26) {
-    Entity& e = widgets::CreateButton(parent, name, label, at, size);
-    e.GetComponent<engine::Image>()->color = kButtonColor;
-    if (auto* text = e.transform().GetChild(0).entity().GetComponent<engine::Text>())
-        text->fontSize = fontSize;
-    return *e.GetComponent<engine::Button>();
-}
-
-engine::Text& MakeLabel(Transform& parent, const std::string& name, const std::string& text,
-                        Vec2 at, Vec2 size, int fontSize,
-                        engine::TextAnchor alignment = engine::TextAnchor::MiddleCenter) {
-    auto& label =
-        *widgets::CreateText(parent, name, text, at, size, fontSize).GetComponent<engine::Text>();
-    label.alignment = alignment;
-    label.color = kDark;
-    return label;
-}
-
-// A panel on the stretched panel picture (plain cream without it).
-Entity& MakePlate(Transform& parent, const std::string& name, Vec2 at, Vec2 size) {
-    Entity& e = widgets::CreateImage(parent, name, at, size, Color(1.0f));
-    e.GetComponent<engine::Image>()->picture =
-        MenuPictures::Get("panel", 64, 64, Color(0.98f, 0.95f, 0.88f, 1.0f));
-    return e;
-}
-
-// A dialog: a dimmed full-screen layer that keeps the pointer off the menu behind it, holding
-// the dialog's plate. The layer is the entity that is shown and hidden.
-Transform& MakeModal(Transform& canvas, const std::string& name, Vec2 plateSize, Entity*& layer) {
-    Entity& dim =
-        widgets::CreateImage(canvas, name, Vec2(0.0f), Vec2(0.0f), Color(0.0f, 0.0f, 0.0f, 0.35f));
-    auto* r = dim.GetComponent<engine::RectTransform>();
-    r->anchorMin = Vec2(0.0f);
-    r->anchorMax = Vec2(1.0f);
-    layer = &dim;
-    return MakePlate(dim.transform(), name + "Plate", Vec2(0.0f), plateSize).transform();
-}
-
-// A check box with its label to the right.
-engine::Toggle& MakeToggle(Transform& parent, const std::string& name, const std::string& label,
-                           Vec2 at) {
-    Entity& box = widgets::CreateImage(parent, name, at, Vec2(44.0f), kLight);
-    auto& toggle = box.AddComponent<engine::Toggle>();
-    Entity& check = widgets::CreateImage(box.transform(), "Checkmark", Vec2(0.0f), Vec2(28.0f),
-                                         Color(0.20f, 0.65f, 0.30f, 1.0f));
-    check.GetComponent<engine::Image>()->raycastTarget = false;
-    toggle.graphic = check.GetComponent<engine::Image>();
-    MakeLabel(box.transform(), "Label", label, Vec2(130.0f, 0.0f), Vec2(200.0f, 44.0f), 24,
-              engine::TextAnchor::MiddleLeft);
-    return toggle;
-}
-
-engine::Slider& MakeSlider(Transform& parent, const std::string& name, Vec2 at, Vec2 size) {
-    Entity& bar = widgets::CreateImage(parent, name, at, size, Color(0.35f, 0.38f, 0.45f, 1.0f));
-    auto& slider = bar.AddComponent<engine::Slider>();
-    Entity& fill =
-        widgets::CreateImage(bar.transform(), "Fill", Vec2(0.0f), Vec2(0.0f), kButtonColor);
-    auto* fillRect = fill.GetComponent<engine::RectTransform>();
-    fillRect->anchorMin = Vec2(0.0f);
-    fillRect->anchorMax = Vec2(1.0f);
-    fill.GetComponent<engine::Image>()->raycastTarget = false;
-    Entity& handle = widgets::CreateImage(bar.transform(), "Handle", Vec2(0.0f),
-                                          Vec2(24.0f, size.y + 16.0f), kLight);
-    handle.GetComponent<engine::Image>()->raycastTarget = false;
-    slider.fillRect = fillRect;
-    slider.handleRect = handle.GetComponent<engine::RectTransform>();
-    return slider;
-}
 
 // Menu actions bound in the scene call the menu through a handle.
 std::function<void()> Call(engine::Ref<UIController> menu, void (UIController::*action)()) {
@@ -199,54 +123,49 @@ void BuildScenery(engine::Scene& scene) {
     randomizer.m_buildingArray = MakeBuildings(scene);
 }
 
-Entity& BuildSettingsPanel(Transform& canvas, UIController& menu) {
-    Entity* layer = nullptr;
-    Transform& t = MakeModal(canvas, "SettingsPanel", Vec2(620.0f, 460.0f), layer);
-    Entity& panel = *layer;
-    panel.AddComponent<SettingsDialog>();
-    MakeLabel(t, "SettingsTitle", "Settings", Vec2(0.0f, 185.0f), Vec2(400.0f, 50.0f), 34);
-    MakeLabel(t, "VolumeLabel", "Volume", Vec2(-170.0f, 110.0f), Vec2(160.0f, 40.0f), 24,
-              engine::TextAnchor::MiddleLeft);
-    menu.volumeSlider = &MakeSlider(t, "VolumeSlider", Vec2(90.0f, 110.0f), Vec2(300.0f, 24.0f));
-    MakeLabel(t, "ControlsLabel", "Camera control", Vec2(-130.0f, 40.0f), Vec2(240.0f, 40.0f), 24,
-              engine::TextAnchor::MiddleLeft);
-    menu.joystickToggle = &MakeToggle(t, "JoystickToggle", "Joystick", Vec2(-200.0f, -20.0f));
-    menu.analogToggle = &MakeToggle(t, "AnalogToggle", "Buttons", Vec2(60.0f, -20.0f));
-    menu.privacyButton =
-        &MakeButton(t, "PrivacyButton", "Privacy", Vec2(-120.0f, -150.0f), Vec2(200.0f, 60.0f));
-    menu.settingsCloseButton =
-        &MakeButton(t, "SettingsCloseButton", "Close", Vec2(120.0f, -150.0f), Vec2(200.0f, 60.0f));
-    panel.SetActive(false);
-    return panel;
+Entity& BuildSettingsPanel(Pictures& pictures, Transform& canvas, UIController& menu) {
+    const ui::Modal modal =
+        ui::CreateModal(pictures, canvas, "SettingsPanel", Vec2(620.0f, 460.0f));
+    Transform& t = modal.plate;
+    modal.layer.AddComponent<SettingsDialog>();
+    ui::CreateTitle(t, "SettingsTitle", "Settings", Vec2(0.0f, 185.0f));
+    ui::CreateLabel(t, "VolumeLabel", "Volume", Vec2(-170.0f, 110.0f), Vec2(160.0f, 40.0f),
+                    Theme::bodyFont, Theme::dark, engine::TextAnchor::MiddleLeft);
+    menu.volumeSlider =
+        &ui::CreateSlider(t, "VolumeSlider", Vec2(90.0f, 110.0f), Vec2(300.0f, 24.0f));
+    ui::CreateLabel(t, "ControlsLabel", "Camera control", Vec2(-130.0f, 40.0f), Vec2(240.0f, 40.0f),
+                    Theme::bodyFont, Theme::dark, engine::TextAnchor::MiddleLeft);
+    menu.joystickToggle = &ui::CreateToggle(t, "JoystickToggle", "Joystick", Vec2(-200.0f, -20.0f));
+    menu.analogToggle = &ui::CreateToggle(t, "AnalogToggle", "Buttons", Vec2(60.0f, -20.0f));
+    menu.privacyButton = &ui::CreateTextButton(t, "PrivacyButton", "Privacy",
+                                               Vec2(-120.0f, -150.0f), Theme::dialogButton);
+    menu.settingsCloseButton = &ui::CreateTextButton(t, "SettingsCloseButton", "Close",
+                                                     Vec2(120.0f, -150.0f), Theme::dialogButton);
+    modal.layer.SetActive(false);
+    return modal.layer;
 }
 
-Entity& BuildPrivacyPanel(Transform& canvas) {
-    Entity* layer = nullptr;
-    Transform& t = MakeModal(canvas, "PrivacyPanel", Vec2(700.0f, 480.0f), layer);
-    Entity& panel = *layer;
-    MakeLabel(t, "PrivacyTitle", "Privacy", Vec2(0.0f, 190.0f), Vec2(400.0f, 50.0f), 34);
-    MakeLabel(t, "PrivacyText",
-              "Topple keeps your progress and settings on this device only.\n"
-              "Achievements and scores stay in your local player profile.\n"
-              "Buildings you upload are shared by name with other players.",
-              Vec2(0.0f, 20.0f), Vec2(640.0f, 240.0f), 22);
-    engine::Button& close =
-        MakeButton(t, "PrivacyCloseButton", "Close", Vec2(0.0f, -180.0f), Vec2(200.0f, 60.0f));
-    close.onClick.Add([panel = engine::Ref<Entity>(&panel)] {
-        if (Entity* p = panel.get()) p->SetActive(false);
-    });
-    panel.SetActive(false);
-    return panel;
+Entity& BuildPrivacyPanel(Pictures& pictures, Transform& canvas) {
+    const ui::Modal modal = ui::CreateModal(pictures, canvas, "PrivacyPanel", Vec2(700.0f, 480.0f));
+    ui::CreateTitle(modal.plate, "PrivacyTitle", "Privacy", Vec2(0.0f, 190.0f));
+    ui::CreateLabel(modal.plate, "PrivacyText",
+                    "Topple keeps your progress and settings on this device only.\n"
+                    "Achievements and scores stay in your local player profile.\n"
+                    "Buildings you upload are shared by name with other players.",
+                    Vec2(0.0f, 20.0f), Vec2(640.0f, 240.0f), Theme::smallFont);
+    ui::CreateCloseButton(modal, "PrivacyCloseButton", Vec2(0.0f, -180.0f));
+    modal.layer.SetActive(false);
+    return modal.layer;
 }
 
 // "How to play": a pager of panels, each named after what it teaches.
-Entity& BuildHowToPlay(Transform& canvas) {
-    Entity* layer = nullptr;
-    Transform& t = MakeModal(canvas, "HowToPlayPanel", Vec2(760.0f, 480.0f), layer);
-    Entity& panel = *layer;
-    auto& pager = panel.AddComponent<CtrPanel>();
+Entity& BuildHowToPlay(Pictures& pictures, Transform& canvas) {
+    const ui::Modal modal =
+        ui::CreateModal(pictures, canvas, "HowToPlayPanel", Vec2(760.0f, 480.0f));
+    Transform& t = modal.plate;
+    auto& pager = modal.layer.AddComponent<CtrPanel>();
     // The title comes first: the pager takes the first label it finds as its title.
-    MakeLabel(t, "Title", "", Vec2(0.0f, 190.0f), Vec2(600.0f, 50.0f), 34);
+    ui::CreateTitle(t, "Title", "", Vec2(0.0f, 190.0f), Vec2(600.0f, 50.0f));
     Entity& pages = widgets::CreatePanel(t, "Pages", Vec2(0.0f, 10.0f), Vec2(600.0f, 280.0f));
     const std::vector<std::pair<std::string, std::string>> panels = {
         {"Aim the cannon",
@@ -261,31 +180,28 @@ Entity& BuildHowToPlay(Transform& canvas) {
     for (size_t i = 0; i < panels.size(); ++i) {
         Entity& page = widgets::CreatePanel(pages.transform(), panels[i].first, Vec2(0.0f),
                                             Vec2(600.0f, 280.0f));
-        MakeLabel(page.transform(), "Text", panels[i].second, Vec2(0.0f), Vec2(540.0f, 280.0f), 24);
+        ui::CreateLabel(page.transform(), "Text", panels[i].second, Vec2(0.0f),
+                        Vec2(540.0f, 280.0f), Theme::bodyFont);
         page.SetActive(i == 0);
     }
     pager.panelTransform = &pages;
 
     engine::Ref<CtrPanel> handle(&pager);
-    engine::Button& back =
-        MakeButton(t, "ArrowBack", "<", Vec2(-320.0f, 10.0f), Vec2(70.0f, 70.0f), 34);
+    engine::Button& back = ui::CreateTextButton(t, "ArrowBack", "<", Vec2(-320.0f, 10.0f),
+                                                Vec2(70.0f, 70.0f), Theme::titleFont);
     back.onClick.Add([handle] {
         if (CtrPanel* p = handle.get()) p->Click_Prev();
     });
-    engine::Button& next =
-        MakeButton(t, "ArrowNext", ">", Vec2(320.0f, 10.0f), Vec2(70.0f, 70.0f), 34);
+    engine::Button& next = ui::CreateTextButton(t, "ArrowNext", ">", Vec2(320.0f, 10.0f),
+                                                Vec2(70.0f, 70.0f), Theme::titleFont);
     next.onClick.Add([handle] {
         if (CtrPanel* p = handle.get()) p->Click_Next();
     });
     pager.arrowBack = &back.entity();
     pager.arrowNext = &next.entity();
-    engine::Button& close =
-        MakeButton(t, "HowToPlayCloseButton", "Close", Vec2(0.0f, -185.0f), Vec2(200.0f, 60.0f));
-    close.onClick.Add([panel = engine::Ref<Entity>(&panel)] {
-        if (Entity* p = panel.get()) p->SetActive(false);
-    });
-    panel.SetActive(false);
-    return panel;
+    ui::CreateCloseButton(modal, "HowToPlayCloseButton", Vec2(0.0f, -185.0f));
+    modal.layer.SetActive(false);
+    return modal.layer;
 }
 
 }  // namespace
@@ -294,6 +210,7 @@ void BuildMenuScene(engine::Scene& scene) {
     // The pause dialog comes back here with the game stopped.
     scene.CreateEntity("TimeScale").AddComponent<TimeScale>();
     BuildScenery(scene);
+    Pictures pictures;
 
     Entity& canvasEntity = widgets::CreateCanvas(scene, "Canvas");
     Transform& canvas = canvasEntity.transform();
@@ -301,50 +218,57 @@ void BuildMenuScene(engine::Scene& scene) {
     engine::Ref<UIController> self(&menu);
 
     // The menu stands on the left; the building behind it shows in the middle.
-    Entity& plate = MakePlate(canvas, "MenuPlate", Vec2(-420.0f, -10.0f), Vec2(380.0f, 560.0f));
+    Entity& plate =
+        ui::CreatePlate(pictures, canvas, "MenuPlate", Vec2(-420.0f, -10.0f), Vec2(380.0f, 560.0f));
     Transform& column = plate.transform();
-    MakeLabel(column, "GameTitle", "TOPPLE", Vec2(0.0f, 200.0f), Vec2(340.0f, 100.0f), 72);
-    menu.playButton =
-        &MakeButton(column, "PlayButton", "Play", Vec2(0.0f, 80.0f), Vec2(300.0f, 80.0f), 34);
-    menu.buildButton =
-        &MakeButton(column, "BuildButton", "Build", Vec2(0.0f, -15.0f), Vec2(300.0f, 70.0f));
-    menu.settingsButton =
-        &MakeButton(column, "SettingsButton", "Settings", Vec2(0.0f, -100.0f), Vec2(300.0f, 70.0f));
-    menu.quitButton =
-        &MakeButton(column, "QuitButton", "Quit", Vec2(0.0f, -185.0f), Vec2(300.0f, 70.0f));
+    ui::CreateLabel(column, "GameTitle", "TOPPLE", Vec2(0.0f, 200.0f), Vec2(340.0f, 100.0f), 72);
+    menu.playButton = &ui::CreateTextButton(column, "PlayButton", "Play", Vec2(0.0f, 80.0f),
+                                            Vec2(300.0f, 80.0f), Theme::titleFont);
+    menu.buildButton = &ui::CreateTextButton(column, "BuildButton", "Build", Vec2(0.0f, -15.0f),
+                                             Vec2(300.0f, 70.0f));
+    menu.settingsButton = &ui::CreateTextButton(column, "SettingsButton", "Settings",
+                                                Vec2(0.0f, -100.0f), Vec2(300.0f, 70.0f));
+    menu.quitButton = &ui::CreateTextButton(column, "QuitButton", "Quit", Vec2(0.0f, -185.0f),
+                                            Vec2(300.0f, 70.0f));
 
-    menu.achievementsButton = &MakeButton(canvas, "AchievementsButton", "Achievements",
-                                          Vec2(0.0f, 310.0f), Vec2(220.0f, 56.0f), 22);
+    menu.achievementsButton =
+        &ui::CreateTextButton(canvas, "AchievementsButton", "Achievements", Vec2(0.0f, 310.0f),
+                              Vec2(220.0f, 56.0f), Theme::smallFont);
     menu.achievementsButton->onClick.Add(Call(self, &UIController::ShowAchivements));
-    menu.leaderboardsButton = &MakeButton(canvas, "LeaderboardButton", "Leaderboard",
-                                          Vec2(240.0f, 310.0f), Vec2(220.0f, 56.0f), 22);
+    menu.leaderboardsButton =
+        &ui::CreateTextButton(canvas, "LeaderboardButton", "Leaderboard", Vec2(240.0f, 310.0f),
+                              Vec2(220.0f, 56.0f), Theme::smallFont);
     menu.leaderboardsButton->onClick.Add(Call(self, &UIController::ShowLeaderboard));
 
-    Entity& more = MakePlate(canvas, "MoreGamesPlate", Vec2(220.0f, -285.0f), Vec2(820.0f, 130.0f));
-    MakeLabel(more.transform(), "MoreGamesLabel", "More games", Vec2(0.0f, 38.0f),
-              Vec2(300.0f, 34.0f), 22);
+    Entity& more = ui::CreatePlate(pictures, canvas, "MoreGamesPlate", Vec2(220.0f, -285.0f),
+                                   Vec2(820.0f, 130.0f));
+    ui::CreateLabel(more.transform(), "MoreGamesLabel", "More games", Vec2(0.0f, 38.0f),
+                    Vec2(300.0f, 34.0f), Theme::smallFont);
     const std::vector<std::pair<std::string, void (UIController::*)()>> promoted = {
         {"Orvel", &UIController::GetOrvel},
         {"Kelbo", &UIController::GetKelbo},
         {"Wendrix", &UIController::GetWendrix},
         {"Plimo", &UIController::GetPlimo}};
     for (size_t i = 0; i < promoted.size(); ++i) {
-        engine::Button& b = MakeButton(
-            more.transform(), promoted[i].first + "Button", promoted[i].first,
-            Vec2(-300.0f + 200.0f * static_cast<float>(i), -18.0f), Vec2(180.0f, 54.0f), 22);
+        engine::Button& b =
+            ui::CreateTextButton(more.transform(), promoted[i].first + "Button", promoted[i].first,
+                                 Vec2(-300.0f + 200.0f * static_cast<float>(i), -18.0f),
+                                 Vec2(180.0f, 54.0f), Theme::smallFont);
         b.onClick.Add(Call(self, promoted[i].second));
     }
 
     // Made before the dialogs, so that an open dialog covers it.
-    engine::Button& help = MakeButton(canvas, "HowToPlayButton", "How to play",
-                                      Vec2(480.0f, 310.0f), Vec2(220.0f, 56.0f), 22);
-    Entity& howToPlay = BuildHowToPlay(canvas);
+    engine::Button& help =
+        ui::CreateTextButton(canvas, "HowToPlayButton", "How to play", Vec2(480.0f, 310.0f),
+                             Vec2(220.0f, 56.0f), Theme::smallFont);
+    Entity& howToPlay = BuildHowToPlay(pictures, canvas);
     help.onClick.Add([panel = engine::Ref<Entity>(&howToPlay)] {
         if (Entity* p = panel.get()) p->SetActive(true);
     });
 
-    menu.settingsPanel = &BuildSettingsPanel(canvas, menu);
-    menu.privacyPanel = &BuildPrivacyPanel(canvas);
+    menu.settingsPanel = &BuildSettingsPanel(pictures, canvas, menu);
+    menu.privacyPanel = &BuildPrivacyPanel(pictures, canvas);
+    pictures.Report("Menu");
 }
 
 }  // namespace game

@@ -19,8 +19,10 @@
 #include "game/menu/LevelButtonPathController.h"
 #include "game/menu/LevelButtonStarContainer.h"
 #include "game/menu/LevelSelectSceneController.h"
-#include "game/menu/MenuPictures.h"
 #include "game/menu/ScrollSnapRect.h"
+#include "game/ui/Pictures.h"
+#include "game/ui/Theme.h"
+#include "game/ui/Widgets.h"
 
 namespace game {
 
@@ -34,19 +36,15 @@ namespace widgets = engine::widgets;
 
 constexpr float kSpacing = 200.0f;  // one page: the distance between two buttons
 constexpr float kButtonSize = 150.0f;
-const Color kLight{0.96f, 0.96f, 0.96f, 1.0f};
-const Color kButtonColor{0.95f, 0.78f, 0.30f, 1.0f};
-
-Entity& PathPiece(Transform& parent, const std::string& name, Vec2 at, Vec2 size) {
-    Entity& piece = widgets::CreateImage(parent, name, at, size, Color(1.0f));
-    auto* image = piece.GetComponent<engine::Image>();
-    image->picture = MenuPictures::Get("path_segment", 64, 16, Color(0.90f, 0.86f, 0.72f, 1.0f));
-    image->raycastTarget = false;
-    return piece;
+Entity& PathPiece(Pictures& pictures, Transform& parent, const std::string& name, Vec2 at,
+                  Vec2 size) {
+    return ui::CreatePicture(parent, name,
+                             pictures.Get("path_segment", 64, 16, Color(0.90f, 0.86f, 0.72f, 1.0f)),
+                             at, size, Color(1.0f));
 }
 
 // The template every map button is cloned from; kept inactive so that it never shows itself.
-LevelButton& BuildButtonTemplate(Transform& parent) {
+LevelButton& BuildButtonTemplate(Pictures& pictures, Transform& parent) {
     Entity& root =
         widgets::CreateImage(parent, "LevelButton", Vec2(0.0f), Vec2(kButtonSize), Color(1.0f));
     auto& button = root.AddComponent<engine::Button>();
@@ -54,51 +52,47 @@ LevelButton& BuildButtonTemplate(Transform& parent) {
     auto& paths = root.AddComponent<LevelButtonPathController>();
     Transform& t = root.transform();
     const int px = static_cast<int>(kButtonSize);
-    level.lockedSprite =
-        MenuPictures::Get("level_lock", px, px, Color(0.45f, 0.47f, 0.52f, 1.0f), true);
+    level.lockedSprite = pictures.Get("level_lock", px, px, Color(0.45f, 0.47f, 0.52f, 1.0f), true);
     level.unlockedSprite =
-        MenuPictures::Get("level_unlock", px, px, Color(0.30f, 0.68f, 0.38f, 1.0f), true);
+        pictures.Get("level_unlock", px, px, Color(0.30f, 0.68f, 0.38f, 1.0f), true);
     level.focusedSprite =
-        MenuPictures::Get("level_focused", px, px, Color(0.96f, 0.60f, 0.18f, 1.0f), true);
+        pictures.Get("level_focused", px, px, Color(0.96f, 0.60f, 0.18f, 1.0f), true);
     level.button = &button;
     level.buttonBG = root.GetComponent<engine::Image>();
     level.buttonBG->picture = level.lockedSprite;
 
     const float gap = kSpacing - kButtonSize;
     const float edge = kButtonSize / 2.0f + gap / 4.0f;
-    paths.leftPath = &PathPiece(t, "LeftPath", Vec2(-edge, 0.0f), Vec2(gap / 2.0f, 16.0f));
-    paths.rightPath = &PathPiece(t, "RightPath", Vec2(edge, 0.0f), Vec2(gap / 2.0f, 16.0f));
-    paths.topPath = &PathPiece(t, "TopPath", Vec2(0.0f, edge), Vec2(16.0f, gap / 2.0f));
-    paths.bottomPath = &PathPiece(t, "BottomPath", Vec2(0.0f, -edge), Vec2(16.0f, gap / 2.0f));
+    paths.leftPath =
+        &PathPiece(pictures, t, "LeftPath", Vec2(-edge, 0.0f), Vec2(gap / 2.0f, 16.0f));
+    paths.rightPath =
+        &PathPiece(pictures, t, "RightPath", Vec2(edge, 0.0f), Vec2(gap / 2.0f, 16.0f));
+    paths.topPath = &PathPiece(pictures, t, "TopPath", Vec2(0.0f, edge), Vec2(16.0f, gap / 2.0f));
+    paths.bottomPath =
+        &PathPiece(pictures, t, "BottomPath", Vec2(0.0f, -edge), Vec2(16.0f, gap / 2.0f));
     level.pathController = &paths;
 
-    Entity& focus = widgets::CreateImage(t, "NextLevelFocus", Vec2(0.0f), Vec2(kButtonSize + 24.0f),
-                                         Color(1.0f));
+    Entity& focus = ui::CreatePicture(
+        t, "NextLevelFocus",
+        pictures.Get("level_focus", px + 24, px + 24, Color(1.0f, 0.92f, 0.45f, 0.35f), true),
+        Vec2(0.0f), Vec2(kButtonSize + 24.0f), Color(1.0f));
     auto* focusImage = focus.GetComponent<engine::Image>();
-    focusImage->picture =
-        MenuPictures::Get("level_focus", px + 24, px + 24, Color(1.0f, 0.92f, 0.45f, 0.35f), true);
-    focusImage->raycastTarget = false;
     focusImage->SetEnabled(false);
     level.nextLevelFocus = focusImage;
 
-    Entity& label = widgets::CreateText(t, "LevelText", "0",
-                                        Vec2(0.0f, LevelButton::LABEL_HEIGHT_WITHOUT_STARS),
-                                        Vec2(kButtonSize, 70.0f), 52);
-    auto* text = label.GetComponent<engine::Text>();
-    text->alignment = engine::TextAnchor::MiddleCenter;
-    text->fontStyle = engine::FontStyle::Bold;
-    text->color = kLight;
-    level.levelText = text;
+    engine::Text& text =
+        ui::CreateLabel(t, "LevelText", "0", Vec2(0.0f, LevelButton::LABEL_HEIGHT_WITHOUT_STARS),
+                        Vec2(kButtonSize, 70.0f), 52, Theme::light);
+    text.fontStyle = engine::FontStyle::Bold;
+    level.levelText = &text;
 
     Entity& stars = widgets::CreatePanel(t, "Stars", Vec2(0.0f, -38.0f), Vec2(kButtonSize, 36.0f));
-    auto star = MenuPictures::Get("star_full", 32, 32, Color(1.0f, 0.85f, 0.20f, 1.0f), true);
+    auto star = pictures.Get("star_full", 32, 32, Color(1.0f, 0.85f, 0.20f, 1.0f), true);
     for (int i = 0; i < 3; ++i) {
-        Entity& icon =
-            widgets::CreateImage(stars.transform(), "Star" + std::to_string(i + 1),
-                                 Vec2(-40.0f + 40.0f * static_cast<float>(i), 0.0f), Vec2(32.0f));
-        icon.GetComponent<engine::Image>()->picture = star;
-        icon.GetComponent<engine::Image>()->raycastTarget = false;
-        icon.SetActive(false);
+        ui::CreatePicture(stars.transform(), "Star" + std::to_string(i + 1), star,
+                          Vec2(-40.0f + 40.0f * static_cast<float>(i), 0.0f), Vec2(32.0f),
+                          Color(1.0f))
+            .SetActive(false);
     }
     level.starContainer = &stars.AddComponent<LevelButtonStarContainer>();
 
@@ -117,32 +111,21 @@ int FocusedPage(int levelCount) {
     return 0;
 }
 
-engine::Button& MakeButton(Transform& parent, const std::string& name, const std::string& label,
-                           Vec2 at, Vec2 size, int fontSize) {
-    Entity& e = widgets::CreateButton(parent, name, label, at, size);
-    e.GetComponent<engine::Image>()->color = kButtonColor;
-    if (auto* text = e.transform().GetChild(0).entity().GetComponent<engine::Text>())
-        text->fontSize = fontSize;
-    return *e.GetComponent<engine::Button>();
-}
-
 }  // namespace
 
 void BuildSelectLevelScene(engine::Scene& scene) {
     scene.CreateEntity("TimeScale").AddComponent<TimeScale>();
     scene.CreateEntity("LevelSelectSceneController").AddComponent<LevelSelectSceneController>();
 
+    Pictures pictures;
     Entity& canvasEntity = widgets::CreateCanvas(scene, "Canvas");
     Transform& canvas = canvasEntity.transform();
     widgets::CreateImage(canvas, "Background", Vec2(0.0f), Vec2(1280.0f, 720.0f),
                          Color(0.12f, 0.20f, 0.32f, 1.0f))
         .GetComponent<engine::Image>()
         ->raycastTarget = false;
-    auto& title = *widgets::CreateText(canvas, "Title", "Choose a level", Vec2(0.0f, 280.0f),
-                                       Vec2(600.0f, 80.0f), 48)
-                       .GetComponent<engine::Text>();
-    title.alignment = engine::TextAnchor::MiddleCenter;
-    title.color = kLight;
+    ui::CreateLabel(canvas, "Title", "Choose a level", Vec2(0.0f, 280.0f), Vec2(600.0f, 80.0f), 48,
+                    Theme::light);
 
     // The map builds its buttons on its first frame, before the pager counts them: it is created
     // first.
@@ -161,35 +144,34 @@ void BuildSelectLevelScene(engine::Scene& scene) {
     auto& pager = view.AddComponent<ScrollSnapRect>();
 
     map.content = content.GetComponent<engine::RectTransform>();
-    map.levelButtonPrototype = &BuildButtonTemplate(canvas);
+    map.levelButtonPrototype = &BuildButtonTemplate(pictures, canvas);
     pager.startingPage = FocusedPage(map.levelCount);
 
     Entity& icons = widgets::CreatePanel(canvas, "PageIcons", Vec2(0.0f, -150.0f),
                                          Vec2(24.0f * static_cast<float>(map.levelCount), 24.0f));
     pager.unselectedPage =
-        MenuPictures::Get("page_unselected", 12, 12, Color(0.75f, 0.78f, 0.85f, 1.0f), true);
+        pictures.Get("page_unselected", 12, 12, Color(0.75f, 0.78f, 0.85f, 1.0f), true);
     pager.selectedPage =
-        MenuPictures::Get("page_selected", 20, 20, Color(1.0f, 0.85f, 0.30f, 1.0f), true);
+        pictures.Get("page_selected", 20, 20, Color(1.0f, 0.85f, 0.30f, 1.0f), true);
     for (int i = 0; i < map.levelCount; ++i) {
-        Entity& icon = widgets::CreateImage(icons.transform(), "PageIcon" + std::to_string(i + 1),
-                                            Vec2(-12.0f * (map.levelCount - 1) + 24.0f * i, 0.0f),
-                                            Vec2(12.0f));
-        icon.GetComponent<engine::Image>()->picture = pager.unselectedPage;
-        icon.GetComponent<engine::Image>()->raycastTarget = false;
+        ui::CreatePicture(
+            icons.transform(), "PageIcon" + std::to_string(i + 1), pager.unselectedPage,
+            Vec2(-12.0f * (map.levelCount - 1) + 24.0f * i, 0.0f), Vec2(12.0f), Color(1.0f));
     }
     pager.pageSelectionIcons = icons.GetComponent<engine::RectTransform>();
-    pager.prevButton =
-        &MakeButton(canvas, "PrevPageButton", "<", Vec2(-372.0f, -150.0f), Vec2(64.0f, 64.0f), 36)
-             .entity();
-    pager.nextButton =
-        &MakeButton(canvas, "NextPageButton", ">", Vec2(372.0f, -150.0f), Vec2(64.0f, 64.0f), 36)
-             .entity();
+    pager.prevButton = &ui::CreateTextButton(canvas, "PrevPageButton", "<", Vec2(-372.0f, -150.0f),
+                                             Vec2(64.0f, 64.0f), 36)
+                            .entity();
+    pager.nextButton = &ui::CreateTextButton(canvas, "NextPageButton", ">", Vec2(372.0f, -150.0f),
+                                             Vec2(64.0f, 64.0f), 36)
+                            .entity();
 
-    engine::Button& back =
-        MakeButton(canvas, "BackButton", "Menu", Vec2(-530.0f, 300.0f), Vec2(180.0f, 64.0f), 28);
+    engine::Button& back = ui::CreateTextButton(canvas, "BackButton", "Menu", Vec2(-530.0f, 300.0f),
+                                                Vec2(180.0f, 64.0f), 28);
     back.onClick.Add([] {
         if (GameManager* gm = GameManager::Instance()) gm->LoadLevel(Constants::MENU_INDEX);
     });
+    pictures.Report("Level map");
 }
 
 }  // namespace game

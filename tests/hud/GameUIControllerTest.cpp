@@ -15,75 +15,12 @@ class GameUIControllerTest : public LevelTest {
 protected:
     void Load(int taggedElements = 0) {
         LoadFullLevel(0, {}, 3, [taggedElements] { TaggedElements(taggedElements); });
-        ui().OnShootingEnd += [this](float amount) { handed.push_back(amount); };
     }
     game::GameUIController& ui() { return *level.hud.ui; }
     game::GameController& referee() { return *level.play.gameController; }
-    float bar() { return level.hud.powerBar->fillBar->value(); }
     std::string score() { return level.hud.scoreText->text; }
     engine::Entity& endDialog() { return level.hud.levelEndDialog->entity(); }
-
-    std::vector<float> handed;
 };
-
-TEST_F(GameUIControllerTest, ATapOnTheShootButtonHandsOverFiftyAndTheBarEmptiesAgain) {
-    Load();
-    engine::Entity& shoot = level.hud.shootButton->entity();
-    finger->Press(CentreOf(shoot));
-    finger->Release(CentreOf(shoot));
-    app->StepFrame();
-    EXPECT_EQ(handed, (std::vector<float>{50.0f}));
-    Frames(2);
-    EXPECT_EQ(bar(), 0.0f);
-    EXPECT_FALSE(ui().powerBarCoroutine.IsRunning());
-    EXPECT_FALSE(ui().isShooting);
-}
-
-TEST_F(GameUIControllerTest, AHeldChargeGrowsFiftyPerPhysicsStepUpTo2250AndStaysThere) {
-    Load();
-    int started = 0;
-    ui().OnShootingStarted += [&] { ++started; };
-    ui().OnShootButtonDown();
-    EXPECT_EQ(started, 1);
-    EXPECT_EQ(ui().shootAmount, 50.0f) << "the first step runs with the press";
-    EXPECT_FLOAT_EQ(bar(), 50.0f / 2250.0f);
-    Frames(43);
-    EXPECT_EQ(ui().shootAmount, 2200.0f);
-    Frames(1);
-    EXPECT_EQ(ui().shootAmount, 2250.0f) << "44 physics steps after the press";
-    EXPECT_FLOAT_EQ(bar(), 1.0f);
-    Frames(30);
-    EXPECT_EQ(ui().shootAmount, 2250.0f);
-    EXPECT_FLOAT_EQ(bar(), 1.0f) << "full until the release";
-    ui().OnShootButtonUp();
-    EXPECT_EQ(handed, (std::vector<float>{2250.0f}));
-    Frames(2);
-    EXPECT_EQ(bar(), 0.0f);
-    EXPECT_FALSE(ui().powerBarCoroutine.IsRunning());
-}
-
-TEST_F(GameUIControllerTest, APressBeforeTheChargeSawTheReleaseCarriesOnWithTheSameCharge) {
-    Load();
-    ui().OnShootButtonDown();
-    Frames(1);
-    ui().OnShootButtonUp();
-    ui().OnShootButtonDown();  // before the routine's next physics step
-    EXPECT_EQ(ui().shootAmount, 100.0f) << "not reset, and no second routine's first step";
-    Frames(2);
-    EXPECT_EQ(ui().shootAmount, 200.0f);
-    ui().OnShootButtonUp();
-    EXPECT_EQ(handed, (std::vector<float>{100.0f, 200.0f}));
-}
-
-TEST_F(GameUIControllerTest, AChargeStandsStillWhileTheGameIsPaused) {
-    Load();
-    ui().OnShootButtonDown();
-    app->time().timeScale = 0.0f;
-    Frames(30);
-    EXPECT_EQ(ui().shootAmount, 50.0f);
-    ui().OnShootButtonUp();
-    EXPECT_EQ(handed, (std::vector<float>{50.0f}));
-}
 
 TEST_F(GameUIControllerTest,
        TheWinShowsTheFormulaPaysTheBonusThreeSecondsLaterAndOpensTheDialogOneSecondAfter) {

@@ -5,11 +5,9 @@
 #include "MenuTest.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/WidgetFactory.h"
-#include "game/menu/CurrentLevelIndicator.h"
 #include "game/menu/LevelButton.h"
 #include "game/menu/LevelButtonContent.h"
 #include "game/menu/LevelButtonStarContainer.h"
-#include "game/menu/NextLevelIndicator.h"
 #include "game/menu/ScrollSnapRect.h"
 
 using namespace game;
@@ -206,21 +204,4 @@ TEST_F(StarContainer, AStarCountLiftsTheLevelLabel) {
     EXPECT_TRUE(stars.transform().GetChild(1).entity().activeSelf());
     button.SetStarCount(0);
     EXPECT_EQ(button.levelText->rectTransform()->anchoredPosition, engine::Vec2(7.0f, 10.0f));
-}
-
-TEST_F(MenuTest, LevelIndicatorsShowTheSceneLevelAndTheNextOne) {
-    for (int i = 0; i < 7; ++i)
-        app->AddScene("Scene" + std::to_string(i), [](engine::Scene& s) {
-            auto& canvas = engine::widgets::CreateCanvas(s, "Canvas");
-            engine::widgets::CreateText(canvas.transform(), "Current", "", {}, {50.0f, 50.0f})
-                .AddComponent<CurrentLevelIndicator>();
-            engine::widgets::CreateText(canvas.transform(), "Next", "", {}, {50.0f, 50.0f})
-                .AddComponent<NextLevelIndicator>();
-            s.CreateEntity("Unlabelled").AddComponent<NextLevelIndicator>();
-        });
-    app->LoadScene(6);  // where level 4 sits
-    app->RunFrames(2);
-    EXPECT_EQ(Get<engine::Text>("Current")->text, "4");
-    EXPECT_EQ(Get<engine::Text>("Next")->text, "5");
-    EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning, "has no text label"));
 }

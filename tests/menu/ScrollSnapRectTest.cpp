@@ -5,8 +5,8 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/WidgetFactory.h"
-#include "game/menu/MenuPictures.h"
 #include "game/menu/ScrollSnapRect.h"
+#include "game/ui/Pictures.h"
 
 using namespace game;
 using engine::Vec2;
@@ -40,8 +40,8 @@ protected:
                                          Vec2(0.0f), Vec2(700.0f, 380.0f));
         snap = &view.AddComponent<ScrollSnapRect>();
         snap->startingPage = setup.startingPage;
-        snap->selectedPage = MenuPictures::Plain("on", 20, 20, engine::Color(1.0f), true);
-        snap->unselectedPage = MenuPictures::Plain("off", 10, 10, engine::Color(0.5f), true);
+        snap->selectedPage = Pictures::Plain("on", 20, 20, engine::Color(1.0f), true);
+        snap->unselectedPage = Pictures::Plain("off", 10, 10, engine::Color(0.5f), true);
         if (setup.icons >= 0) {
             engine::Entity& icons = engine::widgets::CreatePanel(
                 canvas.transform(), "Icons", Vec2(0.0f, -300.0f), Vec2(200.0f, 30.0f));
@@ -257,8 +257,8 @@ TEST_F(Pager, AnIconWithoutAnImageIsReportedAndPassedOver) {
             engine::widgets::CreateImage(icons.transform(), "Icon1", Vec2(0.0f), Vec2(4.0f));
     }
     snap = &view.AddComponent<ScrollSnapRect>();
-    snap->selectedPage = MenuPictures::Plain("on", 8, 8, engine::Color(1.0f), false);
-    snap->unselectedPage = MenuPictures::Plain("off", 6, 6, engine::Color(1.0f), false);
+    snap->selectedPage = Pictures::Plain("on", 8, 8, engine::Color(1.0f), false);
+    snap->unselectedPage = Pictures::Plain("off", 6, 6, engine::Color(1.0f), false);
     snap->pageSelectionIcons = icons.GetComponent<engine::RectTransform>();
     app->StepFrame();
     EXPECT_TRUE(engine::Log::Contains(

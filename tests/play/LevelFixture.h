@@ -21,7 +21,7 @@
 #include "game/core/AdManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/InputService.h"
-#include "game/hud/LevelHud.h"
+#include "game/levels/Level.h"
 #include "game/play/cameraMovement.h"
 #include "support/TempDir.h"
 

@@ -1,4 +1,4 @@
-#include "game/menu/CurrentLevelIndicator.h"
+#include "game/hud/CurrentLevelIndicator.h"
 
 #include <string>
 

@@ -1,23 +1,35 @@
-#include "game/menu/MenuPictures.h"
+#include "game/ui/Pictures.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <string>
+#include <vector>
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 
 namespace game {
 
-std::shared_ptr<engine::Picture> MenuPictures::Get(std::string_view name, int width, int height,
-                                                   engine::Color color, bool round) {
+std::shared_ptr<engine::Picture> Pictures::Find(std::string_view name) {
     if (auto loaded = engine::app().resources().Load<engine::Picture>(name)) return loaded;
-    engine::Log::Info("Picture \"" + std::string(name) + "\" is not loaded; a plain one stands in");
+    missing_.emplace(name);
+    return nullptr;
+}
+
+std::shared_ptr<engine::Picture> Pictures::Get(std::string_view name, int width, int height,
+                                               engine::Color color, bool round) {
+    if (auto loaded = Find(name)) return loaded;
     return Plain(name, width, height, color, round);
 }
 
-std::shared_ptr<engine::Picture> MenuPictures::Plain(std::string_view name, int width, int height,
-                                                     engine::Color color, bool round) {
+void Pictures::Report(const std::string& where) const {
+    if (missing_.empty()) return;
+    std::string names;
+    for (const auto& n : missing_) names += (names.empty() ? "" : ", ") + n;
+    engine::Log::Warning(where + ": pictures missing, drawn plain: " + names);
+}
+
+std::shared_ptr<engine::Picture> Pictures::Plain(std::string_view name, int width, int height,
+                                                 engine::Color color, bool round) {
     width = std::max(width, 1);
     height = std::max(height, 1);
     auto byte = [](float v) {

@@ -1,4 +1,4 @@
-#include "game/menu/NextLevelIndicator.h"
+#include "game/hud/NextLevelIndicator.h"
 
 #include <string>
 

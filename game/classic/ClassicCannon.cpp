@@ -1,0 +1,122 @@
+#include "game/classic/ClassicCannon.h"
+
+#include <memory>
+#include <string>
+
+#include "engine/audio/AudioSource.h"
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/PrimitiveMesh.h"
+#include "engine/ui/WidgetFactory.h"
+
+namespace game {
+
+namespace {
+
+using engine::Color;
+using engine::Entity;
+using engine::Vec2;
+using engine::Vec3;
+namespace widgets = engine::widgets;
+
+std::shared_ptr<engine::Material> Material(const char* name, Color fallback) {
+    if (auto m = engine::app().resources().Load<engine::Material>(name)) return m;
+    return std::make_shared<engine::Material>(name, fallback);
+}
+
+Entity& Shape(engine::Scene& scene, const char* name, engine::Transform& parent,
+              engine::PrimitiveType type, std::shared_ptr<engine::Material> material, Vec3 at,
+              Vec3 size, Vec3 euler = Vec3(0.0f)) {
+    Entity& e = scene.CreateEntity(name, &parent);
+    e.transform().SetLocalPosition(at);
+    e.transform().SetLocalEulerAngles(euler);
+    e.transform().SetLocalScale(size);
+    e.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh(type), std::move(material));
+    return e;
+}
+
+std::shared_ptr<engine::Sound> Sound(const char* name) {
+    auto s = engine::app().resources().Load<engine::Sound>(name);
+    if (!s)
+        engine::Log::Warning(std::string("Sound \"") + name +
+                             "\" is missing; the classic cannon is silent there");
+    return s;
+}
+
+// A picture of the game's content, or the image's plain colour without it.
+void Picture(engine::Image& image, const char* name) {
+    image.picture = engine::app().resources().Load<engine::Picture>(name);
+}
+
+}  // namespace
+
+ClassicCannonParts BuildClassicCannon(engine::Scene& scene, engine::Transform& cannonParent,
+                                      engine::Transform& canvas, float scale) {
+    ClassicCannonParts parts;
+    auto metal = Material("Cannon", Color(0.55f, 0.58f, 0.64f, 1.0f));
+    auto wood = Material("CannonWheel", Color(0.35f, 0.22f, 0.12f, 1.0f));
+
+    // A short fat barrel on a wheeled carriage, pointing along the parent's forward.
+    Entity& cannon = scene.CreateEntity("Cylinder", &cannonParent);
+    cannon.transform().SetLocalPosition(Vec3(0.5f, -0.5f, 1.3f) * scale);
+    cannon.transform().SetLocalScale(Vec3(scale));
+    Entity& barrel = Shape(scene, "Barrel", cannon.transform(), engine::PrimitiveType::Cylinder,
+                           metal, {0.0f, 0.0f, 0.15f}, {0.24f, 0.3f, 0.24f}, {90.0f, 0.0f, 0.0f});
+    Shape(scene, "Breech", cannon.transform(), engine::PrimitiveType::Sphere, metal,
+          {0.0f, 0.0f, -0.15f}, Vec3(0.28f));
+    Shape(scene, "Carriage", cannon.transform(), engine::PrimitiveType::Cube, wood,
+          {0.0f, -0.17f, -0.05f}, {0.26f, 0.1f, 0.5f});
+    for (float side : {-1.0f, 1.0f})
+        Shape(scene, "Wheel", cannon.transform(), engine::PrimitiveType::Cylinder, wood,
+              {0.16f * side, -0.2f, -0.08f}, {0.24f, 0.03f, 0.24f}, {0.0f, 0.0f, 90.0f});
+    Entity& muzzle = scene.CreateEntity("Muzzle", &cannon.transform());
+    muzzle.transform().SetLocalPosition({0.0f, 0.0f, 0.5f});
+
+    // The fire button low on the right, the power bar beside it.
+    Entity& fire =
+        widgets::CreateButton<ZovButton>(canvas, "bonba", "", Vec2(540.0f, -250.0f), Vec2(150.0f));
+    auto* fireImage = fire.GetComponent<engine::Image>();
+    fireImage->color = Color(1.0f);
+    Picture(*fireImage, "button_shoot");
+    if (!fireImage->picture) fireImage->color = Color(0.84f, 0.22f, 0.19f, 1.0f);
+
+    Entity& frame = widgets::CreateImage(canvas, "PowerBar", Vec2(430.0f, -230.0f),
+                                         Vec2(34.0f, 190.0f), Color(0.16f, 0.17f, 0.2f, 0.8f));
+    frame.GetComponent<engine::Image>()->raycastTarget = false;
+    Entity& fill = widgets::CreateImage(frame.transform(), "PowerBarFill", Vec2(0.0f),
+                                        Vec2(26.0f, 182.0f), Color(1.0f, 0.62f, 0.12f, 1.0f));
+    auto& fillImage = *fill.GetComponent<engine::Image>();
+    fillImage.type = engine::Image::Type::Filled;
+    fillImage.fillMethod = engine::Image::FillMethod::Vertical;
+    fillImage.SetFillAmount(0.0f);
+    fillImage.raycastTarget = false;
+
+    Entity& crosshair = widgets::CreateImage(canvas, "Crosshair", Vec2(0.0f), Vec2(48.0f),
+                                             Color(1.0f, 1.0f, 1.0f, 0.9f));
+    auto* cross = crosshair.GetComponent<engine::Image>();
+    cross->raycastTarget = false;
+    Picture(*cross, "crosshair");
+    if (!cross->picture) crosshair.GetComponent<engine::RectTransform>()->sizeDelta = Vec2(8.0f);
+
+    auto& cannonBomb = fire.AddComponent<bomb>();
+    cannonBomb.fillPowerBar = &fillImage;
+    cannonBomb.fireButton = fire.GetComponent<ZovButton>();
+    cannonBomb.silindir = &barrel;
+    cannonBomb.muzzle = &muzzle;
+    cannonBomb.audioSource = &cannon.AddComponent<engine::AudioSource>();
+    cannonBomb.audioCanonShot = Sound("cannon_shot");
+    cannonBomb.audioCanonEmpty = Sound("empty_click");
+
+    parts.cannon = &cannon;
+    parts.muzzle = &muzzle;
+    parts.cannonBomb = &cannonBomb;
+    parts.fireButton = fire.GetComponent<ZovButton>();
+    parts.powerBar = &fillImage;
+    parts.powerBarFrame = &frame;
+    parts.crosshair = &crosshair;
+    return parts;
+}
+
+}  // namespace game

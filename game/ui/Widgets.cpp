@@ -1,0 +1,131 @@
+#include "game/ui/Widgets.h"
+
+#include <utility>
+
+#include "engine/core/Object.h"
+#include "engine/ui/RectTransform.h"
+
+namespace game::ui {
+
+using engine::Color;
+using engine::Entity;
+using engine::Transform;
+using engine::Vec2;
+namespace widgets = engine::widgets;
+
+void Anchor(Entity& e, Vec2 anchor) {
+    auto* r = e.GetComponent<engine::RectTransform>();
+    r->anchorMin = r->anchorMax = anchor;
+}
+
+void Stretch(Entity& e) {
+    auto* r = e.GetComponent<engine::RectTransform>();
+    r->anchorMin = Vec2(0.0f);
+    r->anchorMax = Vec2(1.0f);
+    r->sizeDelta = Vec2(0.0f);
+    r->anchoredPosition = Vec2(0.0f);
+}
+
+engine::Text& CreateLabel(Transform& parent, std::string name, std::string text, Vec2 at, Vec2 size,
+                          int fontSize, Color color, engine::TextAnchor alignment) {
+    auto& label = *widgets::CreateText(parent, std::move(name), std::move(text), at, size, fontSize)
+                       .GetComponent<engine::Text>();
+    label.alignment = alignment;
+    label.color = color;
+    return label;
+}
+
+engine::Text& CreateTitle(Transform& parent, std::string name, std::string text, Vec2 at,
+                          Vec2 size) {
+    return CreateLabel(parent, std::move(name), std::move(text), at, size, Theme::titleFont);
+}
+
+engine::Button& CreateTextButton(Transform& parent, std::string name, std::string label, Vec2 at,
+                                 Vec2 size, int fontSize) {
+    Entity& e = widgets::CreateButton(parent, std::move(name), std::move(label), at, size);
+    e.GetComponent<engine::Image>()->color = Theme::button;
+    e.transform().GetChild(0).entity().GetComponent<engine::Text>()->fontSize = fontSize;
+    return *e.GetComponent<engine::Button>();
+}
+
+engine::Button& CreateListButton(Transform& parent, std::string name, std::string label, Vec2 size,
+                                 int fontSize) {
+    engine::Button& button =
+        CreateTextButton(parent, std::move(name), std::move(label), Vec2(0.0f), size, fontSize);
+    auto* text = button.transform().GetChild(0).entity().GetComponent<engine::Text>();
+    text->alignment = engine::TextAnchor::MiddleLeft;
+    text->color = Theme::dark;
+    return button;
+}
+
+Entity& CreatePicture(Transform& parent, std::string name, std::shared_ptr<engine::Picture> picture,
+                      Vec2 at, Vec2 size, Color fallback, bool catchesPointer) {
+    Entity& e = widgets::CreateImage(parent, std::move(name), at, size, Color(1.0f));
+    auto* image = e.GetComponent<engine::Image>();
+    if (picture)
+        image->picture = std::move(picture);
+    else
+        image->color = fallback;
+    image->raycastTarget = catchesPointer;
+    return e;
+}
+
+Entity& CreatePlate(Pictures& pictures, Transform& parent, std::string name, Vec2 at, Vec2 size) {
+    Entity& e = widgets::CreateImage(parent, std::move(name), at, size, Color(1.0f));
+    e.GetComponent<engine::Image>()->picture = pictures.Get("panel", 64, 64, Theme::plate);
+    return e;
+}
+
+Entity& CreateShade(Transform& parent, std::string name, Color shade) {
+    Entity& layer = widgets::CreateImage(parent, std::move(name), Vec2(0.0f), Vec2(0.0f), shade);
+    Stretch(layer);
+    return layer;
+}
+
+Modal CreateModal(Pictures& pictures, Transform& canvas, const std::string& name, Vec2 plateSize) {
+    Entity& layer = CreateShade(canvas, name);
+    Entity& plate = CreatePlate(pictures, layer.transform(), name + "Plate", Vec2(0.0f), plateSize);
+    return {layer, plate.transform()};
+}
+
+engine::Button& CreateCloseButton(const Modal& modal, std::string name, Vec2 at) {
+    engine::Button& close =
+        CreateTextButton(modal.plate, std::move(name), "Close", at, Theme::dialogButton);
+    close.onClick.Add([layer = engine::Ref<Entity>(&modal.layer)] {
+        if (Entity* l = layer.get()) l->SetActive(false);
+    });
+    return close;
+}
+
+engine::Toggle& CreateToggle(Transform& parent, std::string name, std::string label, Vec2 at) {
+    Entity& box =
+        widgets::CreateImage(parent, std::move(name), at, Vec2(Theme::toggleBox), Theme::light);
+    auto& toggle = box.AddComponent<engine::Toggle>();
+    Entity& check = widgets::CreateImage(box.transform(), "Checkmark", Vec2(0.0f),
+                                         Vec2(Theme::toggleCheck), Theme::check);
+    check.GetComponent<engine::Image>()->raycastTarget = false;
+    toggle.graphic = check.GetComponent<engine::Image>();
+    CreateLabel(box.transform(), "Label", std::move(label), Vec2(130.0f, 0.0f),
+                Vec2(200.0f, Theme::toggleBox), Theme::bodyFont, Theme::dark,
+                engine::TextAnchor::MiddleLeft);
+    return toggle;
+}
+
+engine::Slider& CreateSlider(Transform& parent, std::string name, Vec2 at, Vec2 size) {
+    Entity& bar = widgets::CreateImage(parent, std::move(name), at, size, Theme::track);
+    auto& slider = bar.AddComponent<engine::Slider>();
+    Entity& fill =
+        widgets::CreateImage(bar.transform(), "Fill", Vec2(0.0f), Vec2(0.0f), Theme::button);
+    auto* fillRect = fill.GetComponent<engine::RectTransform>();
+    fillRect->anchorMin = Vec2(0.0f);
+    fillRect->anchorMax = Vec2(1.0f);
+    fill.GetComponent<engine::Image>()->raycastTarget = false;
+    Entity& handle = widgets::CreateImage(bar.transform(), "Handle", Vec2(0.0f),
+                                          Vec2(Theme::sliderHandle, size.y + 16.0f), Theme::light);
+    handle.GetComponent<engine::Image>()->raycastTarget = false;
+    slider.fillRect = fillRect;
+    slider.handleRect = handle.GetComponent<engine::RectTransform>();
+    return slider;
+}
+
+}  // namespace game::ui
