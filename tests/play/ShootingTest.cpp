@@ -184,6 +184,18 @@ TEST_F(ShootingTest, HoldingAndReleasingTheShootButtonFiresABallAndEmptiesALife)
     EXPECT_NE(text.str().find("\"BombFired\""), std::string::npos);
 }
 
+TEST_F(ShootingTest, SpaceHeldAndReleasedFiresABall) {
+    LoadFullLevel();
+    Frames(1);
+    finger->KeyDown(engine::Key::Space);
+    Frames(20);
+    finger->KeyUp(engine::Key::Space);
+    Frames(2);
+    ASSERT_EQ(ActiveBalls(), 1);
+    EXPECT_GT(glm::length(player().balls[0]->BallRigidbody()->velocity()), 5.0f);
+    EXPECT_EQ(referee().LiveCount, 4);
+}
+
 // Real physics end to end: a full-power ball at the building knocks blocks off their foundation
 // onto the ground, where they score; a tap barely leaves the muzzle.
 TEST_F(ShootingTest, AFullPowerShotAtTheBuildingScoresAndATapDropsNearTheCannon) {
