@@ -219,7 +219,8 @@ void BuildMenuScene(engine::Scene& scene) {
 
     // The menu stands on the left; the building behind it shows in the middle.
     Entity& plate =
-        ui::CreatePlate(pictures, canvas, "MenuPlate", Vec2(-420.0f, -10.0f), Vec2(380.0f, 560.0f));
+        ui::CreatePlate(pictures, canvas, "MenuPlate", Vec2(220.0f, -10.0f), Vec2(380.0f, 560.0f));
+    ui::Anchor(plate, Vec2(0.0f, 0.5f));  // the left edge, whatever the screen's width
     Transform& column = plate.transform();
     ui::CreateLabel(column, "GameTitle", "TOPPLE", Vec2(0.0f, 200.0f), Vec2(340.0f, 100.0f), 72);
     menu.playButton = &ui::CreateTextButton(column, "PlayButton", "Play", Vec2(0.0f, 80.0f),
@@ -232,16 +233,19 @@ void BuildMenuScene(engine::Scene& scene) {
                                             Vec2(300.0f, 70.0f));
 
     menu.achievementsButton =
-        &ui::CreateTextButton(canvas, "AchievementsButton", "Achievements", Vec2(0.0f, 310.0f),
+        &ui::CreateTextButton(canvas, "AchievementsButton", "Achievements", Vec2(-640.0f, -50.0f),
                               Vec2(220.0f, 56.0f), Theme::smallFont);
+    ui::Anchor(menu.achievementsButton->entity(), Vec2(1.0f));  // the top right corner's row
     menu.achievementsButton->onClick.Add(Call(self, &UIController::ShowAchivements));
     menu.leaderboardsButton =
-        &ui::CreateTextButton(canvas, "LeaderboardButton", "Leaderboard", Vec2(240.0f, 310.0f),
+        &ui::CreateTextButton(canvas, "LeaderboardButton", "Leaderboard", Vec2(-400.0f, -50.0f),
                               Vec2(220.0f, 56.0f), Theme::smallFont);
+    ui::Anchor(menu.leaderboardsButton->entity(), Vec2(1.0f));
     menu.leaderboardsButton->onClick.Add(Call(self, &UIController::ShowLeaderboard));
 
-    Entity& more = ui::CreatePlate(pictures, canvas, "MoreGamesPlate", Vec2(220.0f, -285.0f),
+    Entity& more = ui::CreatePlate(pictures, canvas, "MoreGamesPlate", Vec2(-420.0f, 75.0f),
                                    Vec2(820.0f, 130.0f));
+    ui::Anchor(more, Vec2(1.0f, 0.0f));  // the bottom right corner
     ui::CreateLabel(more.transform(), "MoreGamesLabel", "More games", Vec2(0.0f, 38.0f),
                     Vec2(300.0f, 34.0f), Theme::smallFont);
     const std::vector<std::pair<std::string, void (UIController::*)()>> promoted = {
@@ -259,8 +263,9 @@ void BuildMenuScene(engine::Scene& scene) {
 
     // Made before the dialogs, so that an open dialog covers it.
     engine::Button& help =
-        ui::CreateTextButton(canvas, "HowToPlayButton", "How to play", Vec2(480.0f, 310.0f),
+        ui::CreateTextButton(canvas, "HowToPlayButton", "How to play", Vec2(-160.0f, -50.0f),
                              Vec2(220.0f, 56.0f), Theme::smallFont);
+    ui::Anchor(help.entity(), Vec2(1.0f));
     Entity& howToPlay = BuildHowToPlay(pictures, canvas);
     help.onClick.Add([panel = engine::Ref<Entity>(&howToPlay)] {
         if (Entity* p = panel.get()) p->SetActive(true);
