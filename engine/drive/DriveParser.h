@@ -23,7 +23,8 @@ namespace engine {
 //   wait SECONDS (game time) | frames N
 //   expect-scene NAME | expect-active NAME | expect-inactive NAME | expect-text NAME TEXT
 //   expect-setting KEY VALUE | expect-log TEXT | dump
-// NAME is an entity's name: a widget is touched at its centre, else a GUI button with that text
+// NAME is a button of the platform overlay on top (an advertisement's "Close"), else an entity's
+// name: a widget is touched at its centre, else a GUI button with that text
 // (or picture name), else the entity where the main camera shows it. expect-text reads the
 // entity's label, or the first label below it (a button's caption). expect-setting passes when
 // the stored text, integer or float equals VALUE (an absent key reads 0 and ""). expect-log

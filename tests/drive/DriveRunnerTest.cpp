@@ -9,6 +9,7 @@
 #include "engine/drive/DriveRunner.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/GuiSystem.h"
+#include "engine/platform/GameServices.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Toggle.h"
@@ -145,6 +146,21 @@ TEST_F(DriveRunnerTest, TapsWidgetsGuiButtonsAndEntitiesAndChecksTheResults) {
             "expect-log \"pointer down at 640 360\"\n");
     EXPECT_TRUE(r.passed) << r.message;
     EXPECT_EQ(r.stepsRun, 14);
+}
+
+// A script meets an overlay as a player does: the game under it takes no touch, and its own
+// buttons are tapped by their labels.
+TEST_F(DriveRunnerTest, AnOverlayTakesTheTapsUntilItsCloseButtonIsTapped) {
+    GameServices& services = GameServices::Of(*app);
+    services.SignIn("player");
+    services.ShowAchievementsUI();
+    // Two taps after the close turn the sound off and on again; a third that got through the
+    // overlay would leave it off.
+    DriveResult r =
+        Run("tap Sound\nexpect-setting Sound \"\"\ntap Close\ntap Sound\ntap Sound\n"
+            "expect-setting Sound 1\n");
+    EXPECT_TRUE(r.passed) << r.message;
+    EXPECT_FALSE(services.overlay().visible());
 }
 
 TEST_F(DriveRunnerTest, AnUnmetExpectationStopsTheScriptAtItsLine) {
