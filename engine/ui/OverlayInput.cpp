@@ -63,7 +63,7 @@ bool OverlayInput::Take(const InputEvent& e) {
         }
         case T::PointerMove:
         case T::TouchMove:
-            return mine != pressed_.end() || (input_ && !input_->FindPointer(id));
+            return true;  // a finger the game holds does not drag the view under the overlay
         case T::KeyDown:
             if (e.key == Key::Escape) top.Close();
             return true;

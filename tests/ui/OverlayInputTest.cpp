@@ -69,6 +69,8 @@ TEST_F(OverlayInputTest, AFingerTheGameHeldBeforeItOpenedIsReleasedForTheGame) {
     Open();
     finger->MoveTo(At(10, 0));
     app->StepFrame();
+    ASSERT_NE(Input::Get()->FindPointer(0), nullptr);
+    EXPECT_EQ(Input::Get()->FindPointer(0)->delta, Vec2(0.0f)) << "it dragged under the overlay";
     finger->Release(At(10, 0));
     app->StepFrame();
     EXPECT_FALSE(Input::Get()->pointerHeld()) << "the game would keep a finger that has gone";
