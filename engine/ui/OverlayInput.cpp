@@ -15,12 +15,14 @@ int PointerOf(const InputEvent& e) {
 }
 }  // namespace
 
-OverlayInput::OverlayInput(App& app) : app_(app), input_(app.GetSystem<Input>()) {
-    if (input_) input_->SetCapture([this](const InputEvent& e) { return Take(e); });
-}
-
-OverlayInput::~OverlayInput() {
-    if (input_) input_->SetCapture(nullptr);
+OverlayInput::OverlayInput(App& app) : app_(app) {
+    // The capture finds this system through the app rather than holding it: the app destroys
+    // its systems in the order they were added, the input first.
+    if (Input* input = app.GetSystem<Input>())
+        input->SetCapture([&app](const InputEvent& e) {
+            OverlayInput* self = app.GetSystem<OverlayInput>();
+            return self && self->Take(e);
+        });
 }
 
 std::string OverlayInput::ButtonAt(const Overlay& overlay, Vec2 p) const {

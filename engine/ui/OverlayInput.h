@@ -17,15 +17,12 @@ namespace engine {
 class OverlayInput : public AppSystem {
 public:
     explicit OverlayInput(App& app);
-    ~OverlayInput() override;
-    OverlayInput(const OverlayInput&) = delete;
-    OverlayInput& operator=(const OverlayInput&) = delete;
 
-private:
+    // The capture's step: true when the event is the overlay's.
     bool Take(const InputEvent& e);
 
+private:
     App& app_;
-    Input* input_;
     struct Press {
         int pointer;
         std::string button;  // the one it went down on, or ""
