@@ -9,21 +9,26 @@
 #include "engine/drive/DriveParser.h"
 #include "engine/drive/DriveRunner.h"
 #include "engine/setup/PlatformSetup.h"
-#include "game/levels/LevelBot.h"
-#include "game/levels/LevelCheck.h"
+#include "game/core/AppName.h"
+#include "game/devtools/LevelBot.h"
+#include "game/devtools/LevelCheck.h"
 #include "game/scenes/BuildList.h"
 
 namespace app {
 
 int RunHeadless(const Options& options) {
     // The level check and the bot run their own apps.
-    if (options.checkLevels)
-        return game::LevelCheck::Run(std::cout, options.dataDir, 1, 25, game::RegisterScenes);
+    if (options.checkLevels) return game::LevelCheck::Run(std::cout, options.dataDir, 1, 25);
+    if (options.checkLevel) {
+        game::LevelCheck::RunOne(std::cout, *options.checkLevel, options.dataDir,
+                                 game::RegisterScenes);
+        return 0;
+    }
     if (options.demo) {
         game::BotResult r =
             game::LevelBot::Play(*options.demo, options.dataDir, &std::cout, game::RegisterScenes);
         std::cout << game::LevelBot::ResultLine(r) << std::endl;
-        return game::LevelBot::Available() ? 0 : 1;
+        return 0;
     }
 
     // A script that cannot be read stops the run before anything starts.
@@ -38,6 +43,7 @@ int RunHeadless(const Options& options) {
     }
 
     engine::AppConfig config;
+    config.name = game::kAppName;
     config.dataDir = options.dataDir;
     config.seed = options.seed ? options.seed : std::optional<uint32_t>(0u);
     engine::App application(config);

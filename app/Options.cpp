@@ -22,6 +22,8 @@ const char* Usage() {
            "                    then a JSON line with the result\n"
            "  --check-levels    check that every level stands untouched and that the bot wins\n"
            "                    it with five balls (with --headless); exit 1 naming failures\n"
+           "  --check-level N   check level N alone and print its verdict as a JSON line\n"
+           "                    (what --check-levels runs for each level)\n"
            "  --window WxH      open the window W x H pixels large (default 1280x720)\n"
            "  --screenshot FILE write a PNG of the window after the last frame (--frames N,\n"
            "                    default 60) and exit\n"
@@ -121,16 +123,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             const std::string* v = value("a drive script file");
             if (!v) return std::nullopt;
             o.driveFile = *v;
-        } else if (a == "--demo") {
+        } else if (a == "--demo" || a == "--check-level") {
             const std::string* v = value("a level number");
             int n = 0;
             if (!v) return std::nullopt;
             if (!ParseNumber(*v, n) || n < 1 || n > kLevelCount) {
-                error = "--demo takes a level number from 1 to " + std::to_string(kLevelCount) +
+                error = a + " takes a level number from 1 to " + std::to_string(kLevelCount) +
                         ", not \"" + *v + "\"";
                 return std::nullopt;
             }
-            o.demo = n;
+            (a == "--demo" ? o.demo : o.checkLevel) = n;
         } else if (a == "--check-levels") {
             o.checkLevels = true;
         } else {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/input/Utf8.h"
+
 namespace window {
 
 void SdlInput::SetSizes(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight) {
@@ -9,6 +11,15 @@ void SdlInput::SetSizes(int windowWidth, int windowHeight, int pixelWidth, int p
     windowHeight_ = std::max(windowHeight, 1);
     pixelWidth_ = std::max(pixelWidth, 1);
     pixelHeight_ = std::max(pixelHeight, 1);
+}
+
+void SdlInput::FollowTextFocus(bool fieldFocused) {
+    if (textInput_ == fieldFocused) return;
+    textInput_ = fieldFocused;
+    if (fieldFocused)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
 }
 
 engine::Vec2 SdlInput::ToPixels(float x, float y) const {
@@ -92,15 +103,7 @@ std::vector<engine::InputEvent> SdlInput::Translate(const SDL_Event& e) const {
             break;
         }
         case SDL_TEXTINPUT: {
-            // UTF-8 to code points.
-            const unsigned char* s = reinterpret_cast<const unsigned char*>(e.text.text);
-            while (*s) {
-                char32_t c = *s;
-                int extra = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : c >= 0xC0 ? 1 : 0;
-                c &= extra == 3 ? 0x07 : extra == 2 ? 0x0F : extra == 1 ? 0x1F : 0x7F;
-                ++s;
-                for (int i = 0; i < extra && (*s & 0xC0) == 0x80; ++i, ++s)
-                    c = (c << 6) | (*s & 0x3F);
+            for (char32_t c : engine::DecodeUtf8(e.text.text)) {
                 engine::InputEvent ev{Type::Text};
                 ev.character = c;
                 out.push_back(ev);

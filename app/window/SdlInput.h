@@ -20,11 +20,16 @@ public:
     std::vector<engine::InputEvent> Translate(const SDL_Event& e) const;
     static std::optional<engine::Key> KeyOf(SDL_Keycode key);
 
+    // Asks SDL for typed text (and a phone for its on-screen keyboard) only while a text field
+    // has the focus; the first call sets it either way.
+    void FollowTextFocus(bool fieldFocused);
+
     // A window point in drawable pixels, bottom-left origin.
     engine::Vec2 ToPixels(float x, float y) const;
 
 private:
     int windowWidth_ = 1, windowHeight_ = 1, pixelWidth_ = 1, pixelHeight_ = 1;
+    std::optional<bool> textInput_;
 };
 
 }  // namespace window

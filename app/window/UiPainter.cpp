@@ -13,6 +13,7 @@
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
 
 namespace window {
 
@@ -152,7 +153,9 @@ void UiPainter::PaintWorldTexts(engine::App& app, ImDrawList& list, int width, i
 }
 
 void UiPainter::PaintText(const engine::Text& text, ImDrawList& list) {
-    if (text.text.empty() || text.fontSize <= 0) return;
+    const engine::TextField* field = engine::TextField::Focused();
+    const bool caret = field && field->textComponent == &text && field->caretVisible();
+    if ((text.text.empty() && !caret) || text.fontSize <= 0) return;
     ImFont* font =
         text.fontStyle == engine::FontStyle::Bold || text.fontStyle == engine::FontStyle::BoldItalic
             ? bold_
@@ -162,14 +165,18 @@ void UiPainter::PaintText(const engine::Text& text, ImDrawList& list) {
     engine::Rect r = rt->worldRect();
     float size = float(text.fontSize) * rt->scaleFactor();
     if (size < 1.0f) return;
-    PaintLines(text, text.alignment, font, size, r.x, float(height_) - (r.y + r.height), r.width,
-               r.height, list);
+    ImVec2 end = PaintLines(text, text.alignment, font, size, r.x,
+                            float(height_) - (r.y + r.height), r.width, r.height, list);
+    if (caret)
+        list.AddLine(ImVec2(end.x + 2.0f, end.y + size * 0.1f), ImVec2(end.x + 2.0f, end.y + size),
+                     ToColor(text.drawColor()), std::max(1.0f, size * 0.08f));
 }
 
-// The text's lines in a box given by its top-left corner (top-left origin) and size.
-void UiPainter::PaintLines(const engine::Text& text, engine::TextAnchor alignment, ImFont* font,
-                           float size, float left, float top, float width, float height,
-                           ImDrawList& list) {
+// The text's lines in a box given by its top-left corner (top-left origin) and size; returns
+// where the last line ends (its top-right corner).
+ImVec2 UiPainter::PaintLines(const engine::Text& text, engine::TextAnchor alignment, ImFont* font,
+                             float size, float left, float top, float width, float height,
+                             ImDrawList& list) {
     float scale = size / font->FontSize;
     // Lines: the text's own breaks, then words wrapped to the box's width.
     std::vector<std::pair<const char*, const char*>> lines;
@@ -192,14 +199,17 @@ void UiPainter::PaintLines(const engine::Text& text, engine::TextAnchor alignmen
     float y = top + engine::AnchorOffset(engine::AnchorRow(alignment), height,
                                          size * float(lines.size()));
     ImU32 color = ToColor(text.drawColor());
+    ImVec2 lastEnd(left + engine::AnchorOffset(column, width, 0.0f), y);
     list.PushTextureID(font->ContainerAtlas->TexID);  // AddText draws from the current texture
     for (auto [b, e] : lines) {
         ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, b, e);
         float x = left + engine::AnchorOffset(column, width, extent.x);
         list.AddText(font, size, ImVec2(std::floor(x), std::floor(y)), color, b, e);
+        lastEnd = ImVec2(x + extent.x, y);
         y += size;
     }
     list.PopTextureID();
+    return lastEnd;
 }
 
 }  // namespace window

@@ -8,6 +8,7 @@
 
 struct ImDrawList;
 struct ImFont;
+struct ImVec2;
 
 namespace engine {
 class Image;
@@ -33,8 +34,9 @@ private:
     void PaintImage(const engine::Image& image, ImDrawList& list);
     void PaintText(const engine::Text& text, ImDrawList& list);
     void PaintWorldTexts(engine::App& app, ImDrawList& list, int width, int height);
-    void PaintLines(const engine::Text& text, engine::TextAnchor alignment, ImFont* font,
-                    float size, float left, float top, float width, float height, ImDrawList& list);
+    ImVec2 PaintLines(const engine::Text& text, engine::TextAnchor alignment, ImFont* font,
+                      float size, float left, float top, float width, float height,
+                      ImDrawList& list);
 
     ImFont* regular_;
     ImFont* bold_;

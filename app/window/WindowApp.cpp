@@ -5,6 +5,8 @@
 #include "engine/gui/GuiSystem.h"
 #include "engine/input/Input.h"
 #include "engine/setup/PlatformSetup.h"
+#include "engine/ui/TextField.h"
+#include "game/core/AppName.h"
 #include "game/scenes/BuildList.h"
 
 namespace window {
@@ -14,6 +16,7 @@ std::unique_ptr<WindowApp> WindowApp::Open(const Config& config, std::string& er
     w->window_ = Window::Open(config.width, config.height, config.title, config.vsync, error);
     if (!w->window_) return nullptr;
     engine::AppConfig appConfig;
+    appConfig.name = game::kAppName;
     appConfig.dataDir = config.dataDir;
     appConfig.seed = config.seed;
     w->app_ = std::make_unique<engine::App>(appConfig);
@@ -61,6 +64,7 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
 }
 
 void WindowApp::Step(double seconds) {
+    input_.FollowTextFocus(engine::TextField::Focused() != nullptr);
     SDL_Event e;
     while (SDL_PollEvent(&e)) HandleEvent(e);
     UpdateSizes();

@@ -25,7 +25,7 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "game/core/Constants.h"
-#include "game/levels/LevelBot.h"
+#include "game/devtools/LevelBot.h"
 #include "game/levels/LevelFile.h"
 #include "game/scenes/BuildList.h"
 #include "support/BareBulletWorld.h"

@@ -6,10 +6,8 @@
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -23,10 +21,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/ChildProcess.h"
 #include "game/storage/ElementRecord.h"
 #include "game/storage/NrbfWriter.h"
-
-extern char** environ;
 
 namespace {
 
@@ -41,31 +38,18 @@ std::string ReadFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-pid_t Spawn(std::vector<std::string> args, const std::string& outputPath) {
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, outputPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
+engine::ChildProcess Spawn(const std::vector<std::string>& args, const std::string& outputPath) {
+    engine::ChildProcess::Options options;
+    options.out = engine::ChildProcess::Output::ToFile(outputPath);
+    options.errToOut = true;
+    return engine::ChildProcess::Start(args, options);
 }
 
-void Stop(pid_t pid, int signal) {
-    if (pid <= 0) return;
-    ::kill(pid, signal);
-    int status;
-    for (int i = 0; i < 500 && waitpid(pid, &status, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    if (waitpid(pid, &status, WNOHANG) == 0) {
-        ::kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
+void Stop(engine::ChildProcess& child, int signal) {
+    if (!child.started()) return;
+    child.Signal(signal);
+    if (!child.WaitFor(std::chrono::seconds(5))) child.Signal(SIGKILL);
+    child.Wait();
 }
 
 int FreePort() {
@@ -118,15 +102,14 @@ std::string BenchBuilding() {
 // Requests per second of one wrk run, or empty when the run failed or saw
 // anything but 200 answers.
 std::optional<double> Wrk(const std::string& url, int seconds, const std::string& outputPath) {
-    pid_t pid = Spawn({kWrk, "-t", std::to_string(kWrkThreads), "-c", std::to_string(kConnections),
-                       "-d", std::to_string(seconds) + "s", url},
-                      outputPath);
-    if (pid <= 0) return std::nullopt;
-    int status = 0;
-    waitpid(pid, &status, 0);
+    engine::ChildProcess wrk =
+        Spawn({kWrk, "-t", std::to_string(kWrkThreads), "-c", std::to_string(kConnections), "-d",
+               std::to_string(seconds) + "s", url},
+              outputPath);
+    if (!wrk.started()) return std::nullopt;
+    const int code = wrk.Wait();
     const std::string out = ReadFile(outputPath);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
-        out.find("Non-2xx") != std::string::npos ||
+    if (code != 0 || out.find("Non-2xx") != std::string::npos ||
         out.find("Socket errors") != std::string::npos) {
         std::fprintf(stderr, "%s", out.c_str());
         return std::nullopt;
@@ -154,7 +137,7 @@ int main() {
     std::ofstream(data + "/building|Bench.bin", std::ios::binary) << building;
 
     // topple-server on a free port, reported on its first lines.
-    pid_t server =
+    engine::ChildProcess server =
         Spawn({TOPPLE_SERVER_BINARY, "--port", "0", "--data", data}, temp + "/server.log");
     int serverPort = 0;
     for (int i = 0; i < 500 && serverPort == 0; ++i) {
@@ -184,12 +167,13 @@ int main() {
              << "  server {\n    listen 127.0.0.1:" << nginxPort << ";\n"
              << "    location /incoming/buildings/ { alias " << data << "/; }\n  }\n}\n";
     }
-    pid_t nginx =
+    engine::ChildProcess nginx =
         Spawn({kNginx, "-p", temp, "-e", temp + "/nginx-error.log", "-c", temp + "/nginx.conf"},
               temp + "/nginx.out");
 
     int status = 0;
-    if (server <= 0 || serverPort == 0 || nginx <= 0 || !WaitUntilAccepting(nginxPort)) {
+    if (!server.started() || serverPort == 0 || !nginx.started() ||
+        !WaitUntilAccepting(nginxPort)) {
         std::fprintf(stderr, "bench_server_vs_nginx: a server did not start\n%s%s",
                      ReadFile(temp + "/server.log").c_str(),
                      ReadFile(temp + "/nginx-error.log").c_str());

@@ -20,17 +20,15 @@ App::App(AppConfig config) : config_(std::move(config)), previous_(current) {
         Random::Seed(
             static_cast<uint32_t>(std::chrono::steady_clock::now().time_since_epoch().count()));
     }
-    services_.SetDataFolder(AppServices::ResolveDataFolder(config_.dataDir));
-    persistent_ = std::make_unique<Scene>("DontDestroyOnLoad", -1, Scene::Kind::Persistent);
-    templates_ = std::make_unique<Scene>("Templates", -1, Scene::Kind::Templates);
-    active_ = std::make_unique<Scene>("Untitled", -1, Scene::Kind::Normal);
+    services_.SetAppName(config_.name);
+    services_.SetDataFolder(AppServices::ResolveDataFolder(config_.name, config_.dataDir));
 }
 
 App::~App() {
     routines_.StopAll();
-    UnloadScene(active_);
-    UnloadScene(persistent_);
-    UnloadScene(templates_);
+    UnloadScene(scenes_.active_);
+    UnloadScene(scenes_.persistent_);
+    UnloadScene(scenes_.templates_);
     routines_.StopAll();
     systems_.clear();
     current = previous_;
@@ -52,71 +50,23 @@ Settings& App::settings() {
 
 // ---------------------------------------------------------------- scenes
 
-int App::AddScene(std::string name, SceneBuilder builder) {
-    int index = static_cast<int>(buildList_.size());
-    buildList_.push_back({std::move(name), std::move(builder), index});
-    return index;
-}
-
-void App::AddNamedScene(std::string name, SceneBuilder builder) {
-    namedScenes_.push_back({std::move(name), std::move(builder), -1});
-}
-
-std::string App::SceneNameAt(int buildIndex) const {
-    if (buildIndex < 0 || buildIndex >= sceneCount()) return {};
-    return buildList_[static_cast<size_t>(buildIndex)].name;
-}
-
-std::vector<std::string> App::NamedSceneNames() const {
-    std::vector<std::string> names;
-    for (const SceneEntry& e : namedScenes_) names.push_back(e.name);
-    return names;
-}
-
-int App::SceneIndexOf(std::string_view name) const {
-    for (const auto& s : buildList_)
-        if (s.name == name) return s.buildIndex;
-    return -1;
-}
-
-void App::LoadScene(int buildIndex) {
-    if (buildIndex < 0 || buildIndex >= sceneCount()) {
-        Log::Error("Scene " + std::to_string(buildIndex) + " is not in the build list");
-        return;
-    }
-    pendingLoad_ = buildList_[static_cast<size_t>(buildIndex)];
-}
-
-void App::LoadScene(std::string_view name) {
-    for (const auto* list : {&buildList_, &namedScenes_})
-        for (const auto& s : *list)
-            if (s.name == name) {
-                pendingLoad_ = s;
-                return;
-            }
-    Log::Error("Scene \"" + std::string(name) + "\" is not in the build list");
-}
-
-Scene& App::activeScene() {
-    return *active_;
-}
-
 void App::ApplyPendingLoad() {
-    if (!pendingLoad_) return;
-    SceneEntry entry = std::move(*pendingLoad_);
-    pendingLoad_.reset();
-    UnloadScene(active_);
-    active_ = std::make_unique<Scene>(entry.name, entry.buildIndex, Scene::Kind::Normal);
+    std::optional<SceneManager::Entry> entry = scenes_.TakePendingLoad();
+    if (!entry) return;
+    UnloadScene(scenes_.active_);
+    scenes_.active_ = std::make_unique<Scene>(entry->name, entry->buildIndex, Scene::Kind::Normal);
+    Scene& loaded = scenes_.active();
     BeginDeferredWake();
-    Guarded("scene " + entry.name, [&] { entry.builder(*active_); });
+    Guarded("scene " + entry->name, [&] { entry->builder(loaded); });
     EndDeferredWake();
-    ForEachSystem([&](AppSystem& s) { s.SceneLoaded(*active_); });
+    ForEachSystem([&](AppSystem& s) { s.SceneLoaded(loaded); });
 }
 
 void App::DontDestroyOnLoad(Entity& e) {
     Entity& root = e.transform().root().entity();
-    if (&root.scene() == persistent_.get() || root.scene().kind() == Scene::Kind::Templates) return;
-    MoveToScene(root, *persistent_);
+    Scene& persistent = scenes_.persistent();
+    if (&root.scene() == &persistent || root.scene().kind() == Scene::Kind::Templates) return;
+    MoveToScene(root, persistent);
 }
 
 void App::MoveToScene(Entity& e, Scene& target) {
@@ -136,7 +86,7 @@ void App::MoveToScene(Entity& e, Scene& target) {
 // ---------------------------------------------------------------- finding
 
 void App::ForEachActiveEntity(const std::function<bool(Entity&)>& visit) const {
-    for (const Scene* scene : {active_.get(), persistent_.get()})
+    for (const Scene* scene : {&scenes_.active(), &scenes_.persistent()})
         for (const auto& e : scene->entities_)
             if (e->activeInHierarchy_ && !e->IsDestroyed())
                 if (!visit(*e)) return;

@@ -13,6 +13,7 @@
 #include "engine/core/Resources.h"
 #include "engine/core/RoutineScheduler.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Settings.h"
 #include "engine/core/Time.h"
@@ -34,6 +35,9 @@ public:
 };
 
 struct AppConfig {
+    // Names the data folder, the environment variables the app reads (NAME_DATA_DIR,
+    // NAME_URL_OPENER) and the web requests' user agent.
+    std::string name = "app";
     std::string dataDir;            // empty: the default data folder
     std::optional<uint32_t> seed;   // random seed; none: seeded from the clock
     double frameTime = 1.0 / 60.0;  // seconds per StepFrame() without an argument
@@ -59,19 +63,26 @@ public:
     AppServices& services() { return services_; }
     const AppConfig& config() const { return config_; }
 
-    // --- scenes
-    int AddScene(std::string name, SceneBuilder builder);        // next build index
-    void AddNamedScene(std::string name, SceneBuilder builder);  // loaded by name only
-    int sceneCount() const { return static_cast<int>(buildList_.size()); }
-    std::string SceneNameAt(int buildIndex) const;
-    int SceneIndexOf(std::string_view name) const;     // -1 when not in the build list
-    std::vector<std::string> NamedSceneNames() const;  // in the order they were added
+    // --- scenes (kept by scenes(); these forward to it)
+    const SceneManager& scenes() const { return scenes_; }
+    int AddScene(std::string name, SceneBuilder builder) {  // next build index
+        return scenes_.Add(std::move(name), std::move(builder));
+    }
+    void AddNamedScene(std::string name, SceneBuilder builder) {  // loaded by name only
+        scenes_.AddNamed(std::move(name), std::move(builder));
+    }
+    int sceneCount() const { return scenes_.count(); }
+    std::string SceneNameAt(int buildIndex) const { return scenes_.NameAt(buildIndex); }
+    // -1 when not in the build list
+    int SceneIndexOf(std::string_view name) const { return scenes_.IndexOf(name); }
+    // In the order they were added.
+    std::vector<std::string> NamedSceneNames() const { return scenes_.NamedNames(); }
     // Takes effect when the next frame begins. An unknown scene is logged and ignored.
-    void LoadScene(int buildIndex);
-    void LoadScene(std::string_view name);
-    bool HasPendingSceneLoad() const { return pendingLoad_.has_value(); }
-    Scene& activeScene();
-    Scene& persistentScene() { return *persistent_; }
+    void LoadScene(int buildIndex) { scenes_.RequestLoad(buildIndex); }
+    void LoadScene(std::string_view name) { scenes_.RequestLoad(name); }
+    bool HasPendingSceneLoad() const { return scenes_.hasPendingLoad(); }
+    Scene& activeScene() { return scenes_.active(); }
+    Scene& persistentScene() { return scenes_.persistent(); }
     void DontDestroyOnLoad(Entity& e);
 
     // --- entities
@@ -149,11 +160,6 @@ private:
     friend class Behaviour;
 
     static constexpr size_t kFrameList = 0, kPhysicsList = 1, kGuiList = 2, kAllList = 3;
-    struct SceneEntry {
-        std::string name;
-        SceneBuilder builder;
-        int buildIndex;
-    };
 
     // lifecycle
     void OnComponentAttached(Component& c);
@@ -191,12 +197,7 @@ private:
     std::unique_ptr<Settings> settings_;
     std::vector<std::unique_ptr<AppSystem>> systems_;
 
-    std::vector<SceneEntry> buildList_;
-    std::vector<SceneEntry> namedScenes_;
-    std::optional<SceneEntry> pendingLoad_;
-    std::unique_ptr<Scene> active_;
-    std::unique_ptr<Scene> persistent_;
-    std::unique_ptr<Scene> templates_;
+    SceneManager scenes_;
 
     // Every woken behaviour, and per step kind the ones that override that step.
     std::array<std::vector<Behaviour*>, Behaviour::kStepKinds + 1> stepLists_;

@@ -8,11 +8,11 @@
 namespace engine {
 
 Entity& App::CreateEntity(std::string name, Transform* parent) {
-    return active_->CreateEntity(std::move(name), parent);
+    return scenes_.active().CreateEntity(std::move(name), parent);
 }
 
 Entity& App::CreateTemplate(std::string name, Transform* parent) {
-    Entity& e = templates_->CreateEntity(std::move(name), parent);
+    Entity& e = scenes_.templates().CreateEntity(std::move(name), parent);
     if (!parent) resources_.AddTemplate(e);
     return e;
 }
@@ -182,7 +182,7 @@ void App::FlushDestroyed() {
             }
         for (Entity* root : roots) root->transform_.DetachFromParent();
         for (Entity* e : doomed) e->deleting_ = true;
-        for (Scene* s : {active_.get(), persistent_.get(), templates_.get()})
+        for (Scene* s : {&scenes_.active(), &scenes_.persistent(), &scenes_.templates()})
             std::erase_if(s->entities_, [](const auto& p) { return p->deleting_; });
     }
     for (size_t list = 0; list < stepLists_.size(); ++list) {
@@ -249,7 +249,7 @@ Entity& App::CloneTree(const Entity& src, Scene& scene, Transform* parent,
 Entity& App::Instantiate(const Entity& original, Transform* parent) {
     BeginDeferredWake();
     std::unordered_map<uint64_t, ObjectId> map;
-    Scene& scene = parent ? parent->entity().scene() : *active_;
+    Scene& scene = parent ? parent->entity().scene() : scenes_.active();
     Entity* clone;
     {
         CloneContext context;

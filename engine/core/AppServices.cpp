@@ -1,32 +1,40 @@
 #include "engine/core/AppServices.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
+#include <cctype>
 #include <cstdlib>
 #include <system_error>
 #include <thread>
 
+#include "engine/core/ChildProcess.h"
 #include "engine/core/Log.h"
-
-extern char** environ;
 
 namespace engine {
 namespace fs = std::filesystem;
 
-fs::path AppServices::ResolveDataFolder(const std::string& override) {
+std::string AppServices::EnvironmentName(std::string_view appName, std::string_view suffix) {
+    std::string out;
+    for (char c : appName) {
+        auto u = static_cast<unsigned char>(c);
+        out.push_back(std::isalnum(u) ? static_cast<char>(std::toupper(u)) : '_');
+    }
+    out += '_';
+    out += suffix;
+    return out;
+}
+
+fs::path AppServices::ResolveDataFolder(const std::string& appName, const std::string& override) {
+    const std::string dataDirVariable = EnvironmentName(appName, "DATA_DIR");
     fs::path folder;
     if (!override.empty()) {
         folder = override;
-    } else if (const char* env = std::getenv("TOPPLE_DATA_DIR"); env && *env) {
+    } else if (const char* env = std::getenv(dataDirVariable.c_str()); env && *env) {
         folder = env;
     } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
-        folder = fs::path(xdg) / "topple";
+        folder = fs::path(xdg) / appName;
     } else if (const char* home = std::getenv("HOME"); home && *home) {
-        folder = fs::path(home) / ".local" / "share" / "topple";
+        folder = fs::path(home) / ".local" / "share" / appName;
     } else {
-        folder = fs::current_path() / "topple-data";
+        folder = fs::current_path() / (appName + "-data");
     }
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -47,19 +55,17 @@ void AppServices::OpenUrl(std::string_view url) {
         return;
     }
     openedUrls_.emplace_back(url);
-    const char* opener = std::getenv("TOPPLE_URL_OPENER");
+    const char* opener = std::getenv(EnvironmentName(appName_, "URL_OPENER").c_str());
     std::string program = opener && *opener ? opener : "xdg-open";
     std::string address(url);
-    char* argv[] = {program.data(), address.data(), nullptr};
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, program.c_str(), nullptr, nullptr, argv, environ);
-    if (rc != 0) {
-        Log::Warning("Cannot open " + address + ": no handler (" + program + ": " +
-                     std::generic_category().message(rc) + ")");
+    ChildProcess handler = ChildProcess::Start({program, address});
+    if (!handler.started()) {
+        Log::Warning("Cannot open " + address + ": no handler (" + handler.error() + ")");
         return;
     }
     Log::Info("Opened " + address + " with " + program);
-    std::thread([pid] { waitpid(pid, nullptr, 0); }).detach();
+    // The handler runs on its own; only its end is waited for, so it leaves no zombie.
+    std::thread([h = std::move(handler)]() mutable { h.Wait(); }).detach();
 }
 
 }  // namespace engine

@@ -34,6 +34,7 @@ const std::map<std::string, Command, std::less<>>& Commands() {
         {"hold", {K::Hold, 2, "hold NAME SECONDS [finger=N]", true}},
         {"drag", {K::Drag, 5, "drag X1 Y1 X2 Y2 SECONDS [finger=N]", true}},
         {"key", {K::Key, 1, "key NAME"}},
+        {"type", {K::Type, 1, "type TEXT"}},
         {"wait", {K::Wait, 1, "wait SECONDS"}},
         {"frames", {K::Frames, 1, "frames N"}},
         {"expect-scene", {K::ExpectScene, 1, "expect-scene NAME"}},

@@ -20,6 +20,7 @@ namespace engine {
 //   so that a second finger can press while the first one holds
 //   (press Joystick, then tap ShootButton finger=2, then release Joystick)
 //   key NAME                        (Escape, Left, Right, Up, Down, Space, Return, Backspace, Tab)
+//   type TEXT                       (UTF-8, into the text field that has the focus)
 //   wait SECONDS (game time) | frames N
 //   expect-scene NAME | expect-active NAME | expect-inactive NAME | expect-text NAME TEXT
 //   expect-setting KEY VALUE | expect-log TEXT | dump

@@ -7,6 +7,7 @@
 #include "engine/drive/DriveSnapshot.h"
 #include "engine/drive/DriveTargets.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
 
 namespace engine {
 
@@ -123,6 +124,11 @@ std::string DriveRunner::RunStep(const DriveStep& step) {
             if (!Frame()) return quit;
             finger.KeyUp(step.key);
             return Frame() ? "" : quit;
+        case K::Type: {
+            if (!TextField::Focused()) return "no text field has the focus (tap one first)";
+            finger.Type(step.args[0]);
+            return Frame() ? "" : quit;
+        }
         case K::Wait: {
             double until = app_.time().time + step.seconds;
             // Room for a slowed clock; a stopped one (time scale 0) never gets there.

@@ -18,8 +18,9 @@ struct DriveResult {
 
 // Plays a drive script on an app, frame by frame, through scripted fingers (finger N is touch
 // N - 1) and keys queued on the app's Input. The script begins after the app's first frame. Pointer
-// steps take frames: tap and key two (down, then up), press and release one, hold its seconds of
-// frames down and one more for the release, drag one down, its seconds of frames moving and one up.
+// steps take frames: tap and key two (down, then up), press, release and type one, hold its seconds
+// of frames down and one more for the release, drag one down, its seconds of frames moving and one
+// up.
 // Expectations look at the state as it is, without stepping (a scene load asked for shows from
 // the next frame). The run stops at the first step that fails or cannot be done; a game that
 // quits ends the run, and a step left after that fails.

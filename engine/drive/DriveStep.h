@@ -16,6 +16,7 @@ struct DriveStep {
         Hold,
         Drag,
         Key,
+        Type,
         Wait,
         Frames,
         ExpectScene,

@@ -1,5 +1,7 @@
 #include "engine/input/ScriptedInput.h"
 
+#include "engine/input/Utf8.h"
+
 namespace engine {
 
 void ScriptedInput::Press(Vec2 p) {
@@ -38,6 +40,14 @@ void ScriptedInput::KeyUp(Key key) {
     InputEvent e{InputEvent::Type::KeyUp};
     e.key = key;
     input_->Push(e);
+}
+
+void ScriptedInput::Type(std::string_view utf8) {
+    for (char32_t c : DecodeUtf8(utf8)) {
+        InputEvent e{InputEvent::Type::Text};
+        e.character = c;
+        input_->Push(e);
+    }
 }
 
 }  // namespace engine

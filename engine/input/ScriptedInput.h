@@ -1,4 +1,6 @@
 #pragma once
+#include <string_view>
+
 #include "engine/input/Input.h"
 
 namespace engine {
@@ -17,6 +19,8 @@ public:
     void Release() { Release(position_); }
     void KeyDown(Key key);
     void KeyUp(Key key);
+    // Typed text, as the window delivers it: one event per code point of the UTF-8 text.
+    void Type(std::string_view utf8);
 
     bool pressed() const { return pressed_; }
     Vec2 position() const { return position_; }

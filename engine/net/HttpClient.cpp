@@ -37,6 +37,7 @@ void HttpClient::Start(std::shared_ptr<HttpRequest> request, const Object* owner
     App& app = App::Current();
     HttpJob& job = request->job_;
     job.id = nextId_++;
+    job.userAgent = app.config().name;
     job.connectTimeoutMs =
         TimeoutMs(app.settings(), kConnectTimeoutKey, kDefaultConnectTimeoutSeconds);
     job.timeoutMs = TimeoutMs(app.settings(), kTimeoutKey, kDefaultTimeoutSeconds);

@@ -17,6 +17,7 @@ struct FormFile {
 struct HttpJob {
     uint64_t id = 0;
     std::string url;
+    std::string userAgent;
     bool postForm = false;
     FormFile form;
     long connectTimeoutMs = 0;

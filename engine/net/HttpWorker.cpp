@@ -124,7 +124,7 @@ void HttpWorker::Start(HttpJob job) {
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, t->job.connectTimeoutMs);
     curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, t->job.timeoutMs);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, "Topple/0.1");
+    curl_easy_setopt(e, CURLOPT_USERAGENT, t->job.userAgent.c_str());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t->errorText);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::Receive);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());

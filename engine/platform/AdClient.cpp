@@ -10,20 +10,22 @@ namespace engine {
 
 AdClient& AdClient::Of(App& app) {
     if (auto* client = app.GetSystem<AdClient>()) return *client;
-    return app.AddSystem<AdClient>();
+    return app.AddSystem<AdClient>(app.services().appName());
 }
 
-AdClient::AdClient() {
-    if (const char* env = std::getenv("TOPPLE_ADS_LOAD_SECONDS"); env && *env) {
+AdClient::AdClient(const std::string& appName) {
+    const std::string loadSeconds = AppServices::EnvironmentName(appName, "ADS_LOAD_SECONDS");
+    const std::string failMessage = AppServices::EnvironmentName(appName, "ADS_FAIL_MESSAGE");
+    if (const char* env = std::getenv(loadSeconds.c_str()); env && *env) {
         char* end = nullptr;
         double v = std::strtod(env, &end);
         if (end && *end == '\0') {
             SetLoadDelay(v);
         } else {
-            Log::Warning(std::string("TOPPLE_ADS_LOAD_SECONDS is not a number: ") + env);
+            Log::Warning(loadSeconds + " is not a number: " + env);
         }
     }
-    if (const char* env = std::getenv("TOPPLE_ADS_FAIL_MESSAGE"); env && *env) failure_ = env;
+    if (const char* env = std::getenv(failMessage.c_str()); env && *env) failure_ = env;
 }
 
 void AdClient::Initialize(std::string appId) {

@@ -14,8 +14,8 @@ namespace engine {
 // goes on while the game is paused), then succeeds, or fails with a set message. Events are
 // queued and raised in this system's ReadInput() turn, on the main thread.
 //
-// Environment, read when the client is made: TOPPLE_ADS_LOAD_SECONDS (default 1),
-// TOPPLE_ADS_FAIL_MESSAGE (when set, every load fails with it).
+// Environment, read when the client is made (NAME is the app's, see AppServices):
+// NAME_ADS_LOAD_SECONDS (default 1), NAME_ADS_FAIL_MESSAGE (when set, every load fails with it).
 class AdClient : public AppSystem {
 public:
     static constexpr double kDefaultLoadSeconds = 1.0;
@@ -23,7 +23,7 @@ public:
     static constexpr const char* kVisitLabel = "Visit advertiser";
 
     static AdClient& Of(App& app);
-    AdClient();
+    explicit AdClient(const std::string& appName);
 
     void Initialize(std::string appId);
     bool initialized() const { return initialized_; }

@@ -33,23 +33,29 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
-std::vector<Field> FieldsOf(PublisherConfig& c) {
+// A store operation is "Get" and the game's name.
+std::string_view GameOfStore(std::string_view storeName) {
+    return storeName.starts_with("Get") ? storeName.substr(3) : storeName;
+}
+
+std::vector<Field> FieldsOf(PublisherConfig& c, const PublisherSchema& schema) {
+    const std::string& p = schema.environmentPrefix;
     std::vector<Field> f = {
-        {"ads", "appId", "TOPPLE_ADS_APP_ID", &c.ads.appId},
-        {"ads", "interstitialAdUnitId", "TOPPLE_ADS_INTERSTITIAL_UNIT_ID",
+        {"ads", "appId", p + "ADS_APP_ID", &c.ads.appId},
+        {"ads", "interstitialAdUnitId", p + "ADS_INTERSTITIAL_UNIT_ID",
          &c.ads.interstitialAdUnitId},
-        {"ads", "interstitialAdUnitIdOld", "TOPPLE_ADS_INTERSTITIAL_UNIT_ID_OLD",
+        {"ads", "interstitialAdUnitIdOld", p + "ADS_INTERSTITIAL_UNIT_ID_OLD",
          &c.ads.interstitialAdUnitIdOld},
-        {"ads", "interstitialTestAdUnitId", "TOPPLE_ADS_INTERSTITIAL_TEST_UNIT_ID",
+        {"ads", "interstitialTestAdUnitId", p + "ADS_INTERSTITIAL_TEST_UNIT_ID",
          &c.ads.interstitialTestAdUnitId},
-        {"ads", "bannerAdUnitId", "TOPPLE_ADS_BANNER_UNIT_ID", &c.ads.bannerAdUnitId},
-        {"server", "baseAddress", "TOPPLE_SERVER_BASE_ADDRESS", &c.serverBaseAddress},
+        {"ads", "bannerAdUnitId", p + "ADS_BANNER_UNIT_ID", &c.ads.bannerAdUnitId},
+        {"server", "baseAddress", p + "SERVER_BASE_ADDRESS", &c.serverBaseAddress},
     };
-    for (const auto& name : PublisherConfig::GameServiceNames())
-        f.push_back({"gameServices", name, "TOPPLE_GS_" + Upper(name), &c.gameServiceIds[name]});
-    for (const auto& name : PublisherConfig::StoreNames())
-        f.push_back({"stores", name, "TOPPLE_STORE_" + Upper(std::string_view(name).substr(3)),
-                     &c.storeAddresses[name]});
+    for (const auto& name : schema.gameServiceNames)
+        f.push_back({"gameServices", name, p + "GS_" + Upper(name), &c.gameServiceIds[name]});
+    for (const auto& name : schema.storeNames)
+        f.push_back(
+            {"stores", name, p + "STORE_" + Upper(GameOfStore(name)), &c.storeAddresses[name]});
     return f;
 }
 
@@ -80,41 +86,22 @@ std::vector<std::unique_ptr<PublisherConfig>> retired;
 
 }  // namespace
 
-const std::vector<std::string>& PublisherConfig::GameServiceNames() {
-    static const std::vector<std::string> names = {
-        "achievement_sniper",
-        "achievement_1000_times_bounce",
-        "achievement_highest_score",
-        "achievement_bounce_the_ball",
-        "leaderboard_top_scores",
-        "achievement_reached_maximum_score",
-        "achievement_one_shot_one_kill",
-        "achievement_finished_the_game",
-    };
-    return names;
-}
-
-const std::vector<std::string>& PublisherConfig::StoreNames() {
-    static const std::vector<std::string> names = {"GetOrvel", "GetKelbo", "GetWendrix",
-                                                   "GetPlimo"};
-    return names;
-}
-
-PublisherConfig PublisherConfig::Defaults() {
+PublisherConfig PublisherConfig::Defaults(const PublisherSchema& schema) {
     PublisherConfig c;
     c.ads = {"local-ads-app-0001", "local-interstitial-unit-0001", "local-interstitial-unit-0000",
              "local-interstitial-test-unit", "local-banner-unit-0001"};
-    for (const auto& name : GameServiceNames()) c.gameServiceIds[name] = "local." + name;
-    for (const auto& name : StoreNames())
-        c.storeAddresses[name] = "https://store.example.com/apps/" + Lower(name.substr(3));
+    for (const auto& name : schema.gameServiceNames) c.gameServiceIds[name] = "local." + name;
+    for (const auto& name : schema.storeNames)
+        c.storeAddresses[name] = "https://store.example.com/apps/" + Lower(GameOfStore(name));
     c.serverBaseAddress = kDefaultServerBaseAddress;
     return c;
 }
 
-PublisherConfig PublisherConfig::Load(const std::filesystem::path& file) {
-    const PublisherConfig defaults = Defaults();
+PublisherConfig PublisherConfig::Load(const std::filesystem::path& file,
+                                      const PublisherSchema& schema) {
+    const PublisherConfig defaults = Defaults(schema);
     PublisherConfig c = defaults;
-    auto fields = FieldsOf(c);
+    auto fields = FieldsOf(c, schema);
 
     nlohmann::json doc;
     std::ifstream in(file, std::ios::binary);
@@ -149,15 +136,17 @@ PublisherConfig PublisherConfig::Load(const std::filesystem::path& file) {
     return c;
 }
 
-const PublisherConfig& PublisherConfig::Current() {
+const PublisherConfig& PublisherConfig::Current(const PublisherSchema& schema) {
     std::lock_guard lock(currentMutex);
     if (!current)
-        current = std::make_unique<PublisherConfig>(Load(ContentFolder::Path() / "config.json"));
+        current =
+            std::make_unique<PublisherConfig>(Load(ContentFolder::Path() / "config.json", schema));
     return *current;
 }
 
-void PublisherConfig::Reload() {
-    auto fresh = std::make_unique<PublisherConfig>(Load(ContentFolder::Path() / "config.json"));
+void PublisherConfig::Reload(const PublisherSchema& schema) {
+    auto fresh =
+        std::make_unique<PublisherConfig>(Load(ContentFolder::Path() / "config.json", schema));
     std::lock_guard lock(currentMutex);
     if (current) retired.push_back(std::move(current));
     current = std::move(fresh);

@@ -7,17 +7,26 @@
 
 namespace engine {
 
+// Which settings an application has: the names of its game-services identifiers and of its
+// promoted games' store operations ("Get" and the game), and the prefix of its environment
+// variables ("MYAPP_").
+struct PublisherSchema {
+    std::string environmentPrefix;
+    std::vector<std::string> gameServiceNames;
+    std::vector<std::string> storeNames;
+};
+
 // The identifiers and addresses that belong to the publisher's accounts, read from
-// content/config.json and each overridable from the environment:
+// content/config.json and each overridable from the environment (PREFIX is the schema's):
 //
-//   ads.appId                         TOPPLE_ADS_APP_ID
-//   ads.interstitialAdUnitId          TOPPLE_ADS_INTERSTITIAL_UNIT_ID
-//   ads.interstitialAdUnitIdOld       TOPPLE_ADS_INTERSTITIAL_UNIT_ID_OLD
-//   ads.interstitialTestAdUnitId      TOPPLE_ADS_INTERSTITIAL_TEST_UNIT_ID
-//   ads.bannerAdUnitId                TOPPLE_ADS_BANNER_UNIT_ID
-//   gameServices.<name>               TOPPLE_GS_<NAME>    (e.g. TOPPLE_GS_ACHIEVEMENT_SNIPER)
-//   stores.<GetName>                  TOPPLE_STORE_<NAME> (e.g. TOPPLE_STORE_ORVEL)
-//   server.baseAddress                TOPPLE_SERVER_BASE_ADDRESS
+//   ads.appId                         PREFIX_ADS_APP_ID
+//   ads.interstitialAdUnitId          PREFIX_ADS_INTERSTITIAL_UNIT_ID
+//   ads.interstitialAdUnitIdOld       PREFIX_ADS_INTERSTITIAL_UNIT_ID_OLD
+//   ads.interstitialTestAdUnitId      PREFIX_ADS_INTERSTITIAL_TEST_UNIT_ID
+//   ads.bannerAdUnitId                PREFIX_ADS_BANNER_UNIT_ID
+//   gameServices.<name>               PREFIX_GS_<NAME>    (e.g. PREFIX_GS_LEADERBOARD_TOP)
+//   stores.<GetName>                  PREFIX_STORE_<NAME> (GetSomeGame: PREFIX_STORE_SOMEGAME)
+//   server.baseAddress                PREFIX_SERVER_BASE_ADDRESS
 //
 // A missing or malformed file, or a value of the wrong type, is logged and the built-in
 // placeholder is used instead. The server address loses any trailing slash and must be http or
@@ -32,20 +41,16 @@ public:
         std::string bannerAdUnitId;
     };
 
-    // The game-services identifiers by their names (achievement_sniper, leaderboard_top_scores…).
-    static const std::vector<std::string>& GameServiceNames();
-    // The promoted games' store operations: GetOrvel, GetKelbo, GetWendrix, GetPlimo.
-    static const std::vector<std::string>& StoreNames();
-
-    static PublisherConfig Defaults();
+    static PublisherConfig Defaults(const PublisherSchema& schema);
     // The file, then the environment on top.
-    static PublisherConfig Load(const std::filesystem::path& file);
-    // content/config.json (see ContentFolder) and the environment, read on first use.
-    static const PublisherConfig& Current();
+    static PublisherConfig Load(const std::filesystem::path& file, const PublisherSchema& schema);
+    // content/config.json (see ContentFolder) and the environment, read on first use with the
+    // schema given then; later calls return the same settings whatever schema they pass.
+    static const PublisherConfig& Current(const PublisherSchema& schema);
     // Reads Current() again (after the environment or the file changed).
-    static void Reload();
+    static void Reload(const PublisherSchema& schema);
 
-    // "" (and a warning) for a name that is not one of the lists above.
+    // "" (and a warning) for a name that is not one of the schema's.
     const std::string& GameServiceId(std::string_view name) const;
     const std::string& StoreAddress(std::string_view name) const;
 

@@ -25,6 +25,10 @@ Entity& CreateImage(Transform& parent, std::string name, Vec2 position, Vec2 siz
 // A text label that does not catch the pointer.
 Entity& CreateText(Transform& parent, std::string name, std::string text, Vec2 position, Vec2 size,
                    int fontSize = 14);
+// A one-line text box: an image with a TextField, a child "Text" for the typed text and a
+// child "Placeholder" shown while it is empty.
+Entity& CreateTextField(Transform& parent, std::string name, std::string placeholder, Vec2 position,
+                        Vec2 size, int fontSize = 24);
 // An image with a Button (or a class derived from it) and a child "Text" label.
 template <class B = Button>
 Entity& CreateButton(Transform& parent, std::string name, std::string label, Vec2 position,

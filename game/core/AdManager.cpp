@@ -2,21 +2,21 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/AdClient.h"
-#include "engine/platform/PublisherConfig.h"
+#include "game/core/PublisherSettings.h"
 
 namespace game {
 
 const std::string& AdManager::INTERSTITIAL_AD_UNIT_KEY() {
-    return engine::PublisherConfig::Current().ads.interstitialAdUnitId;
+    return PublisherSettings::Current().ads.interstitialAdUnitId;
 }
 const std::string& AdManager::INTERSTITIAL_AD_UNIT_KEY_OLD() {
-    return engine::PublisherConfig::Current().ads.interstitialAdUnitIdOld;
+    return PublisherSettings::Current().ads.interstitialAdUnitIdOld;
 }
 const std::string& AdManager::INTERSTITIAL_TEST_AD_UNIT_KEY() {
-    return engine::PublisherConfig::Current().ads.interstitialTestAdUnitId;
+    return PublisherSettings::Current().ads.interstitialTestAdUnitId;
 }
 const std::string& AdManager::APP_ID() {
-    return engine::PublisherConfig::Current().ads.appId;
+    return PublisherSettings::Current().ads.appId;
 }
 
 void AdManager::OnCreate() {

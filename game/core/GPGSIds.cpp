@@ -1,25 +1,37 @@
 #include "game/core/GPGSIds.h"
 
-#include "engine/platform/PublisherConfig.h"
 #include "game/core/Constants.h"
+#include "game/core/PublisherSettings.h"
 
 namespace game {
 
-#define TOPPLE_GAME_SERVICE_ID(name)                                    \
-    const std::string& GPGSIds::name() {                                \
-        return engine::PublisherConfig::Current().GameServiceId(#name); \
+// The one list of the names; each becomes an operation and an entry of Names().
+#define TOPPLE_GAME_SERVICE_IDS(X)       \
+    X(achievement_sniper)                \
+    X(achievement_1000_times_bounce)     \
+    X(achievement_highest_score)         \
+    X(achievement_bounce_the_ball)       \
+    X(leaderboard_top_scores)            \
+    X(achievement_reached_maximum_score) \
+    X(achievement_one_shot_one_kill)     \
+    X(achievement_finished_the_game)
+
+#define TOPPLE_GAME_SERVICE_ID(name)                              \
+    const std::string& GPGSIds::name() {                          \
+        return PublisherSettings::Current().GameServiceId(#name); \
     }
-
-TOPPLE_GAME_SERVICE_ID(achievement_sniper)
-TOPPLE_GAME_SERVICE_ID(achievement_1000_times_bounce)
-TOPPLE_GAME_SERVICE_ID(achievement_highest_score)
-TOPPLE_GAME_SERVICE_ID(achievement_bounce_the_ball)
-TOPPLE_GAME_SERVICE_ID(leaderboard_top_scores)
-TOPPLE_GAME_SERVICE_ID(achievement_reached_maximum_score)
-TOPPLE_GAME_SERVICE_ID(achievement_one_shot_one_kill)
-TOPPLE_GAME_SERVICE_ID(achievement_finished_the_game)
-
+TOPPLE_GAME_SERVICE_IDS(TOPPLE_GAME_SERVICE_ID)
 #undef TOPPLE_GAME_SERVICE_ID
+
+const std::vector<std::string>& GPGSIds::Names() {
+#define TOPPLE_GAME_SERVICE_NAME(name) #name,
+    static const std::vector<std::string> names = {
+        TOPPLE_GAME_SERVICE_IDS(TOPPLE_GAME_SERVICE_NAME)};
+#undef TOPPLE_GAME_SERVICE_NAME
+    return names;
+}
+
+#undef TOPPLE_GAME_SERVICE_IDS
 
 const std::string& Constants::MAXIMUM_SCORE_ACH_ID() {
     return GPGSIds::achievement_reached_maximum_score();

@@ -1,11 +1,15 @@
 #pragma once
 #include <string>
+#include <vector>
 
 namespace game {
 
 // Identifiers of the game's achievements and leaderboard on the game-services account; the
 // values come with the publisher settings.
 struct GPGSIds {
+    // Every name below, as the publisher settings key them.
+    static const std::vector<std::string>& Names();
+
     static const std::string& achievement_sniper();
     static const std::string& achievement_1000_times_bounce();
     static const std::string& achievement_highest_score();

@@ -5,6 +5,7 @@
 
 #include "engine/core/App.h"
 #include "engine/physics/AddPhysics.h"
+#include "game/core/AppName.h"
 #include "game/levels/FallWatch.h"
 #include "game/levels/LevelBuilder.h"
 #include "game/levels/LevelFile.h"
@@ -24,6 +25,7 @@ StabilityResult StabilityCheck::Run(const LevelData& data, const LevelTuning& tu
     result.readOk = data.readOk;
 
     engine::AppConfig config;
+    config.name = kAppName;
     config.dataDir = dataDir;
     config.seed = 1;
     engine::App app(config);

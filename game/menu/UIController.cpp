@@ -4,8 +4,8 @@
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/platform/GameServices.h"
-#include "engine/platform/PublisherConfig.h"
 #include "game/core/Constants.h"
+#include "game/core/PublisherSettings.h"
 
 namespace game {
 
@@ -136,7 +136,7 @@ void UIController::ShowLeaderboard() {
 }
 
 void UIController::OpenStorePage(const char* storeName) {
-    const std::string& address = engine::PublisherConfig::Current().StoreAddress(storeName);
+    const std::string& address = PublisherSettings::Current().StoreAddress(storeName);
     if (address.empty()) {
         engine::Log::Warning(std::string("No store address for ") + storeName);
         return;

@@ -2,7 +2,7 @@
 
 #include "engine/core/App.h"
 #include "game/levels/LevelScenes.h"
-#include "game/scenes/BuildSceneStandIn.h"
+#include "game/scenes/BuildScene.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/SelectLevelScene.h"
 #include "game/scenes/StartScene.h"
@@ -14,8 +14,8 @@ void RegisterScenes(engine::App& app) {
     app.AddScene("Menu", BuildMenuScene);
     app.AddScene("SelectLevel", BuildSelectLevelScene);
     LevelScenes::Register(app);  // "Level1" to "Level25", build indices 3 to 27
-    // Until the building editor is built.
-    app.AddNamedScene("Build Scene", BuildBuildSceneStandIn);
+    app.AddNamedScene("Build Scene", BuildBuildScene);
+    app.AddNamedScene("Building Test", BuildBuildingTestScene);
 }
 
 }  // namespace game

@@ -8,9 +8,11 @@ using testing_support::ReadWholeFile;
 using testing_support::RunProcess;
 
 namespace {
-std::string Topple(const testing_support::TempDir& dir, const std::string& args) {
-    return std::string(TOPPLE_BINARY) + " --headless --data-dir " + (dir.path() / "data").string() +
-           " " + args;
+std::vector<std::string> Topple(const testing_support::TempDir& dir,
+                                std::vector<std::string> args) {
+    args.insert(args.begin(),
+                {TOPPLE_BINARY, "--headless", "--data-dir", (dir.path() / "data").string()});
+    return args;
 }
 }  // namespace
 
@@ -18,7 +20,7 @@ TEST(StartRun, AFreshStartReachesTheMenuAndLogsTheFirstProgress) {
     testing_support::TempDir dir;
     const auto script = dir.path() / "start.drive";
     std::ofstream(script) << "frames 2\nexpect-scene Menu\n";
-    auto r = RunProcess(Topple(dir, "--drive " + script.string()));
+    auto r = RunProcess(Topple(dir, {"--drive", script.string()}));
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::string analytics = ReadWholeFile(dir.path() / "data" / "analytics.jsonl");
     EXPECT_NE(analytics.find("\"event\":\"GameProgress\""), std::string::npos) << analytics;
@@ -32,9 +34,9 @@ TEST(StartRun, LevelOptionOpensTheLevelOnceTheMenuIsUp) {
     testing_support::TempDir dir;
     const auto script = dir.path() / "level.drive";
     std::ofstream(script) << "frames 4\nexpect-scene Level3\n";
-    auto r = RunProcess(Topple(dir, "--level 3 --drive " + script.string()));
+    auto r = RunProcess(Topple(dir, {"--level", "3", "--drive", script.string()}));
     EXPECT_EQ(r.exitCode, 0) << r.err;
-    auto refused = RunProcess(Topple(dir, "--level 26"));
+    auto refused = RunProcess(Topple(dir, {"--level", "26"}));
     EXPECT_EQ(refused.exitCode, 2);
     EXPECT_NE(refused.err.find("--level takes a level number from 1 to 25"), std::string::npos)
         << refused.err;

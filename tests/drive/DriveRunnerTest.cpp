@@ -64,6 +64,8 @@ void BuildMenu(Scene& scene) {
         [](bool on) { app().settings().SetInt("Sound", on ? 1 : 0); });
     widgets::CreatePanel(canvas.transform(), "Hidden Panel", Vec2(0.0f), Vec2(10, 10))
         .SetActive(false);
+    widgets::CreateTextField(canvas.transform(), "Name", "Your name", Vec2(400, 200),
+                             Vec2(300, 60));
 
     Entity& view = widgets::CreateImage(canvas.transform(), "Pages", Vec2(0, -100), Vec2(720, 100));
     Entity& content =
@@ -234,6 +236,20 @@ TEST_F(DriveRunnerTest, DragMovesTheFingerAcrossTheScreen) {
     EXPECT_TRUE(r.passed) << r.message;
     EXPECT_EQ(app->Find("PagesContent")->GetComponent<RectTransform>()->anchoredPosition,
               Vec2(-200.0f, 0.0f));
+}
+
+TEST_F(DriveRunnerTest, TypeWritesIntoTheFocusedTextField) {
+    DriveResult r = Run("type early\n");
+    EXPECT_FALSE(r.passed);
+    EXPECT_NE(r.message.find("no text field has the focus"), std::string::npos) << r.message;
+
+    r =
+        Run("tap Name\n"
+            "type \"Zeynep \xC3\xB6\"\n"
+            "type zt\n"
+            "key Backspace\n"
+            "expect-text Name \"Zeynep \xC3\xB6z\"\n");
+    EXPECT_TRUE(r.passed) << r.message;
 }
 
 TEST_F(DriveRunnerTest, WaitCountsGameTime) {

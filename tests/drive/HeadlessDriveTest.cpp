@@ -23,9 +23,10 @@ protected:
         std::ofstream(path) << text;
         return path;
     }
-    RunResult Topple(const std::string& args) {
-        return testing_support::RunProcess(std::string(TOPPLE_BINARY) + " --headless --data-dir " +
-                                           (dir.path() / "data").string() + " " + args);
+    RunResult Topple(std::vector<std::string> args) {
+        args.insert(args.begin(),
+                    {TOPPLE_BINARY, "--headless", "--data-dir", (dir.path() / "data").string()});
+        return testing_support::RunProcess(args);
     }
     testing_support::TempDir dir;
 };
@@ -42,7 +43,7 @@ TEST_F(HeadlessDriveTest, AScriptThatHoldsPassesAndDumpsTheScenes) {
                                "wait 0.5\n"
                                "expect-setting Level1 0\n"
                                "dump\n");
-    RunResult r = Topple("--drive " + script);
+    RunResult r = Topple({"--drive", script});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("passed: 7 steps"), std::string::npos) << r.err;
     std::istringstream lines(r.out);
@@ -72,7 +73,7 @@ TEST_F(HeadlessDriveTest, AScriptThatHoldsPassesAndDumpsTheScenes) {
 TEST_F(HeadlessDriveTest, AnUnmetExpectationFailsTheRunAtItsLine) {
     std::string script =
         Write("fail.drive", "expect-scene Start\nexpect-scene NoSuchScene\ndump\n");
-    RunResult r = Topple("--drive " + script);
+    RunResult r = Topple({"--drive", script});
     EXPECT_EQ(r.exitCode, 1);
     EXPECT_NE(r.err.find("fail.drive:2: expect-scene NoSuchScene: the active scene is \"Start\""),
               std::string::npos)
@@ -82,18 +83,18 @@ TEST_F(HeadlessDriveTest, AnUnmetExpectationFailsTheRunAtItsLine) {
 
 TEST_F(HeadlessDriveTest, AScriptThatCannotBeReadRunsNothing) {
     std::string script = Write("bad.drive", "dump\ntap\nwait soon\n");
-    RunResult r = Topple("--drive " + script);
+    RunResult r = Topple({"--drive", script});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("bad.drive:2: expected tap NAME"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("bad.drive:3: \"soon\" is not a number of seconds"), std::string::npos)
         << r.err;
     EXPECT_EQ(r.out, "");  // not even the first line's dump
 
-    r = Topple("--drive " + (dir.path() / "absent.drive").string());
+    r = Topple({"--drive", (dir.path() / "absent.drive").string()});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("cannot read the drive script"), std::string::npos) << r.err;
 
-    r = Topple("--drive " + script + " --frames 3");
+    r = Topple({"--drive", script, "--frames", "3"});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("--frames does not go with --drive"), std::string::npos) << r.err;
 }

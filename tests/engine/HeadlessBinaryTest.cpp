@@ -7,45 +7,48 @@
 #include "support/Process.h"
 
 namespace {
-testing_support::ProcessResult RunTopple(const std::string& args) {
-    return testing_support::RunProcess(std::string(TOPPLE_BINARY) + " " + args);
+testing_support::ProcessResult RunTopple(std::vector<std::string> args) {
+    args.insert(args.begin(), TOPPLE_BINARY);
+    return testing_support::RunProcess(args);
 }
 }  // namespace
 
 TEST(HeadlessBinary, RunsForTheFramesAskedAndUsesTheDataFolder) {
     testing_support::TempDir dir;
-    auto r = RunTopple("--headless --frames 5 --seed 3 --data-dir " + dir.str());
+    auto r = RunTopple({"--headless", "--frames", "5", "--seed", "3", "--data-dir", dir.str()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("Headless run ended after 5 frames"), std::string::npos) << r.err;
 }
 
 TEST(HeadlessBinary, BadCommandLinesAreRefusedWithAReason) {
     struct Case {
-        const char* args;
+        std::vector<std::string> args;
         const char* says;
     } cases[] = {
-        {"--frames", "--frames needs"},
-        {"--frames ten --headless", "whole number of frames"},
-        {"--bogus", "unknown option \"--bogus\""},
-        {"--seed -4", "--seed takes a whole number"},
-        {"--level 2 --scene Menu", "--level and --scene each choose"},
+        {{"--frames"}, "--frames needs"},
+        {{"--frames", "ten", "--headless"}, "whole number of frames"},
+        {{"--bogus"}, "unknown option \"--bogus\""},
+        {{"--seed", "-4"}, "--seed takes a whole number"},
+        {{"--level", "2", "--scene", "Menu"}, "--level and --scene each choose"},
+        {{"--check-level", "26"}, "--check-level takes a level number from 1 to 25"},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
         auto r = RunTopple(c.args);
-        EXPECT_EQ(r.exitCode, 2) << c.args;
-        EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
-        EXPECT_NE(r.err.find("usage: topple"), std::string::npos) << c.args;
+        EXPECT_EQ(r.exitCode, 2);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("usage: topple"), std::string::npos);
     }
 }
 
 TEST(HeadlessBinary, SceneOpensANamedSceneAndRefusesAnUnknownOneWithTheList) {
     testing_support::TempDir dir;
     { std::ofstream(dir.path() / "open.drive") << "frames 10\nexpect-scene \"Build Scene\"\n"; }
-    auto r = RunTopple("--headless --scene \"Build Scene\" --data-dir " + dir.str() + " --drive " +
-                       (dir.path() / "open.drive").string());
+    auto r = RunTopple({"--headless", "--scene", "Build Scene", "--data-dir", dir.str(), "--drive",
+                        (dir.path() / "open.drive").string()});
     EXPECT_EQ(r.exitCode, 0) << r.out << r.err;
 
-    r = RunTopple("--headless --frames 3 --scene Nowhere --data-dir " + dir.str());
+    r = RunTopple({"--headless", "--frames", "3", "--scene", "Nowhere", "--data-dir", dir.str()});
     EXPECT_EQ(r.exitCode, 2);
     EXPECT_NE(r.err.find("no scene is named \"Nowhere\"; the named scenes are \"Build Scene\""),
               std::string::npos)
@@ -58,12 +61,26 @@ TEST(DataFolder, OverrideThenEnvironmentThenXdgThenHome) {
     ::setenv("TOPPLE_DATA_DIR", (base / "env").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (base / "xdg").c_str(), 1);
     ::setenv("HOME", (base / "home").c_str(), 1);
-    EXPECT_EQ(engine::AppServices::ResolveDataFolder((base / "flag").string()), base / "flag");
-    EXPECT_EQ(engine::AppServices::ResolveDataFolder(""), base / "env");
+    EXPECT_EQ(engine::AppServices::ResolveDataFolder("topple", (base / "flag").string()),
+              base / "flag");
+    EXPECT_EQ(engine::AppServices::ResolveDataFolder("topple", ""), base / "env");
     ::unsetenv("TOPPLE_DATA_DIR");
-    EXPECT_EQ(engine::AppServices::ResolveDataFolder(""), base / "xdg" / "topple");
+    EXPECT_EQ(engine::AppServices::ResolveDataFolder("topple", ""), base / "xdg" / "topple");
     ::unsetenv("XDG_DATA_HOME");
-    EXPECT_EQ(engine::AppServices::ResolveDataFolder(""),
+    EXPECT_EQ(engine::AppServices::ResolveDataFolder("topple", ""),
               base / "home" / ".local" / "share" / "topple");
     EXPECT_TRUE(std::filesystem::is_directory(base / "home" / ".local" / "share" / "topple"));
+}
+
+TEST(DataFolder, TheAppsNameChoosesItsVariableAndItsFolder) {
+    EXPECT_EQ(engine::AppServices::EnvironmentName("my app-2", "DATA_DIR"), "MY_APP_2_DATA_DIR");
+    testing_support::TempDir dir;
+    auto base = dir.path();
+    ::setenv("TOPPLE_DATA_DIR", (base / "topple-env").c_str(), 1);
+    ::setenv("OTHER_DATA_DIR", (base / "other-env").c_str(), 1);
+    EXPECT_EQ(engine::AppServices::ResolveDataFolder("other", ""), base / "other-env");
+    ::unsetenv("OTHER_DATA_DIR");
+    ::setenv("XDG_DATA_HOME", (base / "xdg").c_str(), 1);
+    EXPECT_EQ(engine::AppServices::ResolveDataFolder("other", ""), base / "xdg" / "other");
+    ::unsetenv("TOPPLE_DATA_DIR");
 }

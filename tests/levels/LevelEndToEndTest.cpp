@@ -37,10 +37,11 @@ using RunResult = testing_support::ProcessResult;
 
 class ToppleRun : public ::testing::Test {
 protected:
-    RunResult Topple(const std::string& args, const std::string& env = "") {
-        return testing_support::RunProcess(env + " " + std::string(TOPPLE_BINARY) +
-                                           " --headless --data-dir " +
-                                           (dir.path() / "data").string() + " " + args);
+    RunResult Topple(std::vector<std::string> args,
+                     std::vector<std::pair<std::string, std::string>> env = {}) {
+        args.insert(args.begin(),
+                    {TOPPLE_BINARY, "--headless", "--data-dir", (dir.path() / "data").string()});
+        return testing_support::RunProcess(args, std::move(env));
     }
     static std::vector<std::string> Lines(const std::string& text) {
         std::vector<std::string> out;
@@ -65,7 +66,7 @@ engine::Vec3 PositionOf(const nlohmann::json& e) {
 // Level1 from a fresh start: a held and released shoot button fires a ball from the muzzle and
 // logs "BombFired"; five balls and five seconds later the level has ended with its dialog.
 TEST_F(ToppleRun, LevelOneFromTheMenuToTheLevelEnd) {
-    RunResult r = Topple(std::string("--drive ") + TOPPLE_LEVELS_TESTS + "/level1.drive");
+    RunResult r = Topple({"--drive", std::string(TOPPLE_LEVELS_TESTS) + "/level1.drive"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::vector<std::string> dumps = Lines(r.out);
     ASSERT_EQ(dumps.size(), 4u) << r.out;
@@ -159,7 +160,7 @@ TEST(LevelOneInProcess, TheFirstShotEmptiesOneLifeIcon) {
 
 // The bot's demo: one line per shot, then the result as one JSON line.
 TEST_F(ToppleRun, DemoPlaysALevelAndEndsWithItsResult) {
-    RunResult r = Topple("--demo 1");
+    RunResult r = Topple({"--demo", "1"});
     ASSERT_EQ(r.exitCode, 0) << r.err;
     std::vector<std::string> lines = Lines(r.out);
     ASSERT_GE(lines.size(), 2u) << r.out;
@@ -177,9 +178,34 @@ TEST_F(ToppleRun, DemoPlaysALevelAndEndsWithItsResult) {
     EXPECT_GE(std::stoi(m[5]) * 42, 168);  // 40 % of the tower
 }
 
+// The demo keeps its data where the player chose (the flag, else TOPPLE_DATA_DIR); only when
+// neither is given does it play in a throwaway folder.
+TEST(DemoDataFolder, TheFlagThenTheEnvironmentThenAThrowawayFolder) {
+    testing_support::TempDir dir;
+    const auto env = dir.path() / "env", flag = dir.path() / "flag";
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        std::filesystem::path kept, untouched;
+    };
+    for (const Case& c :
+         {Case{"environment", {}, env, flag},
+          Case{"flag over environment", {"--data-dir", flag.string()}, flag, env}}) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(env);
+        std::filesystem::remove_all(flag);
+        std::vector<std::string> argv = {TOPPLE_BINARY, "--headless", "--demo", "1"};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        RunResult r = testing_support::RunProcess(argv, {{"TOPPLE_DATA_DIR", env.string()}});
+        ASSERT_EQ(r.exitCode, 0) << r.err;
+        EXPECT_TRUE(std::filesystem::exists(c.kept / "settings.db"));
+        EXPECT_FALSE(std::filesystem::exists(c.untouched));
+    }
+}
+
 // Every level stands and is won by the bot; a level that cannot stand is named.
 TEST_F(ToppleRun, CheckLevelsPassesAndNamesABrokenLevel) {
-    RunResult ok = Topple("--check-levels");
+    RunResult ok = Topple({"--check-levels"});
     EXPECT_EQ(ok.exitCode, 0) << ok.out << ok.err;
     EXPECT_NE(ok.out.find("all 25 levels passed"), std::string::npos) << ok.out;
 
@@ -190,7 +216,7 @@ TEST_F(ToppleRun, CheckLevelsPassesAndNamesABrokenLevel) {
         << R"({"blocks": [{"kind": "cube", "position": [0, 0.5, 0]},
                           {"kind": "cube", "position": [4, 6, 0]}]})";
     std::ofstream(content / "levels" / "level07.json") << "{ not json";
-    RunResult bad = Topple("--check-levels", "TOPPLE_CONTENT_DIR=" + content.string());
+    RunResult bad = Topple({"--check-levels"}, {{"TOPPLE_CONTENT_DIR", content.string()}});
     EXPECT_EQ(bad.exitCode, 1) << bad.out;
     EXPECT_NE(bad.out.find("failed levels: 3 7 "), std::string::npos) << bad.out;
     EXPECT_NE(bad.out.find("blocks reached the field"), std::string::npos) << bad.out;

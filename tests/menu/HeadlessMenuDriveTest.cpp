@@ -36,13 +36,13 @@ protected:
         engine::Settings settings(data() / "settings.db");
         return settings.GetInt(key);
     }
-    RunResult Topple(const std::string& args) {
-        return testing_support::RunProcess(std::string(TOPPLE_BINARY) +
-                                           " --headless --seed 3 --data-dir " + data().string() +
-                                           " " + args);
+    RunResult Topple(std::vector<std::string> args) {
+        args.insert(args.begin(),
+                    {TOPPLE_BINARY, "--headless", "--seed", "3", "--data-dir", data().string()});
+        return testing_support::RunProcess(args);
     }
     RunResult Drive(const std::string& script) {
-        return Topple("--drive " + std::string(MENU_SCRIPTS_DIR) + "/" + script);
+        return Topple({"--drive", std::string(MENU_SCRIPTS_DIR) + "/" + script});
     }
 
     testing_support::TempDir dir;
@@ -76,7 +76,7 @@ TEST_F(MenuDrive, WithTwoLevelsOpenPlayShowsTheMapAndButtonTwoStartsLevelTwo) {
 }
 
 TEST_F(MenuDrive, ALevelWonByTheBotOpensTheNextOneOnTheMap) {
-    RunResult demo = Topple("--demo 1");
+    RunResult demo = Topple({"--demo", "1"});
     ASSERT_EQ(demo.exitCode, 0) << demo.err;
     ASSERT_NE(demo.out.find("\"won\":true"), std::string::npos) << demo.out;
     ASSERT_EQ(Stored("Level2"), 1);

@@ -11,7 +11,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystems.h"
 #include "game/core/Constants.h"
-#include "game/scenes/BuildSceneStandIn.h"
+#include "game/scenes/BuildScene.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/SelectLevelScene.h"
 #include "game/scenes/StartScene.h"
@@ -33,7 +33,7 @@ protected:
         app->AddScene("SelectLevel", game::BuildSelectLevelScene);
         for (int n = 1; n <= game::Constants::LEVEL_COUNT; ++n)
             app->AddScene("Level" + std::to_string(n), [](engine::Scene&) {});
-        app->AddNamedScene("Build Scene", game::BuildBuildSceneStandIn);
+        app->AddNamedScene("Build Scene", game::BuildBuildScene);
     }
     // From the start scene to the menu, as a run begins.
     void StartRun() {

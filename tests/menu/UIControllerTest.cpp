@@ -5,10 +5,10 @@
 #include "MenuTest.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/platform/GameServices.h"
-#include "engine/platform/PublisherConfig.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
+#include "game/core/PublisherSettings.h"
 #include "game/menu/UIController.h"
 
 using namespace game;
@@ -183,7 +183,7 @@ TEST_F(MainMenu, BuildOpensTheBuildSceneWhichLeadsBack) {
     Tap("BuildButton");
     ASSERT_TRUE(app->RunUntil([&] { return app->activeScene().name() == "Build Scene"; }, 5));
     EXPECT_EQ(GameManager::Instance()->currentLevelIndex, Constants::MENU_INDEX);  // loaded by name
-    Tap("BackButton");
+    Tap("MenuButton");
     EXPECT_TRUE(ReachScene(Constants::MENU_INDEX));
 }
 
@@ -210,7 +210,7 @@ TEST_F(MainMenu, GameServicesScreensOpenOnlyWhenSignedIn) {
 TEST_F(MainMenu, PromotedGameButtonsOpenTheirStorePages) {
     setenv("TOPPLE_URL_OPENER", "true", 1);
     StartRun();
-    const auto& config = engine::PublisherConfig::Current();
+    const auto& config = game::PublisherSettings::Current();
     std::vector<std::string> expected;
     for (const char* game : {"Orvel", "Kelbo", "Wendrix", "Plimo"}) {
         Tap(std::string(game) + "Button");

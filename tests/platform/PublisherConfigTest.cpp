@@ -8,28 +8,11 @@ using namespace engine;
 
 using PublisherConfigTest = PlatformTest;
 
-TEST_F(PublisherConfigTest, TheShippedFileNamesEveryIdentifierAndAddress) {
-    auto file = ContentFolder::Path() / "config.json";
-    ASSERT_TRUE(std::filesystem::exists(file)) << file;
-    PublisherConfig c = PublisherConfig::Load(file);
-    EXPECT_FALSE(Log::Contains(LogLevel::Warning, "Publisher settings"));
-    EXPECT_FALSE(Log::Contains(LogLevel::Error, "Publisher settings"));
-
-    EXPECT_EQ(c.serverBaseAddress, "http://127.0.0.1:8080");
-    for (const std::string* v :
-         {&c.ads.appId, &c.ads.interstitialAdUnitId, &c.ads.interstitialAdUnitIdOld,
-          &c.ads.interstitialTestAdUnitId, &c.ads.bannerAdUnitId})
-        EXPECT_FALSE(v->empty());
-    ASSERT_EQ(c.gameServiceIds.size(), 8u);
-    for (const auto& name : PublisherConfig::GameServiceNames())
-        EXPECT_FALSE(c.GameServiceId(name).empty()) << name;
-    ASSERT_EQ(c.storeAddresses.size(), 4u);
-    for (const auto& name : PublisherConfig::StoreNames())
-        EXPECT_TRUE(c.StoreAddress(name).starts_with("https://")) << name;
-    // The two achievements of the level controller are distinct identifiers.
-    EXPECT_NE(c.GameServiceId("achievement_reached_maximum_score"),
-              c.GameServiceId("achievement_one_shot_one_kill"));
-}
+namespace {
+// An application of its own, so that nothing here depends on the game's lists.
+const PublisherSchema kSchema = {
+    "SAMPLE_", {"achievement_first", "leaderboard_best"}, {"GetKelbo", "GetPlimo"}};
+}  // namespace
 
 TEST_F(PublisherConfigTest, EveryValueCanBeOverriddenFromTheEnvironment) {
     WriteFile(dir.path() / "config.json", R"({"server": {"baseAddress": "http://10.0.0.1:9000"}})");
@@ -39,22 +22,22 @@ TEST_F(PublisherConfigTest, EveryValueCanBeOverriddenFromTheEnvironment) {
         std::string (*read)(const PublisherConfig&);
     };
     const Case cases[] = {
-        {"TOPPLE_ADS_APP_ID", "app-x", [](const PublisherConfig& c) { return c.ads.appId; }},
-        {"TOPPLE_ADS_INTERSTITIAL_UNIT_ID", "unit-x",
+        {"SAMPLE_ADS_APP_ID", "app-x", [](const PublisherConfig& c) { return c.ads.appId; }},
+        {"SAMPLE_ADS_INTERSTITIAL_UNIT_ID", "unit-x",
          [](const PublisherConfig& c) { return c.ads.interstitialAdUnitId; }},
-        {"TOPPLE_ADS_INTERSTITIAL_UNIT_ID_OLD", "old-x",
+        {"SAMPLE_ADS_INTERSTITIAL_UNIT_ID_OLD", "old-x",
          [](const PublisherConfig& c) { return c.ads.interstitialAdUnitIdOld; }},
-        {"TOPPLE_ADS_INTERSTITIAL_TEST_UNIT_ID", "test-x",
+        {"SAMPLE_ADS_INTERSTITIAL_TEST_UNIT_ID", "test-x",
          [](const PublisherConfig& c) { return c.ads.interstitialTestAdUnitId; }},
-        {"TOPPLE_ADS_BANNER_UNIT_ID", "banner-x",
+        {"SAMPLE_ADS_BANNER_UNIT_ID", "banner-x",
          [](const PublisherConfig& c) { return c.ads.bannerAdUnitId; }},
-        {"TOPPLE_GS_ACHIEVEMENT_SNIPER", "gs-x",
-         [](const PublisherConfig& c) { return c.GameServiceId("achievement_sniper"); }},
-        {"TOPPLE_GS_LEADERBOARD_TOP_SCORES", "lb-x",
-         [](const PublisherConfig& c) { return c.GameServiceId("leaderboard_top_scores"); }},
-        {"TOPPLE_STORE_PLIMO", "https://example.org/p",
+        {"SAMPLE_GS_ACHIEVEMENT_FIRST", "gs-x",
+         [](const PublisherConfig& c) { return c.GameServiceId("achievement_first"); }},
+        {"SAMPLE_GS_LEADERBOARD_BEST", "lb-x",
+         [](const PublisherConfig& c) { return c.GameServiceId("leaderboard_best"); }},
+        {"SAMPLE_STORE_PLIMO", "https://example.org/p",
          [](const PublisherConfig& c) { return c.StoreAddress("GetPlimo"); }},
-        {"TOPPLE_SERVER_BASE_ADDRESS", "https://exchange.example.net:8443/",
+        {"SAMPLE_SERVER_BASE_ADDRESS", "https://exchange.example.net:8443/",
          [](const PublisherConfig& c) { return c.serverBaseAddress; }},
     };
     for (const Case& c : cases) {
@@ -62,14 +45,14 @@ TEST_F(PublisherConfigTest, EveryValueCanBeOverriddenFromTheEnvironment) {
         ScopedEnv env(c.env, c.value);
         std::string expected = c.value;
         if (expected.ends_with('/')) expected.pop_back();
-        EXPECT_EQ(c.read(PublisherConfig::Load(dir.path() / "config.json")), expected);
+        EXPECT_EQ(c.read(PublisherConfig::Load(dir.path() / "config.json", kSchema)), expected);
     }
-    EXPECT_EQ(PublisherConfig::Load(dir.path() / "config.json").serverBaseAddress,
+    EXPECT_EQ(PublisherConfig::Load(dir.path() / "config.json", kSchema).serverBaseAddress,
               "http://10.0.0.1:9000");
 }
 
 TEST_F(PublisherConfigTest, BadFilesAndValuesFallBackToThePlaceholdersWithALogLine) {
-    const PublisherConfig defaults = PublisherConfig::Defaults();
+    const PublisherConfig defaults = PublisherConfig::Defaults(kSchema);
     struct Case {
         const char* name;
         const char* text;  // null: no file at all
@@ -90,7 +73,7 @@ TEST_F(PublisherConfigTest, BadFilesAndValuesFallBackToThePlaceholdersWithALogLi
         Log::ClearCapture();
         auto file = dir.path() / (std::string(c.name) + ".json");
         if (c.text) WriteFile(file, c.text);
-        PublisherConfig loaded = PublisherConfig::Load(file);
+        PublisherConfig loaded = PublisherConfig::Load(file, kSchema);
         EXPECT_TRUE(Log::Contains(c.level, c.logged));
         EXPECT_EQ(loaded.ads.appId, defaults.ads.appId);
         EXPECT_EQ(loaded.serverBaseAddress, defaults.serverBaseAddress);
@@ -103,14 +86,17 @@ TEST_F(PublisherConfigTest, TheContentFolderComesFromTheEnvironmentFirst) {
         ScopedEnv env("TOPPLE_CONTENT_DIR", dir.str().c_str());
         EXPECT_EQ(ContentFolder::Path(), dir.path());
         WriteFile(dir.path() / "config.json", R"({"ads": {"appId": "from-this-folder"}})");
-        PublisherConfig::Reload();
-        EXPECT_EQ(PublisherConfig::Current().ads.appId, "from-this-folder");
+        PublisherConfig::Reload(kSchema);
+        EXPECT_EQ(PublisherConfig::Current(kSchema).ads.appId, "from-this-folder");
     }
     ScopedEnv unset("TOPPLE_CONTENT_DIR", nullptr);
     EXPECT_TRUE(std::filesystem::exists(ContentFolder::Path() / "config.json"))
         << "the built-in folder is the repository's";
-    PublisherConfig::Reload();
-    EXPECT_EQ(PublisherConfig::Current().ads.appId, PublisherConfig::Defaults().ads.appId);
-    EXPECT_TRUE(PublisherConfig::Current().GameServiceId("no_such_id").empty());
+    PublisherConfig::Reload(kSchema);
+    EXPECT_EQ(PublisherConfig::Current(kSchema).ads.appId,
+              PublisherConfig::Defaults(kSchema).ads.appId);
+    EXPECT_EQ(PublisherConfig::Current(kSchema).GameServiceId("achievement_first"),
+              "local.achievement_first");
+    EXPECT_TRUE(PublisherConfig::Current(kSchema).GameServiceId("no_such_id").empty());
     EXPECT_TRUE(Log::Contains(LogLevel::Warning, "no game-services identifier named no_such_id"));
 }

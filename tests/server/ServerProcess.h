@@ -1,9 +1,9 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <string>
 #include <vector>
+
+#include "engine/core/ChildProcess.h"
 
 // The real topple-server binary, started by a test on a free port of
 // 127.0.0.1 with its output in a log file.
@@ -19,7 +19,7 @@ public:
     bool Start();
     // Sends a signal and waits for the exit; returns the exit status, or -1.
     int StopWith(int signal);
-    bool Running() const { return pid_ > 0; }
+    bool Running() const { return running_; }
 
     // Runs the server binary with these arguments to its exit (for command
     // lines that must fail); its output goes to the file.
@@ -33,6 +33,7 @@ private:
     std::string dataFolder_;
     std::string logPath_;
     std::vector<std::string> extraArgs_;
-    pid_t pid_ = -1;
+    engine::ChildProcess server_;
+    bool running_ = false;
     int port_ = 0;
 };

@@ -1,14 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include "TempFolder.h"
+#include "engine/core/ChildProcess.h"
 #include "game/storage/NrbfWriter.h"
 #include "game/storage/binarySerialization.h"
-
-extern char** environ;
 
 using topple::StringArray;
 using topple::StringList;
@@ -24,22 +19,12 @@ struct Result {
 // Runs the built tool with its output in files of the folder.
 Result RunTool(const TempFolder& folder, std::vector<std::string> args) {
     args.insert(args.begin(), TOPPLE_BUILDINGS_TOOL);
-    std::vector<char*> argv;
-    for (std::string& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    const std::string out = folder.Path("tool.out"), err = folder.Path("tool.err");
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    pid_t pid;
+    engine::ChildProcess::Options options;
+    options.out = engine::ChildProcess::Output::ToFile(folder.Path("tool.out"));
+    options.err = engine::ChildProcess::Output::ToFile(folder.Path("tool.err"));
     Result result;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
+    engine::ChildProcess tool = engine::ChildProcess::Start(args, options);
+    if (tool.started()) result.status = tool.Wait();
     result.out = folder.Read("tool.out");
     result.err = folder.Read("tool.err");
     return result;

@@ -10,6 +10,7 @@
 namespace testing_support {
 
 // A fresh headless app per test, its data folder in a temp folder, the log captured quietly.
+// It carries the game's name, so it reads the game's environment variables (TOPPLE_URL_OPENER).
 class AppTest : public ::testing::Test {
 protected:
     explicit AppTest(double frameTime = 1.0 / 60.0) : frameTime_(frameTime) {
@@ -22,8 +23,8 @@ protected:
     // A new app on the same data folder, as after a restart of the game.
     void Restart() {
         app.reset();
-        app = std::make_unique<engine::App>(
-            engine::AppConfig{.dataDir = dir.str(), .seed = 1, .frameTime = frameTime_});
+        app = std::make_unique<engine::App>(engine::AppConfig{
+            .name = "topple", .dataDir = dir.str(), .seed = 1, .frameTime = frameTime_});
     }
 
     TempDir dir;

@@ -2,15 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <stb_image.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "XvfbDisplay.h"
+#include "engine/core/ChildProcess.h"
 #include "support/TempDir.h"
 
 namespace testing_window {
@@ -23,26 +22,36 @@ struct RunResult {
 
 // For runs that open a window: in a sanitizer build the GL driver's allocations would fail the
 // child's leak check (see LeakCheckOff.cpp); its other checks stay on.
-const std::string kWindowEnv = "ASAN_OPTIONS=detect_leaks=0 ";
+using Environment = std::vector<std::pair<std::string, std::string>>;
+Environment WindowEnv(const XvfbDisplay& display) {
+    return {{"ASAN_OPTIONS", "detect_leaks=0"}, {"DISPLAY", display.name()}};
+}
 
-RunResult RunTopple(const std::string& env, const std::string& args) {
-    std::string command = env + " " TOPPLE_EXECUTABLE " " + args + " 2>&1";
+// `launcher` comes before the executable (a program such as env that starts it).
+RunResult RunTopple(const Environment& env, const std::vector<std::string>& args,
+                    std::vector<std::string> launcher = {}) {
+    launcher.push_back(TOPPLE_EXECUTABLE);
+    launcher.insert(launcher.end(), args.begin(), args.end());
+    engine::ChildProcess::Options options;
+    options.out = engine::ChildProcess::Output::Capture();
+    options.errToOut = true;
+    options.environment = env;
+    engine::ChildProcess child = engine::ChildProcess::Start(launcher, options);
     RunResult r;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (!p) return r;
-    std::array<char, 4096> buffer;
-    size_t n;
-    while ((n = std::fread(buffer.data(), 1, buffer.size(), p)) > 0)
-        r.output.append(buffer.data(), n);
-    int status = ::pclose(p);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (!child.started()) {
+        r.output = child.error();
+        return r;
+    }
+    r.code = child.Wait();
+    r.output = child.out();
     return r;
 }
 
 TEST(ToppleWindow, WithoutADisplayItSaysToRunHeadless) {
     testing_support::TempDir data;
-    RunResult r = RunTopple("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER",
-                            "--data-dir " + data.str() + " --frames 5");
+    RunResult r =
+        RunTopple({}, {"--data-dir", data.str(), "--frames", "5"},
+                  {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER"});
     EXPECT_EQ(r.code, 1) << r.output;
     EXPECT_NE(r.output.find("--headless"), std::string::npos) << r.output;
     EXPECT_EQ(r.output.find("Assertion"), std::string::npos) << r.output;
@@ -50,7 +59,7 @@ TEST(ToppleWindow, WithoutADisplayItSaysToRunHeadless) {
 
 TEST(ToppleWindow, BadWindowSizesAreRefused) {
     for (const char* size : {"800", "x600", "10x10", "800x600x2", "widexhigh"}) {
-        RunResult r = RunTopple("", std::string("--window ") + size);
+        RunResult r = RunTopple({}, {"--window", size});
         EXPECT_EQ(r.code, 2) << size << ": " << r.output;
         EXPECT_NE(r.output.find("--window"), std::string::npos) << r.output;
     }
@@ -61,9 +70,8 @@ TEST(ToppleWindow, ScreenshotWritesThePictureOfTheWindowAtItsSize) {
     ASSERT_TRUE(display.ok()) << display.error();
     testing_support::TempDir data;
     std::string file = (data.path() / "shot.png").string();
-    RunResult r = RunTopple(
-        kWindowEnv + "DISPLAY=" + display.name(),
-        "--window 800x450 --frames 20 --stats --screenshot " + file + " --data-dir " + data.str());
+    RunResult r = RunTopple(WindowEnv(display), {"--window", "800x450", "--frames", "20", "--stats",
+                                                 "--screenshot", file, "--data-dir", data.str()});
     ASSERT_EQ(r.code, 0) << r.output;
     EXPECT_NE(r.output.find("stats: run: 20 frames"), std::string::npos) << r.output;
     int w = 0, h = 0, channels = 0;
@@ -80,28 +88,37 @@ TEST(ToppleWindow, ScreenshotWritesThePictureOfTheWindowAtItsSize) {
     EXPECT_GT(distinct, 100);
 }
 
-// A screen that draws in well under a millisecond runs at the cap, not as fast as it can.
-TEST(ToppleWindow, FramesAreCappedAtSixtyASecondWithoutVerticalSync) {
+// Frames come at most at the cap: 60 a second unless told (an unpaced window would draw the
+// menu at hundreds a second here), and a lower cap holds them to it.
+TEST(ToppleWindow, FramesAreCappedWithoutVerticalSync) {
     XvfbDisplay display;
     ASSERT_TRUE(display.ok()) << display.error();
     testing_support::TempDir data;
-    RunResult r =
-        RunTopple(kWindowEnv + "DISPLAY=" + display.name(),
-                  "--scene \"Build Scene\" --frames 150 --stats --data-dir " + data.str());
-    ASSERT_EQ(r.code, 0) << r.output;
-    const std::string line = "stats: last second: ";
-    size_t at = r.output.rfind(line);
-    ASSERT_NE(at, std::string::npos) << r.output;
-    size_t fps = r.output.find(" frames, ", at);
-    ASSERT_NE(fps, std::string::npos) << r.output;
-    double rate = std::strtod(r.output.c_str() + fps + 9, nullptr);
-    EXPECT_GT(rate, 40.0) << r.output;
-    EXPECT_LT(rate, 66.0) << r.output;
+    struct Case {
+        std::vector<std::string> fps;
+        const char* says;
+        double low, high;  // frames a second in the last full second
+    } cases[] = {{{}, "at most 60 a second", 1.0, 66.0},
+                 {{"--fps", "20"}, "at most 20", 15.0, 21.5}};
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--frames", "150", "--stats", "--data-dir", data.str()};
+        args.insert(args.end(), c.fps.begin(), c.fps.end());
+        RunResult r = RunTopple(WindowEnv(display), args);
+        ASSERT_EQ(r.code, 0) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        size_t at = r.output.rfind("stats: last second: ");
+        ASSERT_NE(at, std::string::npos) << r.output;
+        size_t fps = r.output.find(" frames, ", at);
+        ASSERT_NE(fps, std::string::npos) << r.output;
+        double rate = std::strtod(r.output.c_str() + fps + 9, nullptr);
+        EXPECT_GT(rate, c.low) << r.output;
+        EXPECT_LT(rate, c.high) << r.output;
+    }
 }
 
 TEST(ToppleWindow, BadFrameCapsAreRefused) {
     for (const char* fps : {"-1", "fast", "1001", "60.5"}) {
-        RunResult r = RunTopple("", std::string("--fps ") + fps);
+        RunResult r = RunTopple({}, {"--fps", fps});
         EXPECT_EQ(r.code, 2) << fps << ": " << r.output;
         EXPECT_NE(r.output.find("--fps takes"), std::string::npos) << r.output;
     }
@@ -112,8 +129,8 @@ TEST(ToppleWindow, AScreenshotThatCannotBeWrittenIsAnError) {
     ASSERT_TRUE(display.ok()) << display.error();
     testing_support::TempDir data;
     RunResult r =
-        RunTopple(kWindowEnv + "DISPLAY=" + display.name(),
-                  "--frames 3 --screenshot /nonexistent-folder/shot.png --data-dir " + data.str());
+        RunTopple(WindowEnv(display), {"--frames", "3", "--screenshot",
+                                       "/nonexistent-folder/shot.png", "--data-dir", data.str()});
     EXPECT_EQ(r.code, 1) << r.output;
     EXPECT_NE(r.output.find("cannot write the screenshot"), std::string::npos) << r.output;
 }

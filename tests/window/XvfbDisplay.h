@@ -1,7 +1,7 @@
 #pragma once
-#include <sys/types.h>
-
 #include <string>
+
+#include "engine/core/ChildProcess.h"
 
 namespace testing_window {
 
@@ -15,12 +15,12 @@ public:
     XvfbDisplay(const XvfbDisplay&) = delete;
     XvfbDisplay& operator=(const XvfbDisplay&) = delete;
 
-    bool ok() const { return pid_ > 0 && !name_.empty(); }
+    bool ok() const { return server_.started() && !name_.empty(); }
     const std::string& name() const { return name_; }  // ":N"
     const std::string& error() const { return error_; }
 
 private:
-    pid_t pid_ = -1;
+    engine::ChildProcess server_;
     std::string name_;
     std::string error_;
     std::string previousDisplay_;

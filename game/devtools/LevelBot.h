@@ -27,8 +27,8 @@ public:
     // Adds the game's scenes to an app (the bot starts from the start scene, as the game does).
     using SceneList = std::function<void(engine::App&)>;
 
-    static bool Available();  // false in a build without the play behaviours
-    // Plays in an app of its own, with its data in dataDir (empty: a temporary folder).
+    // Plays in an app of its own, with its data in dataDir (empty: $TOPPLE_DATA_DIR, else a
+    // temporary folder removed afterwards).
     // `afterFrame`, if set, sees the app after each frame the bot steps (benchmarks, tests).
     using FrameHook = std::function<void(engine::App&)>;
     static BotResult Play(int level, const std::string& dataDir, std::ostream* shots,

@@ -1,6 +1,5 @@
-#include "game/levels/LevelCheck.h"
+#include "game/devtools/LevelCheck.h"
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -11,9 +10,10 @@
 #include <thread>
 #include <vector>
 
+#include "engine/core/ChildProcess.h"
 #include "engine/core/Log.h"
 #include "game/core/Constants.h"
-#include "game/levels/LevelBot.h"
+#include "game/devtools/LevelBot.h"
 #include "game/levels/StabilityCheck.h"
 
 namespace game {
@@ -22,17 +22,23 @@ namespace {
 
 struct Child {
     int level;
-    pid_t pid;
-    int readFd;
-    std::string output;
+    engine::ChildProcess process;
 };
 
-std::string ReadAll(int fd) {
-    std::string out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = read(fd, buf, sizeof buf)) > 0) out.append(buf, size_t(n));
-    return out;
+// The verdict a child printed as its last line, or one that says the check ended without one.
+nlohmann::json VerdictOf(int level, const std::string& output, int exitCode) {
+    const size_t end = output.find_last_not_of('\n');
+    const size_t start = end == std::string::npos ? 0 : output.rfind('\n', end);
+    const std::string last =
+        end == std::string::npos ? "" : output.substr(start == std::string::npos ? 0 : start + 1);
+    nlohmann::json j = nlohmann::json::parse(last, nullptr, false);
+    if (!j.is_discarded() && j.is_object()) return j;
+    j = nlohmann::json::object();
+    j["level"] = level;
+    j["passed"] = false;
+    j["failures"] = {"the check of this level ended without a result (exit code " +
+                     std::to_string(exitCode) + ")"};
+    return j;
 }
 
 }  // namespace
@@ -52,100 +58,71 @@ nlohmann::json LevelCheck::CheckOne(int level, const std::string& dataDir,
     if (!stand.touched.empty())
         failures.push_back("untouched, " + std::to_string(stand.touched.size()) +
                            " blocks reached the field (first: " + stand.touched.front() + ")");
-    if (LevelBot::Available()) {
-        const BotResult bot = LevelBot::Play(level, dataDir + "/play", nullptr, registerScenes);
-        j["won"] = bot.won;
-        j["balls"] = bot.balls;
-        j["score"] = bot.score;
-        j["fallen"] = bot.fallen;
-        if (!bot.won || bot.balls > Constants::LIVE_COUNT)
-            failures.push_back("the bot did not win it with " +
-                               std::to_string(Constants::LIVE_COUNT) + " balls (" +
-                               std::to_string(bot.fallen) + " of " + std::to_string(bot.elements) +
-                               " blocks down)");
-    } else {
-        failures.push_back("the level cannot be played: the play behaviours are not built in");
-    }
+    const BotResult bot = LevelBot::Play(level, dataDir + "/play", nullptr, registerScenes);
+    j["won"] = bot.won;
+    j["balls"] = bot.balls;
+    j["score"] = bot.score;
+    j["fallen"] = bot.fallen;
+    if (!bot.won || bot.balls > Constants::LIVE_COUNT)
+        failures.push_back("the bot did not win it with " + std::to_string(Constants::LIVE_COUNT) +
+                           " balls (" + std::to_string(bot.fallen) + " of " +
+                           std::to_string(bot.elements) + " blocks down)");
     j["failures"] = failures;
     j["passed"] = failures.empty();
     return j;
 }
 
-int LevelCheck::Run(std::ostream& out, const std::string& dataDir, int first, int last,
-                    const LevelBot::SceneList& registerScenes) {
+void LevelCheck::RunOne(std::ostream& out, int level, const std::string& dataDir,
+                        const LevelBot::SceneList& registerScenes) {
+    engine::Log::SetEcho(false);
+    nlohmann::json verdict;
+    try {
+        verdict = CheckOne(level, dataDir, registerScenes);
+    } catch (const std::exception& e) {
+        verdict = {{"level", level}, {"passed", false}};
+        verdict["failures"] = {std::string("the check threw: ") + e.what()};
+    }
+    out << verdict.dump() << std::endl;
+}
+
+int LevelCheck::Run(std::ostream& out, const std::string& dataDir, int first, int last) {
     const auto started = std::chrono::steady_clock::now();
     std::filesystem::path base = dataDir.empty() ? std::filesystem::temp_directory_path() /
                                                        ("topple-check-" + std::to_string(getpid()))
                                                  : std::filesystem::path(dataDir);
+    std::error_code ec;
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe", ec).string();
     const unsigned parallel = std::max(1u, std::thread::hardware_concurrency());
     std::map<int, nlohmann::json> results;
     std::vector<Child> running;
-    out.flush();
-    std::fflush(nullptr);
 
     auto reap = [&](Child& c) {
-        c.output = ReadAll(c.readFd);
-        close(c.readFd);
-        int status = 0;
-        waitpid(c.pid, &status, 0);
-        nlohmann::json j = nlohmann::json::parse(c.output, nullptr, false);
-        if (j.is_discarded() || !j.is_object()) {
-            j = nlohmann::json::object();
-            j["level"] = c.level;
-            j["passed"] = false;
-            j["failures"] = {"the check of this level ended without a result (status " +
-                             std::to_string(status) + ")"};
-        }
-        results[c.level] = j;
+        const int code = c.process.Wait();
+        results[c.level] = VerdictOf(c.level, c.process.out(), code);
     };
 
+    engine::ChildProcess::Options options;
+    options.out = engine::ChildProcess::Output::Capture();
+    options.err = engine::ChildProcess::Output::Discard();
     for (int level = first; level <= last; ++level) {
         while (running.size() >= parallel) {
             reap(running.front());
             running.erase(running.begin());
         }
-        int fds[2];
-        if (pipe(fds) != 0) {
-            engine::Log::Error("Level check: no pipe for level " + std::to_string(level));
-            continue;
-        }
-        pid_t pid = fork();
-        if (pid == 0) {
-            close(fds[0]);
-            engine::Log::SetEcho(false);
-            std::string text;
-            try {
-                text = CheckOne(level, (base / ("level" + std::to_string(level))).string(),
-                                registerScenes)
-                           .dump();
-            } catch (const std::exception& e) {
-                nlohmann::json j{{"level", level}, {"passed", false}};
-                j["failures"] = {std::string("the check threw: ") + e.what()};
-                text = j.dump();
-            }
-            for (size_t done = 0; done < text.size();) {
-                ssize_t n = write(fds[1], text.data() + done, text.size() - done);
-                if (n <= 0) break;
-                done += size_t(n);
-            }
-            close(fds[1]);
-            _exit(0);
-        }
-        close(fds[1]);
-        if (pid < 0) {
-            close(fds[0]);
+        const std::string folder = (base / ("level" + std::to_string(level))).string();
+        engine::ChildProcess process = engine::ChildProcess::Start(
+            {self, "--headless", "--check-level", std::to_string(level), "--data-dir", folder},
+            options);
+        if (!process.started()) {
             engine::Log::Error("Level check: cannot start a process for level " +
-                               std::to_string(level));
+                               std::to_string(level) + ": " + process.error());
             results[level] = {{"level", level}, {"passed", false}, {"failures", {"no process"}}};
             continue;
         }
-        running.push_back({level, pid, fds[0], {}});
+        running.push_back({level, std::move(process)});
     }
     for (Child& c : running) reap(c);
-    if (dataDir.empty()) {
-        std::error_code ec;
-        std::filesystem::remove_all(base, ec);
-    }
+    if (dataDir.empty()) std::filesystem::remove_all(base, ec);
 
     std::vector<int> failed;
     for (auto& [level, j] : results) {

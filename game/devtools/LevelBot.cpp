@@ -1,16 +1,17 @@
-#include "game/levels/LevelBot.h"
+#include "game/devtools/LevelBot.h"
 
 #include <unistd.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 
 #include "engine/core/App.h"
+#include "engine/core/AppServices.h"
 #include "engine/core/Log.h"
 
-#if TOPPLE_LEVELS_PLAYABLE
 #include "engine/drive/DriveTargets.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
@@ -19,6 +20,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/setup/PlatformSetup.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/AppName.h"
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
 #include "game/levels/LevelBuilder.h"
@@ -28,7 +30,6 @@
 #include "game/play/ShotCharge.h"
 #include "game/play/cameraMovement.h"
 #include "game/play/newMovementScript.h"
-#endif
 
 namespace game {
 
@@ -40,27 +41,6 @@ std::string LevelBot::ResultLine(const BotResult& r) {
                   r.level, r.won ? "true" : "false", r.balls, r.score, r.elements, r.fallen,
                   r.simSeconds);
     return line;
-}
-
-#if !TOPPLE_LEVELS_PLAYABLE
-
-bool LevelBot::Available() {
-    return false;
-}
-
-BotResult LevelBot::Play(int level, const std::string&, std::ostream*, const SceneList&,
-                         const FrameHook&) {
-    engine::Log::Error("Level " + std::to_string(level) +
-                       " cannot be played: this build has no play behaviours");
-    BotResult r;
-    r.level = level;
-    return r;
-}
-
-#else
-
-bool LevelBot::Available() {
-    return true;
 }
 
 namespace {
@@ -322,13 +302,17 @@ private:
 BotResult LevelBot::Play(int level, const std::string& dataDir, std::ostream* shots,
                          const SceneList& registerScenes, const FrameHook& afterFrame) {
     std::filesystem::path folder = dataDir;
-    bool own = folder.empty();
+    // A throwaway folder only when neither the caller nor the environment chose one.
+    const char* chosen =
+        std::getenv(engine::AppServices::EnvironmentName(kAppName, "DATA_DIR").c_str());
+    const bool own = folder.empty() && !(chosen && *chosen);
     if (own)
         folder = std::filesystem::temp_directory_path() /
                  ("topple-bot-" + std::to_string(level) + "-" + std::to_string(::getpid()));
     BotResult result;
     {
         engine::AppConfig config;
+        config.name = kAppName;
         config.dataDir = folder.string();
         config.seed = 1;
         engine::App app(config);
@@ -343,7 +327,5 @@ BotResult LevelBot::Play(int level, const std::string& dataDir, std::ostream* sh
     }
     return result;
 }
-
-#endif
 
 }  // namespace game

@@ -1,0 +1,21 @@
+#pragma once
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "engine/core/Entity.h"
+#include "engine/core/Object.h"
+
+namespace game {
+
+// The finish button: the grid goes, the placed elements get rigid bodies and fall, the place
+// button and the element panel go, the cannon and its fire control come out. Once only: a
+// second press would give every element a second body.
+class finish : public engine::Behaviour {
+public:
+    std::vector<engine::Ref<engine::Entity>> cubes;   // tagged "placed" at the last finish
+    std::vector<engine::Ref<engine::Entity>> planes;  // tagged "fundamental" at the last finish
+
+    void finishLevel();
+};
+
+}  // namespace game

@@ -1,0 +1,15 @@
+#include "game/editor/placeCube.h"
+
+#include "engine/core/App.h"
+#include "game/editor/BuildingElements.h"
+
+namespace game {
+
+void placeCube::place() {
+    engine::Entity* floating = engine::app().FindWithTag(BuildingElements::NOT_PLACED_TAG);
+    if (!floating) return;
+    currentCube = floating;
+    floating->SetTag(BuildingElements::PLACED_TAG);
+}
+
+}  // namespace game

@@ -1,0 +1,347 @@
+#include "game/scenes/BuildScene.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "engine/core/App.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/PrimitiveMesh.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextField.h"
+#include "engine/ui/WidgetFactory.h"
+#include "game/classic/ClassicCannon.h"
+#include "game/core/Constants.h"
+#include "game/core/GameManager.h"
+#include "game/core/TimeScale.h"
+#include "game/editor/CameraControlsChoice.h"
+#include "game/editor/ElementTemplates.h"
+#include "game/editor/UIHandler.h"
+#include "game/editor/cellBG.h"
+#include "game/editor/createCube.h"
+#include "game/editor/finish.h"
+#include "game/editor/instructionPanelPref.h"
+#include "game/editor/loadingAnim.h"
+#include "game/editor/objectCreationFromPanel.h"
+#include "game/editor/placeCube.h"
+#include "game/editor/rayCast.h"
+#include "game/editor/summonBuilding.h"
+#include "game/play/FixedJoystick.h"
+#include "game/play/MovementButton.h"
+#include "game/play/cameraMovement.h"
+#include "game/ui/Pictures.h"
+#include "game/ui/Theme.h"
+#include "game/ui/Widgets.h"
+
+namespace game {
+
+namespace {
+
+using engine::Color;
+using engine::Entity;
+using engine::Vec2;
+using engine::Vec3;
+namespace widgets = engine::widgets;
+
+// The element panel and the editor's quieter buttons, on the scene behind them.
+const Color kPanel(0.12f, 0.14f, 0.18f, 0.8f);
+const Color kQuiet(0.36f, 0.42f, 0.52f, 1.0f);
+const Color kGo(0.25f, 0.62f, 0.3f, 1.0f);
+const Color kWhite(1.0f);
+
+// The grid's middle: cells run from x = -4.405 and z = -4.295, 1 and 1.15 apart.
+const Vec3 kGridCentre(0.595f, 0.0f, 1.455f);
+
+// A text button of the theme, in another colour with light text where it is not the main action.
+engine::Button& Button(engine::Transform& parent, std::string name, std::string label, Vec2 at,
+                       Vec2 size, std::optional<Color> color = std::nullopt) {
+    engine::Button& b = ui::CreateTextButton(parent, std::move(name), std::move(label), at, size);
+    if (color) {
+        b.GetComponent<engine::Image>()->color = *color;
+        b.entity().transform().GetChild(0).entity().GetComponent<engine::Text>()->color =
+            Theme::light;
+    }
+    return b;
+}
+
+// An element's button: its picture over its caption.
+engine::Button& ElementButton(Pictures& pictures, engine::Transform& parent, std::string name,
+                              std::string caption, const char* picture, Vec2 at, Vec2 size) {
+    engine::Button& b = Button(parent, std::move(name), std::move(caption), at, size, kQuiet);
+    engine::Transform& t = b.entity().transform();
+    auto* text = t.GetChild(0).entity().GetComponent<engine::Text>();
+    text->fontSize = Theme::smallFont - 6;
+    auto* r = text->rectTransform();
+    r->anchorMin = Vec2(0.0f);
+    r->anchorMax = Vec2(1.0f, 0.0f);
+    r->pivot = Vec2(0.5f, 0.0f);
+    r->sizeDelta = Vec2(0.0f, 26.0f);
+    r->anchoredPosition = Vec2(0.0f, 2.0f);
+    ui::CreatePicture(t, "Icon", pictures.Find(picture), Vec2(0.0f, 10.0f), Vec2(size.y - 30.0f),
+                      kQuiet);
+    return b;
+}
+
+void OnClick(engine::Button& b, std::function<void()> f) {
+    b.onClick.Add(std::move(f));
+}
+
+void BuildWorld(engine::Scene& scene) {
+    engine::App& app = engine::app();
+    Entity& land = scene.CreateEntity("Land");
+    land.transform().SetPosition({kGridCentre.x, -0.5f, kGridCentre.z});
+    land.transform().SetLocalScale({40.0f, 1.0f, 40.0f});
+    land.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh(engine::PrimitiveType::Cube),
+                                            app.resources().Load<engine::Material>("Field"));
+    land.AddComponent<engine::BoxCollider>();
+    scene.CreateEntity("Target").transform().SetPosition(kGridCentre);
+    scene.CreateEntity("Grid").AddComponent<cellBG>();
+}
+
+Entity& BuildCamera(engine::Scene& scene) {
+    Entity& camera = scene.CreateEntity("Main Camera");
+    camera.transform().SetPosition(kGridCentre + Vec3(0.0f, 6.5f, -10.5f));
+    camera.AddComponent<engine::Camera>();
+    auto& orbit = camera.AddComponent<cameraMovement>();
+    orbit.cam = &camera;
+    return camera;
+}
+
+struct Element {
+    const char* name;
+    const char* caption;
+    const char* picture;
+    std::function<void(createCube&, objectCreationFromPanel&)> create;
+};
+
+// The element buttons, and under them the finish button, which goes with the panel.
+void BuildElementPanel(Pictures& pictures, engine::Transform& root, createCube& cubes,
+                       objectCreationFromPanel& panel, finish& finisher) {
+    Entity& scroll =
+        widgets::CreateImage(root, "ScrollView", Vec2(100.0f, 0.0f), Vec2(170.0f, 690.0f), kPanel);
+    ui::Anchor(scroll, Vec2(0.0f, 0.5f));
+    const Element buttons[] = {
+        {"CubeButton", "Cube", "element_cube", [](createCube& c, auto&) { c.cube(); }},
+        {"TriangleButton", "Triangle", "element_triangle",
+         [](auto&, objectCreationFromPanel& p) { p.createTriangle(); }},
+        {"TriangleLongButton", "Long triangle", "element_triangle_long",
+         [](auto&, objectCreationFromPanel& p) { p.createTriangleLong(); }},
+        {"RectangleButton", "Slab", "element_rectangle",
+         [](auto&, objectCreationFromPanel& p) { p.createRectangle(); }},
+        {"CylinderButton", "Cylinder", "element_cylinder",
+         [](auto&, objectCreationFromPanel& p) { p.createCylinder(); }},
+        {"CylinderLongButton", "Tall cylinder", "element_cylinder_long",
+         [](auto&, objectCreationFromPanel& p) { p.createCylinderLong(); }},
+    };
+    float y = 290.0f;
+    for (const Element& b : buttons) {
+        auto& button = ElementButton(pictures, scroll.transform(), b.name, b.caption, b.picture,
+                                     Vec2(0.0f, y), Vec2(146.0f, 86.0f));
+        engine::Ref<createCube> c = &cubes;
+        engine::Ref<objectCreationFromPanel> p = &panel;
+        OnClick(button, [c, p, create = b.create] {
+            if (c && p) create(*c, *p);
+        });
+        y -= 92.0f;
+    }
+    auto& done = Button(scroll.transform(), "FinishButton", "Finish", Vec2(0.0f, -293.0f),
+                        Vec2(146.0f, 70.0f), kGo);
+    engine::Ref<finish> finishRef = &finisher;
+    OnClick(done, [finishRef] {
+        if (finishRef) finishRef->finishLevel();
+    });
+}
+
+// The level's camera controls, turning the camera about the grid's centre: the movement
+// buttons or the joystick, whichever the player chose, on the right above the fire control.
+void BuildCameraControls(Pictures& pictures, engine::Scene& scene, engine::Transform& root,
+                         cameraMovement& orbit) {
+    auto& choice = scene.CreateEntity("CameraControls").AddComponent<CameraControlsChoice>();
+    const Vec2 centre(-150.0f, 390.0f);
+    struct Arrow {
+        const char* name;
+        const char* picture;
+        const char* label;
+        MovementButtonDirection direction;
+        Vec2 offset;
+    } arrows[] = {
+        {"LeftButton", "arrow_left", "<", MovementButtonDirection::Left, {-80.0f, 0.0f}},
+        {"RightButton", "arrow_right", ">", MovementButtonDirection::Right, {80.0f, 0.0f}},
+        {"UpButton", "arrow_up", "^", MovementButtonDirection::Up, {0.0f, 80.0f}},
+        {"DownButton", "arrow_down", "v", MovementButtonDirection::Down, {0.0f, -80.0f}},
+    };
+    for (const Arrow& a : arrows) {
+        auto& button = ui::CreatePictureButton<MovementButton>(
+            root, a.name, pictures.Find(a.picture), a.label, centre + a.offset, Vec2(72.0f),
+            Theme::hudButton);
+        Entity& e = button.entity();
+        ui::Anchor(e, Vec2(1.0f, 0.0f));
+        button.buttonDirection = a.direction;
+        button.cameraMovement = &orbit;
+        e.SetActive(false);
+        choice.analogControls.emplace_back(&e);
+    }
+    Entity& stick = ui::CreatePicture(root, "Joystick", pictures.Find("joystick_base"), centre,
+                                      Vec2(220.0f), Color(1.0f, 1.0f, 1.0f, 0.35f), true);
+    ui::Anchor(stick, Vec2(1.0f, 0.0f));
+    Entity& handle = ui::CreatePicture(stick.transform(), "Handle", pictures.Find("joystick_knob"),
+                                       Vec2(0.0f), Vec2(90.0f), Color(1.0f, 1.0f, 1.0f, 0.8f));
+    auto& joystick = stick.AddComponent<FixedJoystick>();
+    joystick.handle = handle.GetComponent<engine::RectTransform>();
+    joystick.cameraMovement = &orbit;
+    stick.SetActive(false);
+    choice.joystick = &stick;
+}
+
+// The save, load and shared-list dialogs: a shade over the scene (the named entity) holding a
+// plate. The storage code fills the lists and binds the buttons.
+Entity& BuildSavePanel(Pictures& pictures, engine::Transform& root) {
+    const ui::Modal modal = ui::CreateModal(pictures, root, "SavePanel", Vec2(600.0f, 320.0f));
+    ui::CreateTitle(modal.plate, "SaveTitle", "Save the building", Vec2(0.0f, 110.0f));
+    Entity& name =
+        widgets::CreateTextField(modal.plate, "BuildingSaveName", "Building name",
+                                 Vec2(0.0f, 15.0f), Vec2(480.0f, 64.0f), Theme::bodyFont);
+    name.GetComponent<engine::Image>()->color = Theme::light;
+    name.GetComponent<engine::TextField>()->maxLength = 40;
+    Button(modal.plate, "SaveConfirmButton", "Save", Vec2(-120.0f, -95.0f), Theme::dialogButton);
+    Button(modal.plate, "SaveCancelButton", "Cancel", Vec2(120.0f, -95.0f), Theme::dialogButton,
+           kQuiet);
+    return modal.layer;
+}
+
+Entity& BuildListPanel(Pictures& pictures, engine::Transform& root, const char* name,
+                       const char* title, const char* list, const char* cancel) {
+    const ui::Modal modal = ui::CreateModal(pictures, root, name, Vec2(600.0f, 520.0f));
+    ui::CreateTitle(modal.plate, std::string(name) + "Title", title, Vec2(0.0f, 210.0f));
+    widgets::CreatePanel(modal.plate, list, Vec2(0.0f, 5.0f), Vec2(540.0f, 330.0f));
+    Button(modal.plate, cancel, "Cancel", Vec2(0.0f, -205.0f), Theme::dialogButton, kQuiet);
+    return modal.layer;
+}
+
+Entity& BuildLoadingPanel(Pictures& pictures, engine::Transform& root) {
+    Entity& panel = ui::CreateShade(root, "LoadingAnimPanel2", Theme::hudShade);
+    Entity& picture = ui::CreatePicture(panel.transform(), "LoadingImage", pictures.Find("loading"),
+                                        Vec2(0.0f), Vec2(128.0f), Theme::light);
+    auto& spin = panel.AddComponent<loadingAnim>();
+    spin.loadingImage = picture.GetComponent<engine::Image>();
+    spin.rotationSpeed = -240.0f;
+    return panel;
+}
+
+// A plate over the middle, not a dialog: the editor stays usable around it.
+Entity& BuildInstructionPanel(Pictures& pictures, engine::Transform& root,
+                              instructionPanelPref& pref) {
+    Entity& panel = ui::CreatePlate(pictures, root, "InstructionPanel", Vec2(-40.0f, 20.0f),
+                                    Vec2(760.0f, 440.0f));
+    engine::Transform& plate = panel.transform();
+    ui::CreateTitle(plate, "InstructionTitle", "How to build", Vec2(0.0f, 170.0f));
+    ui::CreateLabel(plate, "InstructionText",
+                    "Tap an element on the left: it floats under your finger.\n"
+                    "Point at a cell of the grid, or at an element already placed,\n"
+                    "and press Place (or tap the next element) to fix it there.\n"
+                    "Turn the view with the arrows or the joystick. When it is done,\n"
+                    "press Finish, then hold the fire button and let go to shoot.",
+                    Vec2(0.0f, 15.0f), Vec2(680.0f, 230.0f), Theme::smallFont, Theme::dark,
+                    engine::TextAnchor::MiddleLeft);
+    auto& close = Button(plate, "InstructionCloseButton", "Close", Vec2(-150.0f, -165.0f),
+                         Theme::dialogButton);
+    engine::Ref<Entity> self = &panel;
+    OnClick(close, [self] {
+        if (self) self->SetActive(false);
+    });
+    auto& never = Button(plate, "DontShowAgainButton", "Don't show again", Vec2(150.0f, -165.0f),
+                         Vec2(280.0f, 60.0f), kQuiet);
+    engine::Ref<instructionPanelPref> p = &pref;
+    OnClick(never, [p] {
+        if (p) p->setPref();
+    });
+    pref.instructionsPanel = &panel;
+    return panel;
+}
+
+// The classic cannon "Cylinder" under the camera and its fire control "bonba", unlimited, with
+// the power bar and the crosshair moved under the fire control so that they show with it.
+void BuildCannon(engine::Scene& scene, Entity& camera, engine::Transform& root) {
+    ClassicCannonParts parts = BuildClassicCannon(scene, camera.transform(), root);
+    parts.cannonBomb->limitedBalls = false;
+    auto* fire = parts.fireButton->entity().GetComponent<engine::RectTransform>();
+    for (Entity* e : {parts.powerBarFrame.get(), parts.crosshair.get()}) {
+        auto* r = e->GetComponent<engine::RectTransform>();
+        e->transform().SetParent(&fire->transform(), false);
+        r->anchoredPosition -= fire->anchoredPosition;
+    }
+}
+
+}  // namespace
+
+void BuildBuildScene(engine::Scene& scene) {
+    scene.CreateEntity("TimeScale").AddComponent<TimeScale>();
+    ElementTemplates::Create(ElementTemplates::Read(ElementTemplates::DefaultPath()));
+    BuildWorld(scene);
+    Entity& camera = BuildCamera(scene);
+
+    Entity& controller = scene.CreateEntity("BuildController");
+    auto& cubes = controller.AddComponent<createCube>();
+    auto& panelCreation = controller.AddComponent<objectCreationFromPanel>();
+    auto& place = controller.AddComponent<placeCube>();
+    auto& finisher = controller.AddComponent<finish>();
+    auto& handler = controller.AddComponent<UIHandler>();
+    auto& pref = controller.AddComponent<instructionPanelPref>();
+
+    Pictures pictures;
+    Entity& canvas = widgets::CreateCanvas(scene, "Canvas");
+    engine::Transform& root = canvas.transform();
+    BuildElementPanel(pictures, root, cubes, panelCreation, finisher);
+    BuildCameraControls(pictures, scene, root, *camera.GetComponent<cameraMovement>());
+
+    auto& placeButton = Button(root, "Place", "Place", Vec2(0.0f, 60.0f), Vec2(220.0f, 76.0f));
+    ui::Anchor(placeButton.entity(), Vec2(0.5f, 0.0f));
+    engine::Ref<placeCube> placeRef = &place;
+    OnClick(placeButton, [placeRef] {
+        if (placeRef) placeRef->place();
+    });
+    auto& menu =
+        Button(root, "MenuButton", "Menu", Vec2(-80.0f, -50.0f), Vec2(130.0f, 64.0f), kQuiet);
+    ui::Anchor(menu.entity(), Vec2(1.0f, 1.0f));
+    OnClick(menu, [] {
+        // Leaving the editor is no level ending: it goes straight to the menu.
+        if (GameManager* gm = GameManager::Instance()) gm->LoadLevel(Constants::MENU_INDEX);
+    });
+    // Bound by the storage and sharing code, which shows them.
+    const char* storage[][2] = {
+        {"SaveButton", "Save"}, {"LoadButton", "Load"}, {"OnlineButton", "Online"}};
+    float x = -230.0f;
+    for (const auto& [name, caption] : storage) {
+        auto& b = Button(root, name, caption, Vec2(x, -50.0f), Vec2(130.0f, 64.0f), kQuiet);
+        ui::Anchor(b.entity(), Vec2(1.0f, 1.0f));
+        b.entity().SetActive(false);
+        x -= 145.0f;
+    }
+
+    BuildCannon(scene, camera, root);
+    // Child order is drawing order: the dialogs over the instructions.
+    handler.instructionPanel = &BuildInstructionPanel(pictures, root, pref);
+    BuildSavePanel(pictures, root);
+    BuildListPanel(pictures, root, "LoadPanel", "Load a building", "LoadList", "LoadCancelButton");
+    BuildListPanel(pictures, root, "Building List", "Shared buildings", "BuildingListContent",
+                   "BuildingListCancelButton");
+    BuildLoadingPanel(pictures, root);
+    pictures.Report("Build Scene");
+}
+
+void BuildBuildingTestScene(engine::Scene& scene) {
+    BuildWorld(scene);
+    Entity& camera = scene.CreateEntity("Main Camera");
+    camera.transform().SetPosition({17.0f, 9.0f, -14.0f});
+    camera.transform().LookAt({17.0f, 4.0f, 12.0f});
+    camera.AddComponent<engine::Camera>();
+    camera.AddComponent<rayCast>();
+    scene.CreateEntity("Summoner").AddComponent<summonBuilding>();
+}
+
+}  // namespace game

@@ -1,0 +1,33 @@
+#pragma once
+#include "engine/core/Entity.h"
+#include "engine/core/Object.h"
+
+namespace engine {
+class Scene;
+}
+
+namespace game {
+
+class UIHandler;
+class finish;
+
+// The entities of "Build Scene" that the storage and sharing code binds later, by name.
+// Canvas "Canvas":
+//   "ScrollView" (the element panel: "CubeButton", "TriangleButton", "TriangleLongButton",
+//   "RectangleButton", "CylinderButton", "CylinderLongButton", and "FinishButton", which goes
+//   with the panel), "Place", "MenuButton", the camera's "LeftButton", "RightButton", "UpButton",
+//   "DownButton"; "SaveButton", "LoadButton", "OnlineButton" (inactive until bound); "SavePanel"
+//   ("BuildingSaveName" text field, "SaveConfirmButton", "SaveCancelButton"), "LoadPanel"
+//   ("LoadList", "LoadCancelButton"), "Building List" ("BuildingListContent",
+//   "BuildingListCancelButton"), "LoadingAnimPanel2" ("LoadingImage"), "InstructionPanel"
+//   ("InstructionCloseButton", "DontShowAgainButton"), and the fire control "bonba" (with its
+//   "PowerBar" and the "Crosshair" it aims at).
+// World: "Land" (the ground, top at y = 0), "Target" (the grid's centre, which the camera
+// orbits), "Main Camera" with the classic cannon "Cylinder", "Grid" (cellBG),
+// "BuildController" (the element panel's, place, finish and panel behaviours).
+void BuildBuildScene(engine::Scene& scene);
+
+// "Building Test": the development scene of the pointer ray and a filler building.
+void BuildBuildingTestScene(engine::Scene& scene);
+
+}  // namespace game
