@@ -43,6 +43,7 @@ const std::map<std::string, Command, std::less<>>& Commands() {
         {"expect-text", {K::ExpectText, 2, "expect-text NAME TEXT"}},
         {"expect-setting", {K::ExpectSetting, 2, "expect-setting KEY VALUE"}},
         {"expect-log", {K::ExpectLog, 1, "expect-log TEXT"}},
+        {"wait-log", {K::WaitLog, 2, "wait-log TEXT SECONDS"}},
         {"dump", {K::Dump, 0, "dump"}},
     };
     return commands;
@@ -84,6 +85,8 @@ bool Build(DriveStep& step, const Command& c, std::string& error) {
             return ParseSeconds(a[1], step.seconds, error);
         case K::Wait:
             return ParseSeconds(a[0], step.seconds, error);
+        case K::WaitLog:
+            return ParseSeconds(a[1], step.seconds, error);
         case K::Drag: {
             double v[4];
             for (int i = 0; i < 4; ++i)

@@ -24,6 +24,8 @@ namespace engine {
 //   wait SECONDS (game time) | frames N
 //   expect-scene NAME | expect-active NAME | expect-inactive NAME | expect-text NAME TEXT
 //   expect-setting KEY VALUE | expect-log TEXT | dump
+//   wait-log TEXT SECONDS           (frames until a log line holds TEXT, for at most SECONDS of
+//                                    real time: outside work such as HTTP runs in real time)
 // NAME is a button of the platform overlay on top (an advertisement's "Close"), else an entity's
 // name: a widget is touched at its centre, else a GUI button with that text
 // (or picture name), else the entity where the main camera shows it. expect-text reads the

@@ -1,7 +1,9 @@
 #include "engine/drive/DriveRunner.h"
 
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <thread>
 
 #include "engine/core/Log.h"
 #include "engine/drive/DriveSnapshot.h"
@@ -139,6 +141,19 @@ std::string DriveRunner::RunStep(const DriveStep& step) {
                            std::to_string(limit) + " frames (time scale " +
                            std::to_string(app_.time().timeScale) + ")";
                 if (!Frame()) return quit;
+            }
+            return "";
+        }
+        case K::WaitLog: {
+            const auto deadline =
+                std::chrono::steady_clock::now() + std::chrono::duration<double>(step.seconds);
+            while (!Log::Contains(step.args[0])) {
+                if (std::chrono::steady_clock::now() > deadline)
+                    return "no log line contained " + Quoted(step.args[0]) + " within " +
+                           step.args[1] + " seconds";
+                if (!Frame()) return quit;
+                // Real time for the worker threads; the frames keep their fixed time.
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
             }
             return "";
         }

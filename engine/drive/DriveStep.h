@@ -25,11 +25,12 @@ struct DriveStep {
         ExpectText,
         ExpectSetting,
         ExpectLog,
+        WaitLog,
         Dump
     };
     Kind kind = Kind::Dump;
     std::vector<std::string> args;  // the arguments as written, quotes removed
-    double seconds = 0.0;           // hold, drag, wait
+    double seconds = 0.0;           // hold, drag, wait, wait-log
     int count = 0;                  // frames
     Vec2 from{0.0f}, to{0.0f};      // drag, screen pixels from the bottom-left corner
     Key key = Key::Escape;

@@ -21,6 +21,9 @@ struct GuiStyle {
     Color activeBackgroundColor{0.12f, 0.12f, 0.12f, 0.95f};
     Color frameColor{0.6f, 0.6f, 0.6f, 1.0f};
     Align alignment = Align::MiddleCenter;
+    // False: text wider than its rectangle runs over the edges, placed as if it fitted, rather
+    // than being cut at them (a short button with a long word stays readable).
+    bool clip = true;
 
     static GuiStyle Button() { return {}; }
     static GuiStyle Label() {

@@ -177,10 +177,11 @@ void GuiSystem::DoLabel(const GuiRect& r, std::string_view text, const GuiStyle&
     const char* end = text.data() + text.size();
     ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, begin, end);
     ImDrawList* draw = ImGui::GetWindowDrawList();
-    draw->PushClipRect(ImVec2(r.x, r.y), ImVec2(r.x + r.width, r.y + r.height), true);
+    if (style.clip)
+        draw->PushClipRect(ImVec2(r.x, r.y), ImVec2(r.x + r.width, r.y + r.height), true);
     draw->AddText(font, size, Aligned(r, extent, style.alignment), ToImColor(style.textColor),
                   begin, end);
-    draw->PopClipRect();
+    if (style.clip) draw->PopClipRect();
 }
 
 GuiSystem& AddGuiSystem(App& app, GuiSystem::Options options) {

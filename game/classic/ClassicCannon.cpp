@@ -9,7 +9,8 @@
 #include "engine/core/Scene.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveMesh.h"
-#include "engine/ui/WidgetFactory.h"
+#include "game/ui/Pictures.h"
+#include "game/ui/Widgets.h"
 
 namespace game {
 
@@ -19,7 +20,6 @@ using engine::Color;
 using engine::Entity;
 using engine::Vec2;
 using engine::Vec3;
-namespace widgets = engine::widgets;
 
 std::shared_ptr<engine::Material> Material(const char* name, Color fallback) {
     if (auto m = engine::app().resources().Load<engine::Material>(name)) return m;
@@ -45,11 +45,6 @@ std::shared_ptr<engine::Sound> Sound(const char* name) {
     return s;
 }
 
-// A picture of the game's content, or the image's plain colour without it.
-void Picture(engine::Image& image, const char* name) {
-    image.picture = engine::app().resources().Load<engine::Picture>(name);
-}
-
 }  // namespace
 
 ClassicCannonParts BuildClassicCannon(engine::Scene& scene, engine::Transform& cannonParent,
@@ -60,12 +55,12 @@ ClassicCannonParts BuildClassicCannon(engine::Scene& scene, engine::Transform& c
 
     // A short fat barrel on a wheeled carriage, pointing along the parent's forward.
     Entity& cannon = scene.CreateEntity("Cylinder", &cannonParent);
-    cannon.transform().SetLocalPosition(Vec3(0.5f, -0.5f, 1.3f) * scale);
+    cannon.transform().SetLocalPosition(Vec3(0.55f, -0.52f, 1.4f) * scale);
     cannon.transform().SetLocalScale(Vec3(scale));
     Entity& barrel = Shape(scene, "Barrel", cannon.transform(), engine::PrimitiveType::Cylinder,
-                           metal, {0.0f, 0.0f, 0.15f}, {0.24f, 0.3f, 0.24f}, {90.0f, 0.0f, 0.0f});
+                           metal, {0.0f, 0.0f, 0.15f}, {0.2f, 0.3f, 0.2f}, {90.0f, 0.0f, 0.0f});
     Shape(scene, "Breech", cannon.transform(), engine::PrimitiveType::Sphere, metal,
-          {0.0f, 0.0f, -0.15f}, Vec3(0.28f));
+          {0.0f, 0.0f, -0.15f}, Vec3(0.24f));
     Shape(scene, "Carriage", cannon.transform(), engine::PrimitiveType::Cube, wood,
           {0.0f, -0.17f, -0.05f}, {0.26f, 0.1f, 0.5f});
     for (float side : {-1.0f, 1.0f})
@@ -74,35 +69,27 @@ ClassicCannonParts BuildClassicCannon(engine::Scene& scene, engine::Transform& c
     Entity& muzzle = scene.CreateEntity("Muzzle", &cannon.transform());
     muzzle.transform().SetLocalPosition({0.0f, 0.0f, 0.5f});
 
-    // The fire button low on the right, the power bar beside it.
-    Entity& fire =
-        widgets::CreateButton<ZovButton>(canvas, "bonba", "", Vec2(540.0f, -250.0f), Vec2(150.0f));
-    auto* fireImage = fire.GetComponent<engine::Image>();
-    fireImage->color = Color(1.0f);
-    Picture(*fireImage, "button_shoot");
-    if (!fireImage->picture) fireImage->color = Color(0.84f, 0.22f, 0.19f, 1.0f);
-
-    Entity& frame = widgets::CreateImage(canvas, "PowerBar", Vec2(430.0f, -230.0f),
-                                         Vec2(34.0f, 190.0f), Color(0.16f, 0.17f, 0.2f, 0.8f));
-    frame.GetComponent<engine::Image>()->raycastTarget = false;
-    Entity& fill = widgets::CreateImage(frame.transform(), "PowerBarFill", Vec2(0.0f),
-                                        Vec2(26.0f, 182.0f), Color(1.0f, 0.62f, 0.12f, 1.0f));
+    // The fire button low on the right, the power bar beside it, the crosshair in the middle.
+    Pictures pictures;
+    auto& fire = ui::CreatePictureButton<ZovButton>(canvas, "bonba", pictures.Find("button_shoot"),
+                                                    "Fire", Vec2(540.0f, -250.0f), Vec2(150.0f),
+                                                    Color(0.84f, 0.22f, 0.19f, 1.0f));
+    Entity& frame = ui::CreatePicture(canvas, "PowerBar", nullptr, Vec2(430.0f, -230.0f),
+                                      Vec2(34.0f, 190.0f), Color(0.16f, 0.17f, 0.2f, 0.8f));
+    Entity& fill = ui::CreatePicture(frame.transform(), "PowerBarFill", nullptr, Vec2(0.0f),
+                                     Vec2(26.0f, 182.0f), Color(1.0f, 0.62f, 0.12f, 1.0f));
     auto& fillImage = *fill.GetComponent<engine::Image>();
     fillImage.type = engine::Image::Type::Filled;
     fillImage.fillMethod = engine::Image::FillMethod::Vertical;
     fillImage.SetFillAmount(0.0f);
-    fillImage.raycastTarget = false;
+    auto cross = pictures.Find("crosshair");
+    Entity& crosshair = ui::CreatePicture(canvas, "Crosshair", cross, Vec2(0.0f),
+                                          Vec2(cross ? 48.0f : 8.0f), Color(1.0f));
+    pictures.Report("Classic cannon");
 
-    Entity& crosshair = widgets::CreateImage(canvas, "Crosshair", Vec2(0.0f), Vec2(48.0f),
-                                             Color(1.0f, 1.0f, 1.0f, 0.9f));
-    auto* cross = crosshair.GetComponent<engine::Image>();
-    cross->raycastTarget = false;
-    Picture(*cross, "crosshair");
-    if (!cross->picture) crosshair.GetComponent<engine::RectTransform>()->sizeDelta = Vec2(8.0f);
-
-    auto& cannonBomb = fire.AddComponent<bomb>();
+    auto& cannonBomb = fire.entity().AddComponent<bomb>();
     cannonBomb.fillPowerBar = &fillImage;
-    cannonBomb.fireButton = fire.GetComponent<ZovButton>();
+    cannonBomb.fireButton = &fire;
     cannonBomb.silindir = &barrel;
     cannonBomb.muzzle = &muzzle;
     cannonBomb.audioSource = &cannon.AddComponent<engine::AudioSource>();
@@ -112,7 +99,7 @@ ClassicCannonParts BuildClassicCannon(engine::Scene& scene, engine::Transform& c
     parts.cannon = &cannon;
     parts.muzzle = &muzzle;
     parts.cannonBomb = &cannonBomb;
-    parts.fireButton = fire.GetComponent<ZovButton>();
+    parts.fireButton = &fire;
     parts.powerBar = &fillImage;
     parts.powerBarFrame = &frame;
     parts.crosshair = &crosshair;

@@ -3,7 +3,10 @@
 #include "engine/core/App.h"
 #include "game/levels/LevelScenes.h"
 #include "game/scenes/BuildScene.h"
+#include "game/scenes/ClassicLevelScene.h"
+#include "game/scenes/ClassicMenuScene.h"
 #include "game/scenes/MenuScene.h"
+#include "game/scenes/PaletteEditorScene.h"
 #include "game/scenes/SelectLevelScene.h"
 #include "game/scenes/StartScene.h"
 
@@ -16,6 +19,9 @@ void RegisterScenes(engine::App& app) {
     LevelScenes::Register(app);  // "Level1" to "Level25", build indices 3 to 27
     app.AddNamedScene("Build Scene", BuildBuildScene);
     app.AddNamedScene("Building Test", BuildBuildingTestScene);
+    app.AddNamedScene(kClassicMenuSceneName, BuildClassicMenuScene);
+    app.AddNamedScene(kClassicLevelSceneName, BuildClassicLevelScene);
+    app.AddNamedScene(kPaletteEditorScene, BuildPaletteEditorScene);
 }
 
 }  // namespace game

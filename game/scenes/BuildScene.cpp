@@ -5,7 +5,6 @@
 #include <string>
 
 #include "engine/core/App.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Camera.h"
@@ -34,6 +33,8 @@
 #include "game/play/FixedJoystick.h"
 #include "game/play/MovementButton.h"
 #include "game/play/cameraMovement.h"
+#include "game/scenes/BuildSceneStorage.h"
+#include "game/scenes/PaletteEditorScene.h"
 #include "game/ui/Pictures.h"
 #include "game/ui/Theme.h"
 #include "game/ui/Widgets.h"
@@ -52,7 +53,6 @@ namespace widgets = engine::widgets;
 const Color kPanel(0.12f, 0.14f, 0.18f, 0.8f);
 const Color kQuiet(0.36f, 0.42f, 0.52f, 1.0f);
 const Color kGo(0.25f, 0.62f, 0.3f, 1.0f);
-const Color kWhite(1.0f);
 
 // The grid's middle: cells run from x = -4.405 and z = -4.295, 1 and 1.15 apart.
 const Vec3 kGridCentre(0.595f, 0.0f, 1.455f);
@@ -149,6 +149,9 @@ void BuildElementPanel(Pictures& pictures, engine::Transform& root, createCube& 
         });
         y -= 92.0f;
     }
+    auto& palette = Button(scroll.transform(), "PaletteButton", "Palette", Vec2(0.0f, -236.0f),
+                           Vec2(146.0f, 40.0f), kQuiet);
+    OnClick(palette, [] { engine::app().LoadScene(std::string_view(kPaletteEditorScene)); });
     auto& done = Button(scroll.transform(), "FinishButton", "Finish", Vec2(0.0f, -293.0f),
                         Vec2(146.0f, 70.0f), kGo);
     engine::Ref<finish> finishRef = &finisher;
@@ -312,7 +315,7 @@ void BuildBuildScene(engine::Scene& scene) {
         // Leaving the editor is no level ending: it goes straight to the menu.
         if (GameManager* gm = GameManager::Instance()) gm->LoadLevel(Constants::MENU_INDEX);
     });
-    // Bound by the storage and sharing code, which shows them.
+    // Bound, renamed and shown by AddBuildSceneStorage.
     const char* storage[][2] = {
         {"SaveButton", "Save"}, {"LoadButton", "Load"}, {"OnlineButton", "Online"}};
     float x = -230.0f;
@@ -332,6 +335,7 @@ void BuildBuildScene(engine::Scene& scene) {
                    "BuildingListCancelButton");
     BuildLoadingPanel(pictures, root);
     pictures.Report("Build Scene");
+    AddBuildSceneStorage(scene);
 }
 
 void BuildBuildingTestScene(engine::Scene& scene) {

@@ -14,9 +14,10 @@ class finish;
 // The entities of "Build Scene" that the storage and sharing code binds later, by name.
 // Canvas "Canvas":
 //   "ScrollView" (the element panel: "CubeButton", "TriangleButton", "TriangleLongButton",
-//   "RectangleButton", "CylinderButton", "CylinderLongButton", and "FinishButton", which goes
-//   with the panel), "Place", "MenuButton", the camera's "LeftButton", "RightButton", "UpButton",
-//   "DownButton"; "SaveButton", "LoadButton", "OnlineButton" (inactive until bound); "SavePanel"
+//   "RectangleButton", "CylinderButton", "CylinderLongButton", "PaletteButton" (to "Palette
+//   Editor"), and "FinishButton", which goes with the panel), "Place", "MenuButton", the camera's
+//   "LeftButton", "RightButton", "UpButton", "DownButton"; "SaveButton", "LoadButton",
+//   "OnlineButton" (inactive until bound); "SavePanel"
 //   ("BuildingSaveName" text field, "SaveConfirmButton", "SaveCancelButton"), "LoadPanel"
 //   ("LoadList", "LoadCancelButton"), "Building List" ("BuildingListContent",
 //   "BuildingListCancelButton"), "LoadingAnimPanel2" ("LoadingImage"), "InstructionPanel"

@@ -19,6 +19,7 @@
 #include "game/menu/MenuRandomizer.h"
 #include "game/menu/SettingsDialog.h"
 #include "game/menu/UIController.h"
+#include "game/scenes/ClassicMenuScene.h"
 #include "game/ui/Pictures.h"
 #include "game/ui/Theme.h"
 #include "game/ui/Widgets.h"
@@ -141,6 +142,8 @@ Entity& BuildSettingsPanel(Pictures& pictures, Transform& canvas, UIController& 
                                                Vec2(-120.0f, -150.0f), Theme::dialogButton);
     menu.settingsCloseButton = &ui::CreateTextButton(t, "SettingsCloseButton", "Close",
                                                      Vec2(120.0f, -150.0f), Theme::dialogButton);
+    ui::CreateTextButton(t, "ClassicButton", "Classic", Vec2(0.0f, -82.0f), Vec2(200.0f, 50.0f))
+        .onClick.Add([] { engine::app().LoadScene(std::string_view(kClassicMenuSceneName)); });
     modal.layer.SetActive(false);
     return modal.layer;
 }

@@ -27,17 +27,19 @@ TEST(DriveParser, ReadsEveryCommandWithQuotesCommentsAndBlankLines) {
         "expect-setting Level1 1\n"
         "expect-log \"say \\\"hi\\\" \\\\ #not a comment\"\n"
         "expect-text Label \"\"\n"
+        "wait-log \"name list merged\" 20\n"
         "dump";
     std::vector<std::string> errors;
     auto script = ParseDriveScript(text, "ok.drive", errors);
     ASSERT_TRUE(script) << (errors.empty() ? "" : errors[0]);
     EXPECT_TRUE(errors.empty());
     const auto& s = script->steps;
-    ASSERT_EQ(s.size(), 16u);
+    ASSERT_EQ(s.size(), 17u);
     K kinds[] = {K::Tap,           K::Press,        K::Release,        K::Hold,
                  K::Drag,          K::Key,          K::Wait,           K::Frames,
                  K::ExpectScene,   K::ExpectActive, K::ExpectInactive, K::ExpectText,
-                 K::ExpectSetting, K::ExpectLog,    K::ExpectText,     K::Dump};
+                 K::ExpectSetting, K::ExpectLog,    K::ExpectText,     K::WaitLog,
+                 K::Dump};
     for (size_t i = 0; i < s.size(); ++i) EXPECT_EQ(s[i].kind, kinds[i]) << i;
     EXPECT_EQ(s[0].line, 3);
     EXPECT_EQ(s[0].args, (std::vector<std::string>{"Play"}));
@@ -53,7 +55,9 @@ TEST(DriveParser, ReadsEveryCommandWithQuotesCommentsAndBlankLines) {
     EXPECT_EQ(s[11].args[1], "Level Complete!\nYour Score: 84");
     EXPECT_EQ(s[13].args[0], "say \"hi\" \\ #not a comment");
     EXPECT_EQ(s[14].args[1], "");
-    EXPECT_EQ(s[15].line, 18);
+    EXPECT_EQ(s[15].args[0], "name list merged");
+    EXPECT_DOUBLE_EQ(s[15].seconds, 20);
+    EXPECT_EQ(s[16].line, 19);
 }
 
 TEST(DriveParser, PointerStepsTakeAFingerAfterTheirArguments) {
@@ -104,6 +108,8 @@ TEST(DriveParser, EveryLineItCannotReadIsReportedWithItsNumber) {
         {"expect-text Sc\"ore 12", "a quote in the middle of a word"},
         {"expect-log \"a\\qb\"", "unknown escape \\q"},
         {"dump now", "expected dump"},
+        {"wait-log stored", "expected wait-log TEXT SECONDS"},
+        {"wait-log stored soon", "\"soon\" is not a number of seconds"},
     };
     for (const Case& c : cases) {
         std::vector<std::string> errors;

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <thread>
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
@@ -265,6 +267,25 @@ TEST_F(DriveRunnerTest, WaitCountsGameTime) {
     EXPECT_FALSE(r.passed);
     EXPECT_EQ(r.failedLine, 2);
     EXPECT_NE(r.message.find("game time did not reach the end of the wait"), std::string::npos)
+        << r.message;
+}
+
+TEST_F(DriveRunnerTest, WaitLogStepsFramesUntilALineArrivesInRealTime) {
+    // A line written by another thread, as the HTTP worker's results are, a little later.
+    std::thread writer([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        Log::Info("uploaded at last");
+    });
+    const uint64_t before = app->time().frameCount;
+    DriveResult r = Run("wait-log \"at last\" 10\n");
+    writer.join();
+    EXPECT_TRUE(r.passed) << r.message;
+    EXPECT_GT(app->time().frameCount, before);
+
+    r = Run("wait-log \"never written\" 0.05\n");
+    EXPECT_FALSE(r.passed);
+    EXPECT_NE(r.message.find("no log line contained \"never written\" within 0.05 seconds"),
+              std::string::npos)
         << r.message;
 }
 

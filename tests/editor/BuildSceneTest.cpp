@@ -34,16 +34,17 @@ protected:
     std::unique_ptr<engine::ScriptedInput> finger;
 };
 
-TEST_F(BuildScene, OpensWithItsPanelsInPlaceAndTheStorageOnesHidden) {
+TEST_F(BuildScene, OpensWithItsPanelsInPlaceAndTheStoragePanelsHidden) {
     OpenEditor();
     for (const char* shown :
          {"ScrollView", "CubeButton", "TriangleButton", "TriangleLongButton", "RectangleButton",
           "CylinderButton", "CylinderLongButton", "FinishButton", "Place", "MenuButton",
-          "InstructionPanel", "InstructionCloseButton", "DontShowAgainButton"})
+          "InstructionPanel", "InstructionCloseButton", "DontShowAgainButton", "OpenSaveButton",
+          "OpenLoadButton", "OnlineButton"})
         EXPECT_TRUE(Shown(shown)) << shown;
-    for (const char* hidden :
-         {"SavePanel", "LoadPanel", "Building List", "LoadingAnimPanel2", "bonba", "Cylinder",
-          "Crosshair", "PowerBar", "SaveButton", "LoadButton", "OnlineButton"})
+    // The save panel's own Save button hides with its panel.
+    for (const char* hidden : {"SavePanel", "LoadPanel", "Building List", "LoadingAnimPanel2",
+                               "bonba", "Cylinder", "Crosshair", "PowerBar", "SaveButton"})
         EXPECT_FALSE(Shown(hidden)) << hidden;
     EXPECT_EQ(app->FindAllWithTag("fundamental").size(), 121u);
     // What the storage code binds is there, hidden with its panel.

@@ -118,6 +118,7 @@ TEST_F(BuildSceneWindow, TheInstructionsShowFirstAndTheNameFieldTakesTypedText) 
     ASSERT_NE(save, nullptr);
     save->SetActive(true);
     Run(2);
+    EXPECT_FALSE(SDL_IsTextInputActive()) << "no field has the focus yet";
     Click(CenterOf("BuildingSaveName"));
     Run(2);
     auto* field = app().Find("BuildingSaveName")->GetComponent<engine::TextField>();

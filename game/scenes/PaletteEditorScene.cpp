@@ -1,0 +1,103 @@
+#include "game/scenes/PaletteEditorScene.h"
+
+#include <memory>
+
+#include "engine/core/App.h"
+#include "engine/core/Scene.h"
+#include "engine/physics/Primitives.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/WidgetFactory.h"
+#include "game/classic/ClassicCannon.h"
+#include "game/classic/bomb.h"
+#include "game/core/Constants.h"
+#include "game/core/GameManager.h"
+#include "game/core/TimeScale.h"
+#include "game/editor/ActiveTogether.h"
+#include "game/editor/BuildMaterials.h"
+#include "game/menu/UIController.h"
+#include "game/ui/Widgets.h"
+
+namespace game {
+
+namespace {
+
+using engine::Entity;
+using engine::Vec2;
+using engine::Vec3;
+
+// Under the boxes' spawn point, 30 above the ground: with the camera's wider lens, every view
+// shows the spawn point above the screen's centre, a new small box whole (the longer ones run
+// toward the camera, past the top edge) and near the bottom edge the ground they fall on.
+constexpr Vec3 kTarget{-50.0f, 30.0f, 0.0f};
+constexpr float kFieldOfView = 70.0f;
+// Boxes are some ten times a level's blocks; the cannon, its balls and their reach follow.
+constexpr float kCannonScale = 5.0f;
+constexpr float kBallSize = 5.0f;
+constexpr float kShotSpeedOverLevel = 2.0f;
+constexpr Vec3 kGroundSize{600.0f, 4.0f, 600.0f};
+constexpr Vec2 kFireButtonAt{450.0f, -275.0f};
+
+void BuildGround() {
+    Entity& ground = engine::CreatePrimitive(engine::PrimitiveType::Cube, "Ground");
+    ground.transform().SetPosition({0.0f, -kGroundSize.y / 2, 0.0f});  // top at y = 0
+    ground.transform().SetLocalScale(kGroundSize);
+    if (auto* r = ground.GetComponent<engine::MeshRenderer>())
+        r->SetSharedMaterial(engine::app().resources().Load<engine::Material>("Field"));
+}
+
+// The classic cannon under the camera, its power bar and crosshair under the fire control, and
+// the cannon itself shown while the fire control is: all of it comes out at Finish.
+void BuildCannon(engine::Scene& scene, Entity& camera, engine::Transform& canvas) {
+    ClassicCannonParts parts = BuildClassicCannon(scene, camera.transform(), canvas, kCannonScale);
+    bomb& cannon = *parts.cannonBomb;
+    cannon.limitedBalls = false;
+    cannon.ballSize = kBallSize;
+    cannon.fullChargeBallSpeed = kShotSpeedOverLevel * bomb::LevelFullShotSpeed();
+    auto* fire = parts.fireButton->entity().GetComponent<engine::RectTransform>();
+    auto* bar = parts.powerBarFrame->GetComponent<engine::RectTransform>();
+    const Vec2 barFromFire = bar->anchoredPosition - fire->anchoredPosition;
+    fire->anchoredPosition = kFireButtonAt;  // clear of the editor's right-hand column
+    for (Entity* e : {parts.powerBarFrame.get(), parts.crosshair.get()}) {
+        auto* r = e->GetComponent<engine::RectTransform>();
+        e->transform().SetParent(&fire->transform(), false);
+        r->anchoredPosition -= fire->anchoredPosition;  // the crosshair stays at the centre
+    }
+    bar->anchoredPosition = barFromFire;
+    fire->entity().AddComponent<ActiveTogether>().companions = {parts.cannon};
+}
+
+void BuildLeaveButtons(engine::Transform& canvas) {
+    engine::Button& menu =
+        ui::CreateTextButton(canvas, "MenuButton", "Menu", {110.0f, 50.0f}, {180.0f, 64.0f});
+    ui::Anchor(menu.entity(), {0.0f, 0.0f});
+    menu.onClick.Add([] {
+        if (GameManager* gm = GameManager::Instance()) gm->LoadLevel(Constants::MENU_INDEX);
+    });
+    engine::Button& build =
+        ui::CreateTextButton(canvas, "BuildButton", "Build", {310.0f, 50.0f}, {180.0f, 64.0f});
+    ui::Anchor(build.entity(), {0.0f, 0.0f});
+    build.onClick.Add(
+        [] { engine::app().LoadScene(std::string_view(UIController::BUILD_SCENE_NAME)); });
+}
+
+}  // namespace
+
+void BuildPaletteEditorScene(engine::Scene& scene) {
+    scene.CreateEntity("TimeScale").AddComponent<TimeScale>();
+    scene.CreateEntity("Target").transform().SetPosition(kTarget);
+
+    Entity& camera = scene.CreateEntity("Main Camera");
+    camera.transform().SetPosition(BuildMaterials::kPerspectiveView);
+    camera.transform().LookAt(kTarget);
+    camera.AddComponent<engine::Camera>().fieldOfView = kFieldOfView;
+
+    BuildGround();
+    Entity& canvas = engine::widgets::CreateCanvas(scene, "Canvas");
+    BuildCannon(scene, camera, canvas.transform());
+    BuildLeaveButtons(canvas.transform());
+    scene.CreateEntity("PaletteEditor").AddComponent<BuildMaterials>();
+}
+
+}  // namespace game

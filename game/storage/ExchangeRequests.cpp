@@ -1,0 +1,45 @@
+#include "game/storage/ExchangeRequests.h"
+
+#include "engine/core/Log.h"
+
+namespace game {
+
+std::shared_ptr<engine::HttpRequest> ExchangeRequests::Upload(const std::string& uploadURL,
+                                                              std::string fileName,
+                                                              std::string_view bytes,
+                                                              const engine::Object* owner) {
+    auto request = engine::HttpRequest::PostForm(
+        uploadURL, {kFormField, std::move(fileName), kContentType, {bytes.begin(), bytes.end()}});
+    request->Send(owner);
+    return request;
+}
+
+std::shared_ptr<engine::HttpRequest> ExchangeRequests::Download(const std::string& url,
+                                                                const engine::Object* owner) {
+    auto request = engine::HttpRequest::Get(url);
+    request->Send(owner);
+    return request;
+}
+
+std::string ExchangeRequests::Failure(const engine::HttpRequest& request) {
+    if (!request.isDone()) return request.url() + ": not finished";
+    if (!request.error().empty()) return request.url() + ": " + request.error();
+    const long status = request.statusCode();
+    if (status < 200 || status > 299)
+        return request.url() + ": the server answered with status " + std::to_string(status);
+    return "";
+}
+
+void ExchangeRequests::LogUploadOutcome(const engine::HttpRequest& request) {
+    if (const std::string failure = Failure(request); !failure.empty())
+        engine::Log::Error("Error during upload: " +
+                           (request.error().empty() ? failure : request.error()));
+    else
+        engine::Log::Info(request.text());
+}
+
+std::string ExchangeRequests::Bytes(const engine::HttpRequest& request) {
+    return std::string(request.bytes().begin(), request.bytes().end());
+}
+
+}  // namespace game

@@ -1,0 +1,94 @@
+// The real `topple --headless` binary playing tests/editor/Palette.drive: from the menu through
+// the Build Scene into the palette editor, and back to the menu.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/Process.h"
+#include "support/TempDir.h"
+
+namespace {
+
+using nlohmann::json;
+
+std::vector<json> Dumps(const std::string& out) {
+    std::vector<json> dumps;
+    std::istringstream lines(out);
+    for (std::string line; std::getline(lines, line);)
+        if (!line.empty() && line.front() == '{') dumps.push_back(json::parse(line));
+    return dumps;
+}
+
+std::vector<json> WithTag(const json& dump, const std::string& tag) {
+    std::vector<json> found;
+    for (const json& e : dump["entities"])
+        if (e["tag"] == tag && e["active"] == true) found.push_back(e);
+    return found;
+}
+
+const json* Named(const json& dump, const std::string& name) {
+    for (const json& e : dump["entities"])
+        if (e["name"] == name) return &e;
+    return nullptr;
+}
+
+float Y(const json& e) {
+    return e["position"][1].get<float>();
+}
+float DistanceToSpawn(const json& e) {
+    const auto& p = e["position"];
+    return std::hypot(p[0].get<float>() + 50.0f, p[1].get<float>() - 50.0f, p[2].get<float>());
+}
+
+// Game seconds per real second between two dumps of a run at 60 frames a second.
+double TimeScaleBetween(const json& a, const json& b) {
+    const double frames = b["frame"].get<double>() - a["frame"].get<double>();
+    return (b["time"].get<double>() - a["time"].get<double>()) / (frames / 60.0);
+}
+
+TEST(PaletteDrive, FromTheBuildSceneBuildTurnViewFinishShootAndLeave) {
+    testing_support::TempDir dir;
+    testing_support::ProcessResult r = testing_support::RunProcess(
+        {TOPPLE_BINARY, "--headless", "--seed", "3", "--data-dir", (dir.path() / "data").string(),
+         "--drive", std::string(EDITOR_SCRIPTS_DIR) + "/Palette.drive"});
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    std::vector<json> d = Dumps(r.out);
+    ASSERT_EQ(d.size(), 7u) << r.out;
+    const json &tapped = d[0], &built = d[1], &viewed = d[2], &finished = d[3], &shot = d[4],
+               &menu = d[5], &later = d[6];
+
+    // The tap selected the small box where it appeared.
+    ASSERT_EQ(WithTag(tapped, "Selected").size(), 1u);
+    EXPECT_LT(DistanceToSpawn(WithTag(tapped, "Selected")[0]), 0.01f);
+
+    // Two boxes dragged aside and let go by Deselect, the big one selected and moved a little.
+    std::vector<json> unselected = WithTag(built, "Unselected");
+    std::vector<json> selected = WithTag(built, "Selected");
+    ASSERT_EQ(unselected.size(), 2u);
+    ASSERT_EQ(selected.size(), 1u);
+    for (const json& box : unselected) EXPECT_GT(DistanceToSpawn(box), 20.0f) << box;
+    EXPECT_GT(DistanceToSpawn(selected[0]), 2.0f);
+    EXPECT_EQ(Named(viewed, "Main Camera")->at("position"), json::array({10.0, 10.0, -10.0}))
+        << "the last view is the perspective one";
+
+    // Finish: the unselected boxes fall, the selected one stays, the fire control is out and
+    // the game runs 1.7 times as fast.
+    EXPECT_EQ(Named(finished, "bonba")->at("active"), true);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_LT(Y(WithTag(finished, "Unselected")[i]), Y(unselected[i]) - 5.0f);
+        EXPECT_LT(Y(WithTag(shot, "Unselected")[i]), 11.0f) << "on the ground by the shot";
+    }
+    EXPECT_EQ(WithTag(shot, "Selected")[0]["position"], selected[0]["position"]);
+    EXPECT_NEAR(TimeScaleBetween(finished, shot), 1.7, 0.01);
+    EXPECT_FALSE(WithTag(shot, "bombShot").empty()) << "the held fire button shot a ball";
+
+    // Back in the menu at normal speed.
+    EXPECT_EQ(menu["scene"], "Menu");
+    EXPECT_NEAR(TimeScaleBetween(menu, later), 1.0, 0.01);
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// The Build Scene's list of shared buildings in the real window, filled from a real
+// topple-server on 127.0.0.1.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "WindowTest.h"
+#include "app/LevelRequest.h"
+#include "engine/ui/RectTransform.h"
+#include "game/core/PublisherSettings.h"
+#include "game/storage/NrbfWriter.h"
+#include "tests/server/ServerProcess.h"
+
+namespace testing_window {
+namespace {
+
+class OnlineListWindow : public WindowTest {
+protected:
+    void TearDown() override {
+        WindowTest::TearDown();
+        ::unsetenv("TOPPLE_SERVER_BASE_ADDRESS");
+        game::PublisherSettings::Reload();
+    }
+};
+
+TEST_F(OnlineListWindow, ShowsOneButtonPerSharedName) {
+    const std::filesystem::path serverData = data_.path() / "server";
+    std::filesystem::create_directories(serverData);
+    topple::StringList names;
+    for (const char* n : {"My House", "Tower", "Castle on the hill", "Bridge", "Lighthouse"})
+        names.Add(n);
+    std::ofstream(serverData / "buildingNameList.bin", std::ios::binary)
+        << topple::NrbfWriter::Write(names);
+    ServerProcess server(serverData.string(), (data_.path() / "server.log").string());
+    ASSERT_TRUE(server.Start()) << server.Log();
+    ::setenv("TOPPLE_SERVER_BASE_ADDRESS", server.Url("").c_str(), 1);
+    game::PublisherSettings::Reload();
+
+    Open();
+    app().AddSystem<app::LevelRequest>(std::string("Build Scene"));
+    app().LoadScene(0);
+    ASSERT_TRUE(RunUntil([&] { return app().activeScene().name() == "Build Scene"; }, 900));
+    Run(5);
+    Click(CenterOf("InstructionCloseButton"));
+    Run(2);
+    Click(CenterOf("OnlineButton"));
+    Run(2);
+    ASSERT_NE(app().Find("BuildingListLoading"), nullptr) << "the loading picture is not shown";
+    ASSERT_TRUE(RunUntil([&] { return app().Find("Shared4") != nullptr; }, 1200));
+    ASSERT_TRUE(RunUntil([&] { return app().Find("BuildingListLoading") == nullptr; }, 60));
+    Run(3);
+    KeepScreenshot("online-list");
+
+    // Each name is a button drawn in its place, the first at the top of the list.
+    const engine::Vec2 first = CenterOf("Shared0"), last = CenterOf("Shared4");
+    EXPECT_GT(first.y, last.y);
+    for (const char* button : {"Shared0", "Shared4"}) {
+        const Rgb c = PixelAtScreenPoint(CenterOf(button) + engine::Vec2(90.0f, 0.0f));
+        EXPECT_TRUE(c[0] > 180 && c[1] > 140 && c[2] < 140) << button << ": " << Describe(c);
+    }
+    // Between two buttons the plate shows through.
+    const Rgb gap = PixelAtScreenPoint(first + engine::Vec2(90.0f, -17.5f));
+    EXPECT_GT(gap[2], 180) << Describe(gap);
+}
+
+}  // namespace
+}  // namespace testing_window

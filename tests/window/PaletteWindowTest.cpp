@@ -1,0 +1,137 @@
+// "Palette Editor" in the real window: boxes of the three sizes, one selected, under the
+// editor's GUI buttons, all made by the mouse through SDL's events.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <string>
+
+#include "WindowTest.h"
+#include "app/LevelRequest.h"
+#include "engine/gui/GuiSystem.h"
+#include "engine/render/Camera.h"
+#include "game/editor/BuildMaterials.h"
+
+namespace testing_window {
+namespace {
+
+using engine::Vec2;
+
+class PaletteWindow : public WindowTest {
+protected:
+    void OpenEditor() {
+        game::BuildMaterials::ResetClassState();
+        Open();
+        app().AddSystem<app::LevelRequest>(std::string("Palette Editor"));
+        app().LoadScene(0);
+        ASSERT_TRUE(RunUntil([&] { return app().activeScene().name() == "Palette Editor"; }, 600))
+            << "still in " << app().activeScene().name();
+        Run(3);
+    }
+    // The centre of the last GUI pass's button with this text or picture name.
+    Vec2 GuiButton(const std::string& label) {
+        for (const engine::GuiItem& item : app().GetSystem<engine::GuiSystem>()->buttons())
+            if (item.label == label)
+                return {item.rect.x + item.rect.width / 2,
+                        720.0f - (item.rect.y + item.rect.height / 2)};
+        ADD_FAILURE() << "no GUI button " << label;
+        return {};
+    }
+    Vec2 OnScreen(engine::Vec3 world) {
+        engine::Vec3 s = engine::Camera::main()->WorldToScreenPoint(world);
+        return {s.x, s.y};
+    }
+    void Mouse(Uint32 type, Vec2 p) {
+        SDL_Event e{};
+        e.type = type;
+        if (type == SDL_MOUSEMOTION) {
+            e.motion.x = int(p.x);
+            e.motion.y = 720 - int(p.y);
+            e.motion.state = SDL_BUTTON_LMASK;
+        } else {
+            e.button.button = SDL_BUTTON_LEFT;
+            e.button.x = int(p.x);
+            e.button.y = 720 - int(p.y);
+        }
+        win_->HandleEvent(e);
+    }
+    void Drag(Vec2 from, Vec2 to, int frames = 15) {
+        Mouse(SDL_MOUSEBUTTONDOWN, from);
+        Run(1);
+        for (int i = 1; i <= frames; ++i) {
+            Mouse(SDL_MOUSEMOTION, from + (to - from) * (float(i) / float(frames)));
+            Run(1);
+        }
+        Mouse(SDL_MOUSEBUTTONUP, to);
+        Run(1);
+    }
+    static bool Amber(const Rgb& c) { return c[0] > c[2] + 70 && c[1] > c[2] + 20; }
+    static bool Grey(const Rgb& c) {
+        return std::abs(c[0] - c[1]) < 25 && std::abs(c[1] - c[2]) < 30 && c[0] > 60;
+    }
+};
+
+TEST_F(PaletteWindow, BoxesOfThreeSizesOneSelectedUnderTheEditorsButtons) {
+    OpenEditor();
+    const Vec2 spawn = OnScreen(game::BuildMaterials::kSpawnPoint);
+    Click(GuiButton("small"));
+    Drag(spawn, spawn + Vec2(-330, -40));
+    Click(GuiButton("mid"));
+    Drag(spawn, spawn + Vec2(330, -60));
+    Click(GuiButton("deselect"));
+    Click(GuiButton("big"));
+    Click(spawn);  // the big box, selected where it appeared
+    Run(5);
+    KeepScreenshot("palette-editor");
+
+    ASSERT_EQ(app().FindAllWithTag("Selected").size(), 1u);
+    std::vector<engine::Entity*> unselected = app().FindAllWithTag("Unselected");
+    ASSERT_EQ(unselected.size(), 2u);
+    EXPECT_TRUE(Amber(PixelAtScreenPoint(spawn)))
+        << "the selected box " << Describe(PixelAtScreenPoint(spawn));
+    for (engine::Entity* box : unselected) {
+        Rgb c = PixelAtScreenPoint(OnScreen(box->transform().position()));
+        EXPECT_TRUE(Grey(c)) << "an unselected box " << Describe(c);
+    }
+    // The finish button's green face and the delete button's red one, at the right-hand edge.
+    Rgb finish = PixelAtScreenPoint(GuiButton("finish") + Vec2(-25, 0));
+    EXPECT_TRUE(finish[1] > finish[0] + 40 && finish[1] > finish[2] + 40) << Describe(finish);
+    Rgb del = PixelAtScreenPoint(GuiButton("delete") + Vec2(-25, 0));
+    EXPECT_TRUE(del[0] > del[1] + 60 && del[0] > del[2] + 60) << Describe(del);
+    // "Perspective" is wider than its 100 pixels (x 800 to 900) and runs over the left edge.
+    int ink = 0;
+    for (int x = 760; x < 798; ++x)
+        for (int y = 40; y < 72; ++y) {
+            Rgb c = Pixel(x, y);
+            if (c[0] + c[1] + c[2] < 120) ++ink;
+        }
+    EXPECT_GT(ink, 20) << "the view button's word is cut at its rectangle";
+    EXPECT_EQ(app().Find("Cylinder"), nullptr) << "the cannon shows only after Finish";
+}
+
+TEST_F(PaletteWindow, FinishDropsTheBoxesAndTheFireButtonShoots) {
+    OpenEditor();
+    const Vec2 spawn = OnScreen(game::BuildMaterials::kSpawnPoint);
+    Click(GuiButton("mid"));
+    Drag(spawn, spawn + Vec2(-300, -40));
+    Click(GuiButton("small"));
+    Click(spawn);  // stays selected: it keeps its place in the air
+    Click(GuiButton("deselect"));
+    Click(spawn);
+    Click(GuiButton("finish"));
+    ASSERT_NE(app().Find("bonba"), nullptr);
+    ASSERT_NE(app().Find("Cylinder"), nullptr);
+    Run(150);
+    engine::Entity* fallen = app().FindWithTag("Unselected");
+    ASSERT_NE(fallen, nullptr);
+    EXPECT_LT(fallen->transform().position().y, 10.0f);
+
+    const int spheres = stats().InstancesOf("Sphere");
+    Click(CenterOf("bonba"), 40);
+    Run(12);
+    KeepScreenshot("palette-finished");
+    EXPECT_GT(stats().InstancesOf("Sphere"), spheres) << "no ball is drawn after the shot";
+}
+
+}  // namespace
+}  // namespace testing_window
