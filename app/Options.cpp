@@ -28,6 +28,9 @@ const char* Usage() {
            "  --screenshot FILE write a PNG of the window after the last frame (--frames N,\n"
            "                    default 60) and exit\n"
            "  --stats           print frame times and draw calls once a second and at the end\n"
+           "  --fps N           at most N frames a second in the window (0: no cap; default\n"
+           "                    the MaxFramesPerSecond setting, else 60); vertical sync is\n"
+           "                    used when the driver offers it\n"
            "  --help            show this text\n";
 }
 
@@ -93,6 +96,16 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
             o.screenshotFile = *v;
         } else if (a == "--stats") {
             o.stats = true;
+        } else if (a == "--fps") {
+            const std::string* v = value("a number of frames a second");
+            int n = 0;
+            if (!v) return std::nullopt;
+            if (!ParseNumber(*v, n) || n < 0 || n > 1000) {
+                error = "--fps takes a number of frames a second from 0 (no cap) to 1000, not \"" +
+                        *v + "\"";
+                return std::nullopt;
+            }
+            o.fps = n;
         } else if (a == "--data-dir") {
             const std::string* v = value("a folder");
             if (!v) return std::nullopt;

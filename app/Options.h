@@ -22,6 +22,7 @@ struct Options {
     int windowHeight = 720;
     std::string screenshotFile;  // write a PNG of the window after the last frame, then exit
     bool stats = false;          // print frame times and draw calls
+    std::optional<int> fps;      // the window's frame cap (0: none); the setting else
     bool help = false;
 };
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "engine/platform/PlatformOverlays.h"
+#include "engine/ui/OverlayLayout.h"
 
 namespace window {
 
@@ -14,7 +15,6 @@ void OverlayPainter::Paint(engine::App& app, ImDrawList& list, int width, int he
     std::vector<engine::Overlay*> visible = engine::PlatformOverlays::Visible(app);
     if (visible.empty() || !regular_ || !bold_) return;
     float w = float(width), h = float(height);
-    float unit = std::min(w / 1280.0f, h / 720.0f);  // laid out for 1280 × 720
     // Bottom-most first, so the top-most one ends up over the rest.
     for (auto it = visible.rbegin(); it != visible.rend(); ++it) {
         engine::Overlay* o = *it;
@@ -22,10 +22,13 @@ void OverlayPainter::Paint(engine::App& app, ImDrawList& list, int width, int he
         list.PushClipRect(ImVec2(0.0f, 0.0f), ImVec2(w, h), false);
         list.PushTextureID(bold_->ContainerAtlas->TexID);  // both faces share one atlas
         // In the game's own style: a cream plate with a tan border on a dimmed game, a red
-        // band for the title, and warm pill buttons.
+        // band for the title, and warm pill buttons; where they stand is the overlay's layout,
+        // which its input shares.
         list.AddRectFilled(ImVec2(0.0f, 0.0f), ImVec2(w, h), IM_COL32(10, 12, 18, 220));
-        float panelW = 760.0f * unit, panelH = 480.0f * unit, r = 26.0f * unit;
-        ImVec2 p0((w - panelW) * 0.5f, (h - panelH) * 0.5f), p1(p0.x + panelW, p0.y + panelH);
+        engine::OverlayLayout layout = engine::OverlayLayout::For(*o, width, height);
+        float unit = layout.unit;
+        float panelW = layout.panel.width, r = 26.0f * unit;
+        ImVec2 p0(layout.panel.x, h - layout.panel.max().y), p1(p0.x + panelW, h - layout.panel.y);
         list.AddRectFilled(ImVec2(p0.x, p0.y + 8.0f * unit), ImVec2(p1.x, p1.y + 8.0f * unit),
                            IM_COL32(0, 0, 0, 90), r);
         list.AddRectFilled(p0, p1, IM_COL32(190, 170, 130, 255), r);
@@ -50,11 +53,9 @@ void OverlayPainter::Paint(engine::App& app, ImDrawList& list, int width, int he
                          IM_COL32(40, 44, 52, 255), line.c_str(), nullptr, panelW - 60.0f * unit);
             y += s.y + 8.0f * unit;
         }
-        std::vector<std::string> labels = o->buttons();
-        float bw = 200.0f * unit, bh = 70.0f * unit, gap = 24.0f * unit;
-        float rowW = float(labels.size()) * bw + float(labels.size() - 1) * gap;
-        float x = p0.x + (panelW - rowW) * 0.5f, by = p1.y - bh - 30.0f * unit;
-        for (const std::string& label : labels) {
+        for (const engine::OverlayLayout::Button& b : layout.buttons) {
+            const std::string& label = b.label;
+            float x = b.rect.x, by = h - b.rect.max().y, bw = b.rect.width, bh = b.rect.height;
             bool close = label == engine::Overlay::kCloseLabel;
             float br = bh * 0.45f;
             list.AddRectFilled(ImVec2(x, by + 6.0f * unit), ImVec2(x + bw, by + bh + 6.0f * unit),
@@ -71,7 +72,6 @@ void OverlayPainter::Paint(engine::App& app, ImDrawList& list, int width, int he
                          close ? IM_COL32(40, 44, 52, 255) : IM_COL32(92, 51, 13, 255),
                          label.c_str());
             if (isTop) buttons_.push_back({label, x, by, x + bw, by + bh});
-            x += bw + gap;
         }
         list.PopTextureID();
         list.PopClipRect();

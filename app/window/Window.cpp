@@ -52,7 +52,8 @@ std::unique_ptr<Window> Window::Open(int width, int height, const std::string& t
         error = "OpenGL 3.3 core is not available (the driver offers " + w->glVersion() + ")";
         return nullptr;
     }
-    SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+    w->vsync_ = vsync && SDL_GL_SetSwapInterval(1) == 0;
+    if (!w->vsync_) SDL_GL_SetSwapInterval(0);
     return w;
 }
 

@@ -28,6 +28,9 @@ public:
     std::string glVersion() const;
     std::string glRenderer() const;
     void Swap();
+    // Whether the swap was asked to wait for the display and the driver took it (it may still
+    // not wait: see FramePacer).
+    bool vsync() const { return vsync_; }
     // The back buffer as RGBA rows, top row first.
     std::vector<uint8_t> ReadPixels(int& width, int& height) const;
 
@@ -35,6 +38,7 @@ private:
     Window() = default;
     SDL_Window* window_ = nullptr;
     SDL_GLContext context_ = nullptr;
+    bool vsync_ = false;
 };
 
 }  // namespace window

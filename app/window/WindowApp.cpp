@@ -4,7 +4,6 @@
 #include "engine/audio/AudioSystem.h"
 #include "engine/gui/GuiSystem.h"
 #include "engine/input/Input.h"
-#include "engine/platform/PlatformOverlays.h"
 #include "engine/setup/PlatformSetup.h"
 #include "engine/ui/TextField.h"
 #include "game/core/AppName.h"
@@ -60,24 +59,6 @@ void WindowApp::HandleEvent(const SDL_Event& e) {
         return;
     }
     std::vector<engine::InputEvent> events = input_.Translate(e);
-    if (events.empty()) return;
-    // While an overlay covers the game it takes the pointer: a release over one of its
-    // buttons presses it, and nothing reaches the game under it.
-    std::vector<engine::Overlay*> overlays = engine::PlatformOverlays::Visible(*app_);
-    if (!overlays.empty() && renderer_->overlays().top()) {
-        for (const engine::InputEvent& ev : events) {
-            using T = engine::InputEvent::Type;
-            float x = ev.position.x, y = float(app_->screen().height) - ev.position.y;
-            if (ev.type == T::PointerDown || ev.type == T::TouchDown) overlayPress_ = true;
-            if ((ev.type == T::PointerUp || ev.type == T::TouchUp) && overlayPress_) {
-                overlayPress_ = false;
-                std::string label = renderer_->overlays().ButtonAt(x, y);
-                if (!label.empty()) overlays.front()->Press(label);
-            }
-            if (ev.type == T::KeyDown && ev.key == engine::Key::Escape) overlays.front()->Close();
-        }
-        return;
-    }
     if (engine::Input* in = engine::Input::Get())
         for (const engine::InputEvent& ev : events) in->Push(ev);
 }

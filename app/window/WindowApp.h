@@ -56,7 +56,6 @@ private:
     std::unique_ptr<engine::App> app_;
     WindowRenderer* renderer_ = nullptr;
     SdlInput input_;
-    bool overlayPress_ = false;
 };
 
 }  // namespace window

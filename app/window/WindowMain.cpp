@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "app/LevelRequest.h"
+#include "app/window/FramePacer.h"
 #include "app/window/WindowApp.h"
 #include "engine/core/Log.h"
 
@@ -14,15 +15,32 @@ namespace app {
 
 namespace {
 
+constexpr const char* kFrameCapSetting = "MaxFramesPerSecond";
+
 void PrintStats(const char* what, int frames, double seconds, double cpuSeconds,
                 const window::RenderStats& s) {
     std::printf(
-        "stats: %s %d frames, %.1f fps, %.2f ms cpu per frame, draw calls %d (scene %d, shadow %d, "
-        "sky %d, ui %d)\n",
+        "stats: %s %d frames, %.1f fps, %.2f ms per frame, %.2f ms cpu per frame, draw calls %d "
+        "(scene %d, shadow %d, sky %d, ui %d)\n",
         what, frames, seconds > 0.0 ? frames / seconds : 0.0,
+        frames > 0 ? seconds * 1000.0 / frames : 0.0,
         frames > 0 ? cpuSeconds * 1000.0 / frames : 0.0, s.drawCalls, s.sceneDrawCalls,
         s.shadowDrawCalls, s.skyDrawCalls, s.uiDrawCalls);
     std::fflush(stdout);
+}
+
+// The frame cap: --fps, else the stored setting, else the default.
+int FrameCap(const Options& options, engine::App& app) {
+    if (options.fps) return *options.fps;
+    engine::Settings& s = app.settings();
+    if (s.HasKey(kFrameCapSetting)) {
+        int stored = s.GetInt(kFrameCapSetting);
+        if (stored >= 0 && stored <= 1000) return stored;
+        engine::Log::Warning(std::string("The setting ") + kFrameCapSetting + " holds " +
+                             std::to_string(stored) + ", not 0 to 1000 frames a second; using " +
+                             std::to_string(window::FramePacer::kDefaultCap));
+    }
+    return window::FramePacer::kDefaultCap;
 }
 
 }  // namespace
@@ -34,7 +52,7 @@ int RunWindowed(const Options& options) {
     config.height = options.windowHeight;
     config.dataDir = options.dataDir;
     config.seed = options.seed;
-    config.vsync = !screenshot && !options.frames;
+    config.vsync = !screenshot;
     std::string error;
     auto w = window::WindowApp::Open(config, error);
     if (!w) {
@@ -52,6 +70,11 @@ int RunWindowed(const Options& options) {
         return 2;
     }
     application.LoadScene(0);
+    // Screenshots step a fixed time as fast as they can; a player's frames are paced.
+    window::FramePacer pacer(screenshot ? 0 : FrameCap(options, application));
+    engine::Log::Info(
+        std::string("Frames: vertical sync ") + (w->window().vsync() ? "on" : "not offered") +
+        (pacer.cap() > 0 ? ", at most " + std::to_string(pacer.cap()) + " a second" : ", no cap"));
 
     const int limit = options.frames ? *options.frames : screenshot ? 60 : -1;
     using Clock = std::chrono::steady_clock;
@@ -73,6 +96,7 @@ int RunWindowed(const Options& options) {
         ++periodFrames;
         if (screenshot && frame == limit) break;  // keep the back buffer for the picture
         w->Present();
+        pacer.FrameDone();
         if (options.stats) {
             double period = std::chrono::duration<double>(Clock::now() - periodStart).count();
             if (period >= 1.0) {

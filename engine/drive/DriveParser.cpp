@@ -15,21 +15,24 @@ namespace {
 // Long enough for any test; short enough that seconds turned into frames stay small numbers.
 constexpr double kMaxSeconds = 3600.0;
 constexpr int kMaxFrames = 1000000;
+constexpr int kMaxFingers = 10;
+constexpr std::string_view kFingerOption = "finger=";
 
 struct Command {
     DriveStep::Kind kind;
     size_t arity;
     const char* usage;
+    bool withFinger = false;  // takes finger=N after its arguments
 };
 
 const std::map<std::string, Command, std::less<>>& Commands() {
     using K = DriveStep::Kind;
     static const std::map<std::string, Command, std::less<>> commands = {
-        {"tap", {K::Tap, 1, "tap NAME"}},
-        {"press", {K::Press, 1, "press NAME"}},
-        {"release", {K::Release, 1, "release NAME"}},
-        {"hold", {K::Hold, 2, "hold NAME SECONDS"}},
-        {"drag", {K::Drag, 5, "drag X1 Y1 X2 Y2 SECONDS"}},
+        {"tap", {K::Tap, 1, "tap NAME [finger=N]", true}},
+        {"press", {K::Press, 1, "press NAME [finger=N]", true}},
+        {"release", {K::Release, 1, "release NAME [finger=N]", true}},
+        {"hold", {K::Hold, 2, "hold NAME SECONDS [finger=N]", true}},
+        {"drag", {K::Drag, 5, "drag X1 Y1 X2 Y2 SECONDS [finger=N]", true}},
         {"key", {K::Key, 1, "key NAME"}},
         {"type", {K::Type, 1, "type TEXT"}},
         {"wait", {K::Wait, 1, "wait SECONDS"}},
@@ -59,6 +62,15 @@ bool ParseSeconds(const std::string& s, double& out, std::string& error) {
     if (out > kMaxSeconds) {
         error = s + " seconds is longer than a script may wait (" +
                 std::to_string(int(kMaxSeconds)) + ")";
+        return false;
+    }
+    return true;
+}
+
+bool ParseFinger(const std::string& s, int& finger, std::string& error) {
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), finger);
+    if (ec != std::errc() || end != s.data() + s.size() || finger < 1 || finger > kMaxFingers) {
+        error = "\"" + s + "\" is not a finger from 1 to " + std::to_string(kMaxFingers);
         return false;
     }
     return true;
@@ -210,12 +222,22 @@ std::optional<DriveScript> ParseDriveScript(std::string_view text, const std::st
             continue;
         }
         const Command& c = it->second;
+        int finger = 1;
+        if (c.withFinger && words.size() - 1 == c.arity + 1 &&
+            words.back().starts_with(kFingerOption)) {
+            if (!ParseFinger(words.back().substr(kFingerOption.size()), finger, error)) {
+                fail(error);
+                continue;
+            }
+            words.pop_back();
+        }
         if (words.size() - 1 != c.arity) {
             fail(std::string("expected ") + c.usage + " (quote names and texts that have spaces)");
             continue;
         }
         DriveStep step;
         step.kind = c.kind;
+        step.finger = finger;
         step.args.assign(words.begin() + 1, words.end());
         step.line = lineNumber;
         step.text = std::string(line);

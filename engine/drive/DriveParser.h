@@ -16,6 +16,9 @@ namespace engine {
 // Commands:
 //   tap NAME | press NAME | release NAME | hold NAME SECONDS
 //   drag X1 Y1 X2 Y2 SECONDS        (screen pixels, origin at the bottom-left corner)
+//   each of these five may end in finger=N (1 to 10, 1 when left out): the finger that does it,
+//   so that a second finger can press while the first one holds
+//   (press Joystick, then tap ShootButton finger=2, then release Joystick)
 //   key NAME                        (Escape, Left, Right, Up, Down, Space, Return, Backspace, Tab)
 //   type TEXT                       (UTF-8, into the text field that has the focus)
 //   wait SECONDS (game time) | frames N
@@ -23,7 +26,8 @@ namespace engine {
 //   expect-setting KEY VALUE | expect-log TEXT | dump
 //   wait-log TEXT SECONDS           (frames until a log line holds TEXT, for at most SECONDS of
 //                                    real time: outside work such as HTTP runs in real time)
-// NAME is an entity's name: a widget is touched at its centre, else a GUI button with that text
+// NAME is a button of the platform overlay on top (an advertisement's "Close"), else an entity's
+// name: a widget is touched at its centre, else a GUI button with that text
 // (or picture name), else the entity where the main camera shows it. expect-text reads the
 // entity's label, or the first label below it (a button's caption). expect-setting passes when
 // the stored text, integer or float equals VALUE (an absent key reads 0 and ""). expect-log

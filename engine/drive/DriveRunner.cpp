@@ -20,9 +20,15 @@ std::string Quoted(const std::string& s) {
 }  // namespace
 
 DriveRunner::DriveRunner(App& app, std::ostream& dumpOut) : app_(app), out_(dumpOut) {
-    Input* input = app.GetSystem<Input>();
-    if (!input) input = &app.AddSystem<Input>();
-    input_ = std::make_unique<ScriptedInput>(*input);
+    raw_ = app.GetSystem<Input>();
+    if (!raw_) raw_ = &app.AddSystem<Input>();
+}
+
+ScriptedInput& DriveRunner::Finger(int number) {
+    size_t i = size_t(std::max(number, 1) - 1);
+    if (fingers_.size() <= i) fingers_.resize(i + 1);
+    if (!fingers_[i]) fingers_[i] = std::make_unique<ScriptedInput>(*raw_, int(i));
+    return *fingers_[i];
 }
 
 bool DriveRunner::Frame() {
@@ -66,60 +72,63 @@ std::string DriveRunner::RunStep(const DriveStep& step) {
         return drive::TapPoint(app_, name, why);
     };
     std::string why;
+    ScriptedInput& finger = Finger(step.finger);
+    const std::string which =
+        step.finger == 1 ? "the pointer" : "finger " + std::to_string(step.finger);
     switch (step.kind) {
         case K::Tap: {
-            if (input_->pressed()) return "the pointer is still pressed (release it first)";
+            if (finger.pressed()) return which + " is still pressed (release it first)";
             auto p = point(step.args[0], why);
             if (!p) return why;
-            input_->Press(*p);
+            finger.Press(*p);
             if (!Frame()) return quit;
-            input_->Release(*p);
+            finger.Release(*p);
             return Frame() ? "" : quit;
         }
         case K::Press: {
-            if (input_->pressed()) return "the pointer is already pressed";
+            if (finger.pressed()) return which + " is already pressed";
             auto p = point(step.args[0], why);
             if (!p) return why;
-            input_->Press(*p);
+            finger.Press(*p);
             return Frame() ? "" : quit;
         }
         case K::Release: {
-            if (!input_->pressed()) return "the pointer is not pressed";
+            if (!finger.pressed()) return which + " is not pressed";
             auto p = point(step.args[0], why);
             if (!p) return why;
-            input_->Release(*p);
+            finger.Release(*p);
             return Frame() ? "" : quit;
         }
         case K::Hold: {
-            if (input_->pressed()) return "the pointer is already pressed";
+            if (finger.pressed()) return which + " is already pressed";
             auto p = point(step.args[0], why);
             if (!p) return why;
-            input_->Press(*p);
+            finger.Press(*p);
             for (int i = FramesFor(step.seconds); i > 0; --i)
                 if (!Frame()) return quit;
-            input_->Release(*p);
+            finger.Release(*p);
             return Frame() ? "" : quit;
         }
         case K::Drag: {
-            if (input_->pressed()) return "the pointer is already pressed";
-            input_->Press(step.from);
+            if (finger.pressed()) return which + " is already pressed";
+            finger.Press(step.from);
             if (!Frame()) return quit;
             int n = FramesFor(step.seconds);
             for (int i = 1; i <= n; ++i) {
-                input_->MoveTo(glm::mix(step.from, step.to, float(i) / float(n)));
+                finger.MoveTo(glm::mix(step.from, step.to, float(i) / float(n)));
                 if (!Frame()) return quit;
             }
-            input_->Release(step.to);
+            finger.Release(step.to);
             return Frame() ? "" : quit;
         }
         case K::Key:
-            input_->KeyDown(step.key);
+            finger.KeyDown(step.key);
             if (!Frame()) return quit;
-            input_->KeyUp(step.key);
+            finger.KeyUp(step.key);
             return Frame() ? "" : quit;
         case K::Type: {
             if (!TextField::Focused()) return "no text field has the focus (tap one first)";
-            input_->Type(step.args[0]);
+            finger.Type(step.args[0]);
             return Frame() ? "" : quit;
         }
         case K::Wait: {

@@ -34,6 +34,7 @@ struct DriveStep {
     int count = 0;                  // frames
     Vec2 from{0.0f}, to{0.0f};      // drag, screen pixels from the bottom-left corner
     Key key = Key::Escape;
+    int finger = 1;  // pointer steps: which finger, 1 being the first (touch 0)
     int line = 0;
     std::string text;  // the line as written, for messages
 };

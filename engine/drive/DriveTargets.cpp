@@ -2,6 +2,8 @@
 
 #include "engine/drive/EntityScreenPoint.h"
 #include "engine/gui/GuiSystem.h"
+#include "engine/platform/PlatformOverlays.h"
+#include "engine/ui/OverlayLayout.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::drive {
@@ -15,6 +17,13 @@ Entity* FindAnyEntity(App& app, std::string_view name) {
 }
 
 std::optional<Vec2> TapPoint(App& app, std::string_view name, std::string& why) {
+    // An overlay covers the game: only its buttons are there to touch.
+    if (std::vector<Overlay*> overlays = PlatformOverlays::Visible(app); !overlays.empty()) {
+        OverlayLayout layout =
+            OverlayLayout::For(*overlays.front(), app.screen().width, app.screen().height);
+        for (const OverlayLayout::Button& b : layout.buttons)
+            if (b.label == name) return b.rect.center();
+    }
     Entity* e = app.Find(name);
     if (e) {
         if (auto* r = e->GetComponent<RectTransform>()) return r->WorldCenter();

@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "engine/core/App.h"
@@ -28,7 +29,7 @@ struct InputEvent {
     Type type;
     Vec2 position{0.0f};
     PointerButton button = PointerButton::Primary;
-    int touchId = 0;
+    int touchId = 0;  // 0 or more
     Key key = Key::Escape;
     char32_t character = 0;
 };
@@ -41,14 +42,40 @@ struct Touch {
     Phase phase = Phase::Began;
 };
 
+// Something that presses the screen, from its press to its release: one finger (its id is the
+// touch's) or the mouse's primary button (kMouse).
+struct Pointer {
+    static constexpr int kMouse = -1;
+    int id = kMouse;
+    Vec2 position{0.0f};
+    Vec2 pressPosition{0.0f};
+    Vec2 delta{0.0f};   // movement this frame
+    bool down = false;  // went down this frame
+    bool up = false;    // came up this frame; it is gone next frame
+};
+
+// One press, move or release of a pointer, in the order they arrived within the frame.
+struct PointerStep {
+    enum class Type : uint8_t { Down, Move, Up };
+    Type type;
+    int pointerId;
+    Vec2 position;
+};
+
 // The input of the current frame, made from the events that arrived since the last one. The
-// primary pointer is the left mouse button or the first touch.
+// primary pointer is the left mouse button or the first touch; every touch and the mouse button
+// are also pointers of their own.
 class Input : public AppSystem {
 public:
     static Input* Get();  // the current app's input, or nullptr
 
     // Queues an event for the next input phase (window, drive scripts, tests).
     void Push(const InputEvent& e) { queue_.push_back(e); }
+
+    // While set, every queued event is offered to the capture first, and one it takes (returns
+    // true for) does not reach the frame's input. Something that covers the whole game sets it.
+    using Capture = std::function<bool(const InputEvent&)>;
+    void SetCapture(Capture capture) { capture_ = std::move(capture); }
 
     bool pointerDown() const { return primary_.down; }  // went down this frame
     bool pointerHeld() const { return primary_.held; }  // is down
@@ -63,6 +90,11 @@ public:
     // Movement of the first touch since the last frame, and whether it moved this frame.
     Vec2 firstTouchDelta() const { return firstTouchDelta_; }
     bool firstTouchMoved() const { return firstTouchMoved_; }
+
+    // The pointers held now or released this frame, in the order they went down.
+    const std::vector<Pointer>& pointers() const { return pointers_; }
+    const Pointer* FindPointer(int id) const;
+    const std::vector<PointerStep>& pointerSteps() const { return steps_; }
 
     bool GetKeyDown(Key k) const { return keys_[Index(k)].down; }
     bool GetKey(Key k) const { return keys_[Index(k)].held; }
@@ -85,8 +117,14 @@ private:
         }
     };
     static size_t Index(Key k) { return static_cast<size_t>(k); }
+    void BeginFrame();
+    void Apply(const InputEvent& e);
+    void PointerPressed(int id, Vec2 p);
+    void PointerMoved(int id, Vec2 p);
+    void PointerReleased(int id, Vec2 p);
 
     std::vector<InputEvent> queue_;
+    Capture capture_;
     ButtonState primary_, secondary_;
     Vec2 pointerPosition_{0.0f};
     std::array<ButtonState, static_cast<size_t>(Key::Count)> keys_{};
@@ -94,6 +132,8 @@ private:
     Vec2 firstTouchDelta_{0.0f};
     bool firstTouchMoved_ = false;
     int primaryTouch_ = -1;  // the touch that drives the primary pointer
+    std::vector<Pointer> pointers_;
+    std::vector<PointerStep> steps_;
     std::u32string text_;
 };
 

@@ -7,6 +7,7 @@ namespace engine {
 void ScriptedInput::Press(Vec2 p) {
     InputEvent e{InputEvent::Type::TouchDown};
     e.position = p;
+    e.touchId = touchId_;
     input_->Push(e);
     position_ = p;
     pressed_ = true;
@@ -15,6 +16,7 @@ void ScriptedInput::Press(Vec2 p) {
 void ScriptedInput::MoveTo(Vec2 p) {
     InputEvent e{pressed_ ? InputEvent::Type::TouchMove : InputEvent::Type::PointerMove};
     e.position = p;
+    e.touchId = touchId_;
     input_->Push(e);
     position_ = p;
 }
@@ -22,6 +24,7 @@ void ScriptedInput::MoveTo(Vec2 p) {
 void ScriptedInput::Release(Vec2 p) {
     InputEvent e{InputEvent::Type::TouchUp};
     e.position = p;
+    e.touchId = touchId_;
     input_->Push(e);
     position_ = p;
     pressed_ = false;

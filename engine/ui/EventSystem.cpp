@@ -109,85 +109,128 @@ Entity* EventSystem::HitEntity(Vec2 p) const {
     return g ? &g->entity() : nullptr;
 }
 
+bool EventSystem::pressing() const {
+    return std::any_of(presses_.begin(), presses_.end(),
+                       [](const Press& p) { return !p.released; });
+}
+
+EventSystem::Press* EventSystem::Find(int pointerId) {
+    for (Press& p : presses_)
+        if (p.pointerId == pointerId && !p.released) return &p;
+    return nullptr;
+}
+
+const EventSystem::Press* EventSystem::Find(int pointerId) const {
+    return const_cast<EventSystem*>(this)->Find(pointerId);
+}
+
+bool EventSystem::PressedOnWidget(int pointerId) const {
+    for (const Press& p : presses_)
+        if (p.pointerId == pointerId) return p.onWidget;
+    return false;
+}
+
+const PointerEventData* EventSystem::PointerData(int pointerId) const {
+    const Press* p = Find(pointerId);
+    return p ? &p->data : nullptr;
+}
+
+bool EventSystem::HeldByOther(const Entity* widget, int pointerId) const {
+    if (!widget) return false;
+    for (const Press& p : presses_)
+        if (p.pointerId != pointerId && !p.released &&
+            (p.data.pointerPress.get() == widget || p.data.pointerDrag.get() == widget))
+            return true;
+    return false;
+}
+
 void EventSystem::ReadInput() {
+    std::erase_if(presses_, [](const Press& p) { return p.released; });
     Input* in = Input::Get();
     if (!in) return;
-    Vec2 p = in->pointerPosition();
-    if (in->pointerDown() && in->pointerUp()) {
-        // Both in one frame: a quick tap, or a release followed by a new press.
-        if (in->pointerHeld()) {
-            if (pressing_) Release(p);
-            Press(p);
-        } else {
-            Press(p);
-            Release(p);
+    for (const PointerStep& step : in->pointerSteps()) {
+        Press* press = Find(step.pointerId);
+        switch (step.type) {
+            case PointerStep::Type::Down:
+                if (press) Up(*press, step.position);  // a release that never arrived
+                Down(step.pointerId, step.position);
+                break;
+            case PointerStep::Type::Move:
+                if (press) Move(*press, step.position);
+                break;
+            case PointerStep::Type::Up:
+                if (press) Up(*press, step.position);
+                break;
         }
-        return;
     }
-    if (in->pointerDown())
-        Press(p);
-    else if (in->pointerUp() && pressing_)
-        Release(p);
-    else if (in->pointerHeld() && pressing_)
-        Move(p);
 }
 
-void EventSystem::Press(Vec2 p) {
-    data_ = PointerEventData{};
-    data_.position = p;
-    data_.pressPosition = p;
-    data_.pressTime = App::Current().time().realTime;
-    pressing_ = true;
+void EventSystem::Down(int pointerId, Vec2 p) {
+    Press press{pointerId, PointerEventData{}};
+    PointerEventData& data = press.data;
+    data.position = p;
+    data.pressPosition = p;
+    data.pressTime = App::Current().time().realTime;
     Entity* hit = HitEntity(p);
-    data_.pointerCurrentRaycast = hit;
-    Entity* press = HandlerUp<PointerDownHandler>(hit);
-    if (press)
-        Send<PointerDownHandler>(press, [&](PointerDownHandler& h) { h.OnPointerDown(data_); });
-    else
-        press = HandlerUp<PointerClickHandler>(hit);
-    data_.pointerPress = press;
-    data_.eligibleForClick = press != nullptr;
-    data_.pointerDrag = HandlerUp<DragHandler>(hit);
+    press.onWidget = hit != nullptr;
+    data.pointerCurrentRaycast = hit;
+    Entity* down = HandlerUp<PointerDownHandler>(hit);
+    Entity* click = down ? down : HandlerUp<PointerClickHandler>(hit);
+    Entity* drag = HandlerUp<DragHandler>(hit);
+    // A widget follows the pointer that pressed it; another one finds it taken.
+    if (HeldByOther(click, pointerId)) down = click = nullptr;
+    if (HeldByOther(drag, pointerId)) drag = nullptr;
+    if (down) Send<PointerDownHandler>(down, [&](PointerDownHandler& h) { h.OnPointerDown(data); });
+    data.pointerPress = click;
+    data.eligibleForClick = click != nullptr;
+    data.pointerDrag = drag;
+    last_ = data;
+    presses_.push_back(std::move(press));
 }
 
-void EventSystem::Move(Vec2 p) {
-    if (p == data_.position) return;
-    data_.delta = p - data_.position;
-    data_.position = p;
-    Entity* drag = data_.pointerDrag.get();
-    if (!drag) return;
-    if (!data_.dragging &&
-        (!data_.useDragThreshold || glm::length(p - data_.pressPosition) >= dragThreshold)) {
-        data_.dragging = true;
-        Send<BeginDragHandler>(drag, [&](BeginDragHandler& h) { h.OnBeginDrag(data_); });
-        Entity* press = data_.pointerPress.get();
-        if (press && press != drag) {
-            // The drag takes over: the pressed widget lets go without a click.
-            Send<PointerUpHandler>(press, [&](PointerUpHandler& h) { h.OnPointerUp(data_); });
-            data_.pointerPress = nullptr;
+void EventSystem::Move(Press& press, Vec2 p) {
+    PointerEventData& data = press.data;
+    if (p == data.position) return;
+    data.delta = p - data.position;
+    data.position = p;
+    Entity* drag = data.pointerDrag.get();
+    if (drag) {
+        if (!data.dragging &&
+            (!data.useDragThreshold || glm::length(p - data.pressPosition) >= dragThreshold)) {
+            data.dragging = true;
+            Send<BeginDragHandler>(drag, [&](BeginDragHandler& h) { h.OnBeginDrag(data); });
+            Entity* pressed = data.pointerPress.get();
+            if (pressed && pressed != drag) {
+                // The drag takes over: the pressed widget lets go without a click.
+                Send<PointerUpHandler>(pressed, [&](PointerUpHandler& h) { h.OnPointerUp(data); });
+                data.pointerPress = nullptr;
+            }
+            data.eligibleForClick = false;  // a drag is never a click
         }
-        data_.eligibleForClick = false;  // a drag is never a click
+        if (data.dragging) Send<DragHandler>(drag, [&](DragHandler& h) { h.OnDrag(data); });
     }
-    if (data_.dragging) Send<DragHandler>(drag, [&](DragHandler& h) { h.OnDrag(data_); });
+    last_ = data;
 }
 
-void EventSystem::Release(Vec2 p) {
-    Move(p);
-    data_.delta = Vec2(0.0f);
+void EventSystem::Up(Press& press, Vec2 p) {
+    Move(press, p);
+    PointerEventData& data = press.data;
+    data.delta = Vec2(0.0f);
     Entity* hit = HitEntity(p);
-    data_.pointerCurrentRaycast = hit;
-    Entity* press = data_.pointerPress.get();
-    if (press) Send<PointerUpHandler>(press, [&](PointerUpHandler& h) { h.OnPointerUp(data_); });
+    data.pointerCurrentRaycast = hit;
+    Entity* pressed = data.pointerPress.get();
+    if (pressed) Send<PointerUpHandler>(pressed, [&](PointerUpHandler& h) { h.OnPointerUp(data); });
     Entity* click = HandlerUp<PointerClickHandler>(hit);
-    if (press && click == press && data_.eligibleForClick)
-        Send<PointerClickHandler>(click, [&](PointerClickHandler& h) { h.OnPointerClick(data_); });
-    if (Entity* drag = data_.pointerDrag.get(); drag && data_.dragging)
-        Send<EndDragHandler>(drag, [&](EndDragHandler& h) { h.OnEndDrag(data_); });
-    data_.pointerPress = nullptr;
-    data_.pointerDrag = nullptr;
-    data_.dragging = false;
-    data_.eligibleForClick = false;
-    pressing_ = false;
+    if (pressed && click == pressed && data.eligibleForClick)
+        Send<PointerClickHandler>(click, [&](PointerClickHandler& h) { h.OnPointerClick(data); });
+    if (Entity* drag = data.pointerDrag.get(); drag && data.dragging)
+        Send<EndDragHandler>(drag, [&](EndDragHandler& h) { h.OnEndDrag(data); });
+    data.pointerPress = nullptr;
+    data.pointerDrag = nullptr;
+    data.dragging = false;
+    data.eligibleForClick = false;
+    press.released = true;
+    last_ = data;
 }
 
 }  // namespace engine

@@ -65,13 +65,13 @@ RectTransform::Frame RectTransform::ComputeFrame() const {
     Canvas* ownCanvas = GetComponent<Canvas>();
     Frame p;
     if (!parent && ownCanvas) {
-        // A root canvas covers the screen whatever its anchors say.
+        // A root canvas covers its area of the screen whatever its anchors say.
         Screen screen = CurrentScreen();
         Vec2 size = ownCanvas->SizeFor(screen);
         float s = ownCanvas->ScaleFactorFor(screen);
         glm::mat3 scale(1.0f);
         scale[0][0] = scale[1][1] = s;
-        return {scale * Translate2(pivot * size),
+        return {Translate2(ownCanvas->AreaFor(screen).min()) * scale * Translate2(pivot * size),
                 Rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y}};
     }
     if (parent) {

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/OverlayInput.h"
 
 namespace engine {
 
@@ -11,6 +12,7 @@ void AddInputAndUiSystems(App& app) {
     if (app.GetSystem<EventSystem>() && !app.GetSystem<Input>())
         Log::Warning("The EventSystem was added without an Input; widgets will get no pointer");
     if (!app.GetSystem<Input>()) app.AddSystem<Input>();
+    if (!app.GetSystem<OverlayInput>()) app.AddSystem<OverlayInput>(app);
     if (!app.GetSystem<EventSystem>()) app.AddSystem<EventSystem>();
 }
 

@@ -1,6 +1,9 @@
 #include "game/play/ShotCharge.h"
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "game/core/Constants.h"
 
 namespace game {
@@ -19,6 +22,30 @@ void ShotCharge::OnFirstFrame() {
     shoot->AddPointerUpListener([self] {
         if (self) self->OnShootButtonUp();
     });
+}
+
+bool ShotCharge::ShootButtonReachable() const {
+    ZovButton* shoot = shootButton.get();
+    if (!shoot || !shoot->IsInteractable()) return false;
+    const engine::EventSystem* events = engine::EventSystem::Get();
+    auto* rect = shoot->entity().GetComponent<engine::RectTransform>();
+    if (!events || !rect) return false;
+    const engine::Graphic* top = events->RaycastTop(rect->WorldCenter());
+    return top && (&top->entity() == &shoot->entity() ||
+                   top->entity().transform().IsChildOf(shoot->entity().transform()));
+}
+
+void ShotCharge::OnFrame() {
+    const engine::Input* input = engine::Input::Get();
+    if (!input) return;
+    if (input->GetKeyDown(engine::Key::Space) && !isShooting && ShootButtonReachable()) {
+        spaceHeld_ = true;
+        OnShootButtonDown();
+    }
+    if (input->GetKeyUp(engine::Key::Space) && spaceHeld_) {
+        spaceHeld_ = false;
+        if (isShooting) OnShootButtonUp();
+    }
 }
 
 void ShotCharge::OnShootButtonDown() {

@@ -10,7 +10,9 @@ namespace game {
 // The shot's power while the shoot button is held: 50 more each physics step, up to MAX_SPEED
 // (2250), standing still while the game's time is stopped. The release hands the power to
 // OnShootingEnd; OnChargeChanged tells whoever shows it the fraction of full power (0 once the
-// charge is over).
+// charge is over). The Space key is a second shoot button: held and released, it charges and
+// fires the same way, but only while a finger could press the button itself (on screen, not
+// covered by a dialog) and no finger holds it.
 class ShotCharge : public engine::Behaviour {
 public:
     engine::Ref<ZovButton> shootButton;
@@ -28,6 +30,11 @@ public:
     engine::Routine OnPowerBarFill();
 
     void OnFirstFrame() override;
+    void OnFrame() override;
+
+private:
+    bool ShootButtonReachable() const;
+    bool spaceHeld_ = false;  // the charge running is the Space key's
 };
 
 }  // namespace game

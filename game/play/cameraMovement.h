@@ -8,7 +8,10 @@
 namespace game {
 
 // The level's camera controller: orbits the camera about the "Target" and moves it up and down
-// between two height limits, from the movement buttons or the joystick.
+// between two height limits (above the Target, and above the top of the Land), from the movement
+// buttons, the joystick or the arrow keys. An arrow key is a movement button that is always there:
+// its press and release work the same state (the last pressed wins, releasing either stops), and it
+// moves the camera in either scheme.
 class cameraMovement : public MonoManager<cameraMovement> {
 public:
     static constexpr const char* kClassName = "cameraMovement";
@@ -24,6 +27,10 @@ public:
     static constexpr float kOrbitDegreesPerSpeed = 4.0f;
     static constexpr float kHeightAboveTarget = 7.0f;
     static constexpr float kHeightAboveLand = 1.0f;
+    // The levels are framed for this screen shape: a narrower screen keeps its width of view
+    // (the vertical angle grows), so the building's sides stay in frame; a wider one keeps the
+    // height of view.
+    static constexpr float kFramedAspect = 16.0f / 9.0f;
 
     float playerSpeed = 8.0f;
     float playerVerticalSpeed = 4.0f;
@@ -56,10 +63,15 @@ public:
     static BUTTON_STATE StateOf(MovementButtonDirection direction);
 
 private:
+    void ReadArrowKeys();
+    void FitFieldOfView();
     void Orbit(float degreesTowardLeft);
     bool BelowUpperLimit() const;
     bool AboveLowerLimit() const;
     void Rise(float units);
+
+    bool pressedByKey_ = false;       // pressedButton came from an arrow key
+    float framedFieldOfView_ = 0.0f;  // the camera's vertical angle at kFramedAspect
 };
 
 }  // namespace game

@@ -5,7 +5,8 @@
 
 namespace game {
 
-// Turns its entity under a finger drag, unless a camera control is being held; never rolls.
+// Turns its entity under a finger or mouse drag that began off the widgets, unless a camera
+// control is being held; never rolls.
 class newMovementScript : public engine::Behaviour {
 public:
     float speed = 7.0f;

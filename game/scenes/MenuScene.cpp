@@ -231,7 +231,8 @@ void BuildMenuScene(engine::Scene& scene) {
 
     // The menu stands on the left; the building behind it shows in the middle.
     Entity& plate =
-        ui::CreatePlate(pictures, canvas, "MenuPlate", Vec2(-420.0f, -10.0f), Vec2(380.0f, 560.0f));
+        ui::CreatePlate(pictures, canvas, "MenuPlate", Vec2(220.0f, -10.0f), Vec2(380.0f, 560.0f));
+    ui::Anchor(plate, Vec2(0.0f, 0.5f));  // the left edge, whatever the screen's width
     Transform& column = plate.transform();
     ui::CreateLabel(column, "GameTitle", "TOPPLE", Vec2(0.0f, 200.0f), Vec2(340.0f, 100.0f), 72);
     menu.playButton =
@@ -247,19 +248,22 @@ void BuildMenuScene(engine::Scene& scene) {
         &ui::CreateIconButton(column, "QuitButton", "Quit", pictures.Find("button_close"),
                               Vec2(0.0f, -185.0f), Vec2(300.0f, 74.0f));
 
-    // Round icons along the top right, each with its name under it.
+    // Round icons along the top right corner, each with its name under it.
     const float icon = 84.0f;
     menu.achievementsButton = &ui::CreateLabelledIcon(canvas, "AchievementsButton", "Achievements",
                                                       pictures.Find("icon_achievements"),
-                                                      Vec2(220.0f, 290.0f), icon, Theme::button);
+                                                      Vec2(-420.0f, -70.0f), icon, Theme::button);
+    ui::Anchor(menu.achievementsButton->entity(), Vec2(1.0f));  // the top right corner's row
     menu.achievementsButton->onClick.Add(Call(self, &UIController::ShowAchivements));
     menu.leaderboardsButton = &ui::CreateLabelledIcon(canvas, "LeaderboardButton", "Leaderboard",
                                                       pictures.Find("icon_leaderboard"),
-                                                      Vec2(380.0f, 290.0f), icon, Theme::button);
+                                                      Vec2(-260.0f, -70.0f), icon, Theme::button);
+    ui::Anchor(menu.leaderboardsButton->entity(), Vec2(1.0f));
     menu.leaderboardsButton->onClick.Add(Call(self, &UIController::ShowLeaderboard));
 
-    Entity& more = ui::CreatePlate(pictures, canvas, "MoreGamesPlate", Vec2(220.0f, -285.0f),
+    Entity& more = ui::CreatePlate(pictures, canvas, "MoreGamesPlate", Vec2(-420.0f, 75.0f),
                                    Vec2(820.0f, 130.0f));
+    ui::Anchor(more, Vec2(1.0f, 0.0f));  // the bottom right corner
     ui::CreatePicture(more.transform(), "MoreGamesIcon", pictures.Find("icon_more_games"),
                       Vec2(-90.0f, 38.0f), Vec2(30.0f), Theme::button);
     ui::CreateLabel(more.transform(), "MoreGamesLabel", "More games", Vec2(10.0f, 38.0f),
@@ -280,7 +284,8 @@ void BuildMenuScene(engine::Scene& scene) {
     // Made before the dialogs, so that an open dialog covers it.
     engine::Button& help =
         ui::CreateLabelledIcon(canvas, "HowToPlayButton", "How to play", pictures.Find("icon_help"),
-                               Vec2(540.0f, 290.0f), icon, Theme::button);
+                               Vec2(-100.0f, -70.0f), icon, Theme::button);
+    ui::Anchor(help.entity(), Vec2(1.0f));
     Entity& howToPlay = BuildHowToPlay(pictures, canvas);
     help.onClick.Add([panel = engine::Ref<Entity>(&howToPlay)] {
         if (Entity* p = panel.get()) p->SetActive(true);

@@ -122,12 +122,13 @@ void BuildSelectLevelScene(engine::Scene& scene) {
     Pictures pictures;
     Entity& canvasEntity = widgets::CreateCanvas(scene, "Canvas");
     Transform& canvas = canvasEntity.transform();
-    widgets::CreateImage(canvas, "Background", Vec2(0.0f), Vec2(1280.0f, 720.0f),
-                         Color(0.12f, 0.20f, 0.32f, 1.0f))
-        .GetComponent<engine::Image>()
-        ->raycastTarget = false;
-    ui::CreateLabel(canvas, "Title", "Choose a level", Vec2(0.0f, 280.0f), Vec2(600.0f, 80.0f), 48,
-                    Theme::light);
+    Entity& background = widgets::CreateImage(
+        canvas, "Background", Vec2(0.0f), Vec2(1280.0f, 720.0f), Color(0.12f, 0.20f, 0.32f, 1.0f));
+    background.GetComponent<engine::Image>()->raycastTarget = false;
+    ui::Stretch(background);  // the whole canvas, whatever the screen's shape
+    engine::Text& title = ui::CreateLabel(canvas, "Title", "Choose a level", Vec2(0.0f, -80.0f),
+                                          Vec2(600.0f, 80.0f), 48, Theme::light);
+    ui::Anchor(title.entity(), Vec2(0.5f, 1.0f));
 
     // The map builds its buttons on its first frame, before the pager counts them: it is created
     // first.
@@ -180,8 +181,9 @@ void BuildSelectLevelScene(engine::Scene& scene) {
                             Vec2(570.0f, 40.0f), Vec2(80.0f, 80.0f), Theme::button)
                             .entity();
 
-    engine::Button& back = ui::CreateTextButton(canvas, "BackButton", "Menu", Vec2(-530.0f, 300.0f),
+    engine::Button& back = ui::CreateTextButton(canvas, "BackButton", "Menu", Vec2(110.0f, -60.0f),
                                                 Vec2(180.0f, 64.0f), 28);
+    ui::Anchor(back.entity(), Vec2(0.0f, 1.0f));  // the top left corner
     back.onClick.Add([] {
         if (GameManager* gm = GameManager::Instance()) gm->LoadLevel(Constants::MENU_INDEX);
     });

@@ -60,6 +60,29 @@ TEST(DriveParser, ReadsEveryCommandWithQuotesCommentsAndBlankLines) {
     EXPECT_EQ(s[16].line, 19);
 }
 
+TEST(DriveParser, PointerStepsTakeAFingerAfterTheirArguments) {
+    const char* text =
+        "press Joystick finger=2\n"
+        "tap \"Shoot Button\" finger=10\n"
+        "drag 1 2 3 4 0.5 finger=3\n"
+        "hold Up 1\n"
+        "tap \"finger=2\"\n";
+    std::vector<std::string> errors;
+    auto script = ParseDriveScript(text, "fingers.drive", errors);
+    ASSERT_TRUE(script) << (errors.empty() ? "" : errors[0]);
+    const auto& s = script->steps;
+    ASSERT_EQ(s.size(), 5u);
+    EXPECT_EQ(s[0].args, (std::vector<std::string>{"Joystick"}));
+    EXPECT_EQ(s[0].finger, 2);
+    EXPECT_EQ(s[1].args, (std::vector<std::string>{"Shoot Button"}));
+    EXPECT_EQ(s[1].finger, 10);
+    EXPECT_EQ(s[2].to, Vec2(3, 4));
+    EXPECT_EQ(s[2].finger, 3);
+    EXPECT_EQ(s[3].finger, 1);
+    EXPECT_EQ(s[4].args[0], "finger=2") << "a name is a name, even one that looks like the option";
+    EXPECT_EQ(s[4].finger, 1);
+}
+
 TEST(DriveParser, EveryLineItCannotReadIsReportedWithItsNumber) {
     struct Case {
         const char* line;
@@ -67,7 +90,10 @@ TEST(DriveParser, EveryLineItCannotReadIsReportedWithItsNumber) {
     } cases[] = {
         {"tapp Play", "unknown command \"tapp\""},
         {"tap", "expected tap NAME"},
-        {"tap Shoot Button", "expected tap NAME (quote names"},
+        {"tap Shoot Button", "expected tap NAME [finger=N] (quote names"},
+        {"press Shoot finger=0", "\"0\" is not a finger from 1 to 10"},
+        {"hold Shoot 1 finger=two", "\"two\" is not a finger"},
+        {"press Shoot finger=2 now", "expected press NAME [finger=N]"},
         {"hold Shoot", "expected hold NAME SECONDS"},
         {"hold Shoot soon", "\"soon\" is not a number of seconds"},
         {"wait -1", "\"-1\" is not a number of seconds"},

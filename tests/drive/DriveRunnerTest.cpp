@@ -11,6 +11,7 @@
 #include "engine/drive/DriveRunner.h"
 #include "engine/gui/Gui.h"
 #include "engine/gui/GuiSystem.h"
+#include "engine/platform/GameServices.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Toggle.h"
@@ -151,6 +152,21 @@ TEST_F(DriveRunnerTest, TapsWidgetsGuiButtonsAndEntitiesAndChecksTheResults) {
     EXPECT_EQ(r.stepsRun, 14);
 }
 
+// A script meets an overlay as a player does: the game under it takes no touch, and its own
+// buttons are tapped by their labels.
+TEST_F(DriveRunnerTest, AnOverlayTakesTheTapsUntilItsCloseButtonIsTapped) {
+    GameServices& services = GameServices::Of(*app);
+    services.SignIn("player");
+    services.ShowAchievementsUI();
+    // Two taps after the close turn the sound off and on again; a third that got through the
+    // overlay would leave it off.
+    DriveResult r =
+        Run("tap Sound\nexpect-setting Sound \"\"\ntap Close\ntap Sound\ntap Sound\n"
+            "expect-setting Sound 1\n");
+    EXPECT_TRUE(r.passed) << r.message;
+    EXPECT_FALSE(services.overlay().visible());
+}
+
 TEST_F(DriveRunnerTest, AnUnmetExpectationStopsTheScriptAtItsLine) {
     struct Case {
         const char* script;
@@ -200,6 +216,20 @@ TEST_F(DriveRunnerTest, HoldKeepsThePointerDownForItsSeconds) {
     DriveResult r = Run("hold Shoot 0.5\nexpect-text Power 30\n");
     EXPECT_TRUE(r.passed) << r.message;
     EXPECT_FALSE(app->Find("Shoot")->GetComponent<Button>()->pressed());
+}
+
+TEST_F(DriveRunnerTest, ASecondFingerPressesWhileTheFirstHolds) {
+    // Shoot held by the first finger through 1 + 4 + 2 + 2 + 1 frames while the second finger
+    // turns the sound off and on again: both act, and the hold is not cut short.
+    DriveResult r =
+        Run("press Shoot\nframes 4\ntap Sound finger=2\nexpect-setting Sound 0\n"
+            "tap Sound finger=2\nexpect-setting Sound 1\nframes 1\nexpect-text Power 10\n"
+            "release Shoot\nexpect-text Power 10\n");
+    EXPECT_TRUE(r.passed) << r.message;
+    r = Run("release Sound finger=3\n");
+    EXPECT_NE(r.message.find("finger 3 is not pressed"), std::string::npos) << r.message;
+    r = Run("press Shoot finger=2\npress Sound finger=2\n");
+    EXPECT_NE(r.message.find("finger 2 is already pressed"), std::string::npos) << r.message;
 }
 
 TEST_F(DriveRunnerTest, DragMovesTheFingerAcrossTheScreen) {

@@ -1,6 +1,7 @@
 #include <cmath>
 
 #include "LevelFixture.h"
+#include "engine/input/KeyNames.h"
 #include "game/play/FixedJoystick.h"
 #include "game/play/MovementButton.h"
 #include "game/play/cameraMovement.h"
@@ -88,8 +89,8 @@ TEST_F(CameraControlsTest, HoldingAButtonForASecondOrbitsThirtyTwoDegreesTowardT
 
 TEST_F(CameraControlsTest, UpAndDownStopAtTheHeightLimits) {
     LoadWith(ControllerType::Analog);
-    const float upper = 1.0f + 7.0f;   // Target's height + 7
-    const float lower = -0.5f + 1.0f;  // Land's height + 1
+    const float upper = 1.0f + 7.0f;  // Target's height + 7
+    const float lower = 0.0f + 1.0f;  // the top of the Land (its centre is at -0.5) + 1
     const float step = 4.0f * float(kFrame);
     Hold(Button(2), 3.0);
     EXPECT_GE(cam().position().y, upper);
@@ -217,4 +218,205 @@ TEST_F(CameraControlsTest, PressTakesOnlyTheFourDirections) {
     EXPECT_EQ(controller().pressedButton, cameraMovement::UP_BUTTON_PRESSED);
     controller().ReleaseControlButton();
     EXPECT_EQ(controller().pressedButton, cameraMovement::BUTTONS_RELEASED);
+}
+
+// Several fingers at once, as on a phone: each one works the control it went down on.
+class TwoFingerControlsTest : public CameraControlsTest {
+protected:
+    TwoFingerControlsTest()
+        : second(std::make_unique<engine::ScriptedInput>(*app->GetSystem<engine::Input>(), 1)) {}
+    std::unique_ptr<engine::ScriptedInput> second;
+};
+
+TEST_F(TwoFingerControlsTest, TheJoystickAndTheShootButtonActTogether) {
+    LoadWith(ControllerType::Joystick);
+    game::FixedJoystick& stick = *level.hud.joystick;
+    const float r = stick.entity().GetComponent<engine::RectTransform>()->worldRect().width * 0.5f;
+    const engine::Vec3 point = controller().point, before = cam().position();
+    finger->Press(CentreOf(stick.entity()) + engine::Vec2(0.9f * r, 0.0f));
+    app->StepFrame();
+    second->Press(CentreOf(level.hud.shootButton->entity()));
+    Frames(20);
+    second->Release();
+    Frames(2);
+    EXPECT_EQ(ActiveBalls(), 1) << "the second finger fired";
+    EXPECT_TRUE(stick.held()) << "the shot did not take the joystick from the first finger";
+    EXPECT_GT(stick.Horizontal(), 0.5f);
+    EXPECT_GT(Turn(before, cam().position(), point), 10.0f) << "toward the camera's right";
+    finger->Release();
+    app->StepFrame();
+    EXPECT_FALSE(stick.held());
+}
+
+TEST_F(TwoFingerControlsTest, OfTwoMovementButtonsTheLastPressedWinsAndReleasingEitherStops) {
+    LoadWith(ControllerType::Analog);
+    struct Case {
+        const char* what;
+        bool releaseFirst;
+    } cases[] = {{"the first released", true}, {"the second released", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Press(Button(0));  // left
+        Frames(5);
+        EXPECT_EQ(controller().pressedButton, cameraMovement::LEFT_BUTTON_PRESSED);
+        second->Press(CentreOf(Button(1)));  // right, while left is held
+        app->StepFrame();
+        EXPECT_EQ(controller().pressedButton, cameraMovement::RIGHT_BUTTON_PRESSED);
+        const engine::Vec3 before = cam().position();
+        Frames(5);
+        // Five frames of 0.02 s at 32° a second, toward the camera's right.
+        EXPECT_NEAR(Turn(before, cam().position(), controller().point), 3.2f, 0.01f);
+        (c.releaseFirst ? *finger : *second).Release();
+        app->StepFrame();
+        EXPECT_EQ(controller().pressedButton, cameraMovement::BUTTONS_RELEASED);
+        const engine::Vec3 stopped = cam().position();
+        Frames(5);
+        EXPECT_EQ(cam().position(), stopped) << "one button still held, nothing moves";
+        (c.releaseFirst ? *second : *finger).Release();
+        app->StepFrame();
+        EXPECT_FALSE(manager->isMoving);
+    }
+}
+
+TEST_F(TwoFingerControlsTest, OnlyAFingerThatWentDownOffTheWidgetsTurnsTheView) {
+    LoadWith(ControllerType::Analog);
+    engine::Entity& shoot = level.hud.shootButton->entity();
+    const engine::Quat start = cam().rotation();
+    // A finger pressed on the shoot button slides off it: still the button's, the view stays.
+    finger->Press(CentreOf(shoot));
+    app->StepFrame();
+    for (int i = 1; i <= 5; ++i) {
+        finger->MoveTo(CentreOf(shoot) - engine::Vec2(30.0f * float(i), 0.0f));
+        app->StepFrame();
+    }
+    EXPECT_EQ(cam().rotation(), start) << "a finger on the shoot button turned the view";
+    // A second finger on the field turns it, though the first one still holds the button.
+    second->Press({640.0f, 420.0f});
+    app->StepFrame();
+    for (int i = 1; i <= 5; ++i) {
+        second->MoveTo({640.0f + 10.0f * i, 420.0f});
+        app->StepFrame();
+    }
+    const engine::Vec3 e = cam().localEulerAngles(), e0 = engine::EulerAngles(start);
+    EXPECT_NEAR(std::remainder(e.y - e0.y, 360.0f), 7.0f, 0.3f);
+    second->Release();
+    finger->Release();
+    app->StepFrame();
+}
+
+// A desktop player: the arrow keys are the movement buttons, the mouse is a finger.
+TEST_F(CameraControlsTest, HeldArrowKeysMoveTheCameraAsHeldButtonsDoInEitherScheme) {
+    struct Case {
+        ControllerType scheme;
+        engine::Key key;
+        size_t button;  // the movement button of the same direction
+    } cases[] = {{ControllerType::Analog, engine::Key::Left, 0},
+                 {ControllerType::Analog, engine::Key::Right, 1},
+                 {ControllerType::Joystick, engine::Key::Up, 2},
+                 {ControllerType::Analog, engine::Key::Down, 3}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(engine::KeyName(c.key));
+        Restart();
+        LoadWith(ControllerType::Analog);
+        const engine::Vec3 start = cam().position();
+        Hold(Button(c.button), 0.3);
+        const engine::Vec3 byButton = cam().position();
+        cam().SetPosition(start);
+        cam().LookAt(controller().point);
+        manager->controllerType = c.scheme;
+        finger->KeyDown(c.key);
+        app->StepFrame();
+        EXPECT_TRUE(manager->isMoving) << "a held key keeps the drag from turning the view";
+        Seconds(0.3);
+        finger->KeyUp(c.key);
+        app->StepFrame();
+        EXPECT_FALSE(manager->isMoving);
+        EXPECT_EQ(controller().pressedButton, cameraMovement::BUTTONS_RELEASED);
+        EXPECT_NEAR(glm::distance(cam().position(), byButton), 0.0f, 1e-4f)
+            << "the key moved the camera otherwise than its button";
+    }
+}
+
+TEST_F(CameraControlsTest, OfTwoHeldArrowKeysTheLastPressedWinsAndReleasingEitherStops) {
+    LoadWith(ControllerType::Analog);
+    finger->KeyDown(engine::Key::Left);
+    app->StepFrame();
+    finger->KeyDown(engine::Key::Up);
+    app->StepFrame();
+    EXPECT_EQ(controller().pressedButton, cameraMovement::UP_BUTTON_PRESSED);
+    finger->KeyUp(engine::Key::Left);
+    app->StepFrame();
+    const engine::Vec3 stopped = cam().position();
+    Frames(5);
+    EXPECT_EQ(cam().position(), stopped);
+    finger->KeyUp(engine::Key::Up);
+    app->StepFrame();
+}
+
+TEST_F(CameraControlsTest, AMouseDragOnTheFieldTurnsTheViewAsAFingerDragDoes) {
+    using T = engine::InputEvent::Type;
+    struct Case {
+        const char* what;
+        T down, move, up;
+    } cases[] = {{"finger", T::TouchDown, T::TouchMove, T::TouchUp},
+                 {"mouse", T::PointerDown, T::PointerMove, T::PointerUp}};
+    std::vector<engine::Vec3> turns;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restart();
+        LoadWith(ControllerType::Analog);
+        engine::Input& in = *app->GetSystem<engine::Input>();
+        const engine::Vec3 e0 = cam().localEulerAngles();
+        auto push = [&](T type, engine::Vec2 at) { in.Push({.type = type, .position = at}); };
+        push(c.down, {640.0f, 420.0f});
+        app->StepFrame();
+        for (int i = 1; i <= 5; ++i) {
+            push(c.move, {640.0f + 10.0f * i, 420.0f + 4.0f * i});
+            app->StepFrame();
+        }
+        push(c.up, {690.0f, 440.0f});
+        app->StepFrame();
+        turns.push_back(cam().localEulerAngles() - e0);
+        // Pressed on a widget, the same drag is the widget's.
+        const engine::Quat held = cam().rotation();
+        push(c.down, CentreOf(level.hud.shootButton->entity()));
+        app->StepFrame();
+        push(c.move, CentreOf(level.hud.shootButton->entity()) + engine::Vec2(-80.0f, 0.0f));
+        app->StepFrame();
+        push(c.up, CentreOf(level.hud.shootButton->entity()) + engine::Vec2(-80.0f, 0.0f));
+        app->StepFrame();
+        EXPECT_EQ(cam().rotation(), held);
+    }
+    ASSERT_EQ(turns.size(), 2u);
+    EXPECT_NEAR(std::remainder(turns[0].y, 360.0f), 7.0f, 0.3f);
+    EXPECT_NEAR(glm::distance(turns[0], turns[1]), 0.0f, 1e-4f) << "the mouse turned otherwise";
+}
+
+// What the view shows at 1280 × 720 near its edges stays in view on every other screen shape.
+TEST_F(CameraControlsTest, TheViewKeepsWhatA16By9ScreenFramesOnWideAndNarrowScreens) {
+    LoadWith(ControllerType::Analog);
+    engine::Camera& lens = *level.play.camera;
+    const float framed = lens.fieldOfView;
+    std::vector<engine::Vec3> edges;
+    for (engine::Vec2 p : {engine::Vec2(15, 360), engine::Vec2(1265, 360), engine::Vec2(640, 705),
+                           engine::Vec2(640, 15), engine::Vec2(15, 15)})
+        edges.push_back(lens.ScreenToWorldPoint({p.x, p.y, 12.0f}));
+    struct Case {
+        int width, height;
+    } cases[] = {{2400, 1080}, {2960, 1440}, {1024, 768}, {800, 600}, {720, 1280}, {1280, 720}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        app->screen().width = c.width;
+        app->screen().height = c.height;
+        app->StepFrame();
+        if (float(c.width) / float(c.height) >= 16.0f / 9.0f - 1e-4f) {
+            EXPECT_FLOAT_EQ(lens.fieldOfView, framed) << "a wide screen keeps the height of view";
+        }
+        for (engine::Vec3 w : edges) {
+            engine::Vec3 s = lens.WorldToScreenPoint(w);
+            EXPECT_TRUE(s.z > 0.0f && s.x >= 0.0f && s.x <= float(c.width) && s.y >= 0.0f &&
+                        s.y <= float(c.height))
+                << "out of view at " << s.x << ", " << s.y;
+        }
+    }
 }

@@ -145,6 +145,13 @@ protected:
         while (app->time().time < until) app->StepFrame();
     }
 
+    // The player's balls that are out of the pool (fired and not yet collected).
+    int ActiveBalls() {
+        int n = 0;
+        for (const auto& b : level.play.playerController->balls) n += b && !b->IsAvailable();
+        return n;
+    }
+
     // The screen point at the centre of a widget.
     static engine::Vec2 CentreOf(engine::Entity& widget) {
         return widget.GetComponent<engine::RectTransform>()->WorldCenter();

@@ -23,11 +23,6 @@ class ShootingTest : public LevelTest {
 protected:
     game::PlayerController& player() { return *level.play.playerController; }
     game::GameController& referee() { return *level.play.gameController; }
-    int ActiveBalls() {
-        int n = 0;
-        for (const auto& b : player().balls) n += b && !b->IsAvailable();
-        return n;
-    }
     // Turns the camera to look at a world point.
     void Look(engine::Vec3 at) { level.play.mainCamera->transform().LookAt(at); }
 };
@@ -187,6 +182,18 @@ TEST_F(ShootingTest, HoldingAndReleasingTheShootButtonFiresABallAndEmptiesALife)
     std::stringstream text;
     text << analytics.rdbuf();
     EXPECT_NE(text.str().find("\"BombFired\""), std::string::npos);
+}
+
+TEST_F(ShootingTest, SpaceHeldAndReleasedFiresABall) {
+    LoadFullLevel();
+    Frames(1);
+    finger->KeyDown(engine::Key::Space);
+    Frames(20);
+    finger->KeyUp(engine::Key::Space);
+    Frames(2);
+    ASSERT_EQ(ActiveBalls(), 1);
+    EXPECT_GT(glm::length(player().balls[0]->BallRigidbody()->velocity()), 5.0f);
+    EXPECT_EQ(referee().LiveCount, 4);
 }
 
 // Real physics end to end: a full-power ball at the building knocks blocks off their foundation

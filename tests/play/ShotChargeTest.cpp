@@ -1,6 +1,7 @@
 #include <vector>
 
 #include "engine/ui/Slider.h"
+#include "engine/ui/WidgetFactory.h"
 #include "game/hud/PowerBar.h"
 #include "game/play/ShotCharge.h"
 #include "play/LevelFixture.h"
@@ -75,4 +76,56 @@ TEST_F(ShotChargeTest, AChargeStandsStillWhileTheGameIsPaused) {
     EXPECT_EQ(charge().shootAmount, 50.0f);
     charge().OnShootButtonUp();
     EXPECT_EQ(handed, (std::vector<float>{50.0f}));
+}
+
+// The Space key on a desktop: the shoot button under another name.
+TEST_F(ShotChargeTest, SpaceChargesAndFiresAsTheShootButtonDoes) {
+    Load();
+    engine::Entity& shoot = level.hud.shootButton->entity();
+    struct Case {
+        const char* what;
+        bool key;
+    } cases[] = {{"the button", false}, {"Space", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.key ? finger->KeyDown(engine::Key::Space) : finger->Press(CentreOf(shoot));
+        Frames(11);
+        EXPECT_TRUE(charge().isShooting);
+        c.key ? finger->KeyUp(engine::Key::Space) : finger->Release(CentreOf(shoot));
+        Frames(3);
+        EXPECT_FALSE(charge().isShooting);
+    }
+    ASSERT_EQ(handed.size(), 2u);
+    EXPECT_EQ(handed[1], handed[0]) << "the same hold charges the same";
+    EXPECT_GT(handed[0], 400.0f);
+}
+
+TEST_F(ShotChargeTest, SpaceDoesNothingWhereAFingerCouldNotReachTheButtonOrWhileOneHoldsIt) {
+    Load();
+    engine::Entity& shoot = level.hud.shootButton->entity();
+    auto space = [&] {
+        finger->KeyDown(engine::Key::Space);
+        Frames(3);
+        finger->KeyUp(engine::Key::Space);
+        Frames(1);
+    };
+    // A dialog over the button, then the button hidden.
+    engine::Entity& veil = engine::widgets::CreateImage(*shoot.transform().parent(), "Veil",
+                                                        engine::Vec2(0.0f), engine::Vec2(4000.0f));
+    space();
+    veil.SetActive(false);
+    shoot.SetActive(false);
+    space();
+    shoot.SetActive(true);
+    EXPECT_TRUE(handed.empty()) << "Space fired a button no finger could press";
+    // A finger holds the button: Space neither starts a second charge nor ends the finger's.
+    auto second = engine::ScriptedInput(*app->GetSystem<engine::Input>(), 1);
+    second.Press(CentreOf(shoot));
+    app->StepFrame();
+    space();
+    EXPECT_TRUE(charge().isShooting);
+    EXPECT_TRUE(handed.empty());
+    second.Release(CentreOf(shoot));
+    app->StepFrame();
+    EXPECT_EQ(handed.size(), 1u);
 }

@@ -62,6 +62,38 @@ TEST_F(ButtonTest, ATapWithinOneFrameStillClicks) {
     EXPECT_EQ(clicks, 1);
 }
 
+TEST_F(ButtonTest, FingersAndTheMouseEachClickTheButtonTheyPressedWhateverTheOthersDo) {
+    Entity& other = widgets::CreateButton(root(), "Other", "Other", Vec2(400, 0), Vec2(200, 80));
+    int otherClicks = 0;
+    other.GetComponent<Button>()->onClick.Add([&] { ++otherClicks; });
+    ScriptedInput second(*app->GetSystem<Input>(), 7);
+    Input& input = *app->GetSystem<Input>();
+    // Three taps at once, each its own: the first finger, a second, and the mouse.
+    finger->Press(At(0, 0));
+    second.Press(At(400, 0));
+    input.Push({.type = InputEvent::Type::PointerDown, .position = At(410, 0)});
+    app->StepFrame();
+    finger->Release(At(0, 0));
+    second.Release(At(400, 0));
+    input.Push({.type = InputEvent::Type::PointerUp, .position = At(410, 0)});
+    app->StepFrame();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(otherClicks, 1) << "the mouse found the button held by the second finger";
+    // A finger that went down on one button and comes up on the other clicks neither, while a
+    // finger held meanwhile on the other is still its own press.
+    second.Press(At(400, 0));
+    finger->Press(At(0, 0));
+    app->StepFrame();
+    finger->MoveTo(At(400, 0));
+    finger->Release(At(400, 0));
+    app->StepFrame();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(otherClicks, 1);
+    second.Release(At(400, 0));
+    app->StepFrame();
+    EXPECT_EQ(otherClicks, 2);
+}
+
 TEST_F(ButtonTest, TheButtonShowsItsPressAndIgnoresClicksWhileNotInteractable) {
     auto* image = button->GetComponent<Image>();
     finger->Press(At(0, 0));

@@ -95,3 +95,30 @@ TEST_F(JoystickTest, HidingAHeldJoystickReleasesIt) {
     app->StepFrame();
     EXPECT_EQ(stick->seen.size(), 2u);
 }
+
+// Two fingers: the stick stays with the one that pressed it.
+TEST_F(JoystickTest, TheStickFollowsTheFingerThatPressedItAndNoOther) {
+    ScriptedInput second(*app->GetSystem<Input>(), 1);
+    finger->Press(At(-400, -200));
+    app->StepFrame();
+    second.Press(At(-350, -200));  // a second finger on the held stick
+    app->StepFrame();
+    second.MoveTo(At(-300, -200));
+    app->StepFrame();
+    EXPECT_FLOAT_EQ(stick->Horizontal(), 0.0f) << "the second finger moved the stick";
+    finger->MoveTo(At(-400, -150));
+    app->StepFrame();
+    EXPECT_FLOAT_EQ(stick->Vertical(), 0.5f);
+    second.Release();
+    app->StepFrame();
+    EXPECT_TRUE(stick->held()) << "the second finger's release let the stick go";
+    // Both went down on the stick: neither is a bare finger for the view, through its release.
+    EXPECT_TRUE(events().PressedOnWidget(0));
+    EXPECT_TRUE(events().PressedOnWidget(1));
+    app->StepFrame();
+    EXPECT_FALSE(events().PressedOnWidget(1)) << "a finger that is gone";
+    finger->Release();
+    app->StepFrame();
+    EXPECT_FALSE(stick->held());
+    EXPECT_FLOAT_EQ(stick->Vertical(), 0.0f);
+}

@@ -102,6 +102,7 @@ TEST_F(RectTransformTest, TheCanvasScalesUnitsToTheScreen) {
         {640, 360, {1280, 720}, 0.3f, 0.5f},  {1080, 1920, {720, 1280}, 1.0f, 1.5f},
     };
     auto* c = canvas->GetComponent<Canvas>();
+    c->screenMatch = Canvas::ScreenMatch::Blend;
     for (const Case& k : cases) {
         c->referenceResolution = k.reference;
         c->matchWidthOrHeight = k.match;
@@ -113,6 +114,49 @@ TEST_F(RectTransformTest, TheCanvasScalesUnitsToTheScreen) {
     EXPECT_FLOAT_EQ(c->ScaleFactorFor(Screen{1000, 1000}), 2.0f);
     c->constantScale = 0.0f;  // impossible: falls back to one pixel per unit
     EXPECT_FLOAT_EQ(c->ScaleFactorFor(Screen{1000, 1000}), 1.0f);
+}
+
+// A 1280 × 720 layout on every screen shape: the reference area always fits, the corners stay
+// in the screen's corners, and a screen taller than wide shows the layout letterboxed whole.
+TEST_F(RectTransformTest, AFittedCanvasKeepsCornerWidgetsInTheScreensCorners) {
+    struct Case {
+        int width, height;
+        float scale;
+        Rect area;  // the canvas's part of the screen
+    } cases[] = {
+        {1280, 720, 1.0f, {0, 0, 1280, 720}},       {2400, 1080, 1.5f, {0, 0, 2400, 1080}},
+        {2960, 1440, 2.0f, {0, 0, 2960, 1440}},     {1024, 768, 0.8f, {0, 0, 1024, 768}},
+        {800, 600, 0.625f, {0, 0, 800, 600}},       {720, 1280, 0.5625f, {0, 437.5f, 720, 405}},
+        {1000, 1000, 0.78125f, {0, 0, 1000, 1000}},
+    };
+    auto corner = [&](const char* name, Vec2 anchor) {
+        Entity& e = widgets::CreatePanel(root(), name, Vec2(0.0f), Vec2(100, 80));
+        auto* r = e.GetComponent<RectTransform>();
+        r->anchorMin = r->anchorMax = r->pivot = anchor;
+        return r;
+    };
+    RectTransform* topLeft = corner("TopLeft", {0, 1});
+    RectTransform* bottomRight = corner("BottomRight", {1, 0});
+    RectTransform* middle = widgets::CreatePanel(root(), "Middle", Vec2(0.0f), Vec2(1280, 720))
+                                .GetComponent<RectTransform>();
+    auto* c = canvas->GetComponent<Canvas>();
+    for (const Case& k : cases) {
+        std::string what = std::to_string(k.width) + " x " + std::to_string(k.height);
+        app->screen().width = k.width;
+        app->screen().height = k.height;
+        EXPECT_NEAR(c->ScaleFactor(), k.scale, 1e-4) << what;
+        ExpectRect(c->AreaFor(app->screen()), k.area, what + " area");
+        ExpectRect(topLeft->worldRect(),
+                   {k.area.x, k.area.max().y - 80 * k.scale, 100 * k.scale, 80 * k.scale},
+                   what + " top left");
+        ExpectRect(bottomRight->worldRect(),
+                   {k.area.max().x - 100 * k.scale, k.area.y, 100 * k.scale, 80 * k.scale},
+                   what + " bottom right");
+        Rect m = middle->worldRect();  // the whole reference layout
+        EXPECT_TRUE(m.x >= -1e-3f && m.y >= -1e-3f && m.max().x <= k.width + 1e-3f &&
+                    m.max().y <= k.height + 1e-3f)
+            << what << ": the reference area leaves the screen";
+    }
 }
 
 TEST_F(RectTransformTest, ALargerScreenScalesPositionsAndSizesAlike) {

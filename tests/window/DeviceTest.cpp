@@ -54,7 +54,7 @@ TEST_F(DeviceWindow, WithoutASoundDeviceTheGameRunsSilent) {
     EXPECT_TRUE(app().running());
 }
 
-TEST_F(DeviceWindow, AFingerPressesAButtonAsThePrimaryPointer) {
+TEST_F(DeviceWindow, EveryFingerPressesTheButtonItWentDownOn) {
     int clicks = 0;
     Open([&clicks](engine::App& a) {
         a.AddScene("Touch", [&clicks](engine::Scene& s) {
@@ -77,15 +77,18 @@ TEST_F(DeviceWindow, AFingerPressesAButtonAsThePrimaryPointer) {
         win_->HandleEvent(e);
         Run(2);
     };
-    // A first finger off the button, then a second one on it: only the first is the pointer.
+    // A first finger held off the button does not stop a second one from tapping it.
     finger(SDL_FINGERDOWN, 0.05f, 0.05f, 1);
     finger(SDL_FINGERDOWN, 0.5f, 0.5f, 2);
     finger(SDL_FINGERUP, 0.5f, 0.5f, 2);
-    finger(SDL_FINGERUP, 0.05f, 0.05f, 1);
-    EXPECT_EQ(clicks, 0);
+    EXPECT_EQ(clicks, 1);
+    // A finger that went down off the button and comes up on it is no click.
+    finger(SDL_FINGERMOTION, 0.5f, 0.5f, 1);
+    finger(SDL_FINGERUP, 0.5f, 0.5f, 1);
+    EXPECT_EQ(clicks, 1);
     finger(SDL_FINGERDOWN, 0.5f, 0.5f, 4);
     finger(SDL_FINGERUP, 0.5f, 0.5f, 4);
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicks, 2);
 }
 
 }  // namespace

@@ -88,6 +88,42 @@ TEST(ToppleWindow, ScreenshotWritesThePictureOfTheWindowAtItsSize) {
     EXPECT_GT(distinct, 100);
 }
 
+// Frames come at most at the cap: 60 a second unless told (an unpaced window would draw the
+// menu at hundreds a second here), and a lower cap holds them to it.
+TEST(ToppleWindow, FramesAreCappedWithoutVerticalSync) {
+    XvfbDisplay display;
+    ASSERT_TRUE(display.ok()) << display.error();
+    testing_support::TempDir data;
+    struct Case {
+        std::vector<std::string> fps;
+        const char* says;
+        double low, high;  // frames a second in the last full second
+    } cases[] = {{{}, "at most 60 a second", 1.0, 66.0},
+                 {{"--fps", "20"}, "at most 20", 15.0, 21.5}};
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {"--frames", "150", "--stats", "--data-dir", data.str()};
+        args.insert(args.end(), c.fps.begin(), c.fps.end());
+        RunResult r = RunTopple(WindowEnv(display), args);
+        ASSERT_EQ(r.code, 0) << r.output;
+        EXPECT_NE(r.output.find(c.says), std::string::npos) << r.output;
+        size_t at = r.output.rfind("stats: last second: ");
+        ASSERT_NE(at, std::string::npos) << r.output;
+        size_t fps = r.output.find(" frames, ", at);
+        ASSERT_NE(fps, std::string::npos) << r.output;
+        double rate = std::strtod(r.output.c_str() + fps + 9, nullptr);
+        EXPECT_GT(rate, c.low) << r.output;
+        EXPECT_LT(rate, c.high) << r.output;
+    }
+}
+
+TEST(ToppleWindow, BadFrameCapsAreRefused) {
+    for (const char* fps : {"-1", "fast", "1001", "60.5"}) {
+        RunResult r = RunTopple({}, {"--fps", fps});
+        EXPECT_EQ(r.code, 2) << fps << ": " << r.output;
+        EXPECT_NE(r.output.find("--fps takes"), std::string::npos) << r.output;
+    }
+}
+
 TEST(ToppleWindow, AScreenshotThatCannotBeWrittenIsAnError) {
     XvfbDisplay display;
     ASSERT_TRUE(display.ok()) << display.error();

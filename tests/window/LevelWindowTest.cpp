@@ -170,6 +170,58 @@ TEST_F(LevelOneWindow, TheJoystickKnobFollowsAFinger) {
 }
 
 // The level-select map on a first run: level 1 open, the rest locked, each drawn from its picture.
+// The desktop's mouse through SDL: a drag on the field turns the view, one that starts on the
+// shoot button does not; held arrow keys orbit the camera.
+TEST_F(LevelOneWindow, AMouseDragOnTheFieldTurnsTheViewAndArrowKeysOrbit) {
+    OpenLevelOne();
+    engine::Entity* camera = app().Find("Main Camera");
+    ASSERT_NE(camera, nullptr);
+    auto drag = [&](engine::Vec2 from) {
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = int(from.x);
+        e.button.y = 720 - int(from.y);
+        win_->HandleEvent(e);
+        Run(1);
+        for (int i = 1; i <= 6; ++i) {
+            SDL_Event m{};
+            m.type = SDL_MOUSEMOTION;
+            m.motion.state = SDL_BUTTON_LMASK;
+            m.motion.x = int(from.x) + 10 * i;
+            m.motion.y = 720 - int(from.y);
+            win_->HandleEvent(m);
+            Run(1);
+        }
+        e.type = SDL_MOUSEBUTTONUP;
+        e.button.x = int(from.x) + 60;
+        win_->HandleEvent(e);
+        Run(1);
+    };
+    float size = 0.0f;
+    const engine::Vec2 shoot = ShootButtonCenter(size);
+    const engine::Quat start = camera->transform().rotation();
+    drag(shoot);
+    EXPECT_EQ(camera->transform().rotation(), start) << "a drag from the shoot button turned it";
+    const engine::Vec2 field(400.0f, 300.0f);
+    ASSERT_EQ(engine::EventSystem::Get()->RaycastTop(field), nullptr);
+    drag(field);
+    const float yaw =
+        engine::EulerAngles(camera->transform().rotation()).y - engine::EulerAngles(start).y;
+    EXPECT_GT(std::abs(std::remainder(yaw, 360.0f)), 3.0f) << "60 px to the right";
+
+    const engine::Vec3 before = camera->transform().position();
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.sym = SDLK_LEFT;
+    win_->HandleEvent(key);
+    Run(30);
+    key.type = SDL_KEYUP;
+    win_->HandleEvent(key);
+    Run(1);
+    EXPECT_GT(glm::distance(camera->transform().position(), before), 0.5f) << "Left orbits";
+}
+
 TEST_F(WindowTest, TheLevelMapShowsItsLevelButtons) {
     Open();
     app().LoadScene(0);

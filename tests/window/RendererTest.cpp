@@ -199,7 +199,7 @@ TEST_F(WindowTest, TheMenuSkyChangesWithTheSeed) {
         display_.reset();
         display_ = std::make_unique<XvfbDisplay>();
         ASSERT_TRUE(display_->ok()) << display_->error();
-        ASSERT_NO_FATAL_FAILURE(Open({}, seed));
+        ASSERT_NO_FATAL_FAILURE(Open({}, 1280, 720, seed));
         app().LoadScene(0);
         ASSERT_TRUE(RunUntil([&] { return app().activeScene().name() == "Menu"; }, 300));
         Run(5);

@@ -23,8 +23,11 @@ void WindowTest::TearDown() {
     display_.reset();
 }
 
-void WindowTest::Open(std::function<void(engine::App&)> scenes, uint32_t seed) {
+void WindowTest::Open(std::function<void(engine::App&)> scenes, int width, int height,
+                      uint32_t seed) {
     window::WindowApp::Config config;
+    config.width = width;
+    config.height = height;
     config.dataDir = data_.str();
     config.seed = seed;
     config.vsync = false;
@@ -33,8 +36,8 @@ void WindowTest::Open(std::function<void(engine::App&)> scenes, uint32_t seed) {
     std::string error;
     win_ = window::WindowApp::Open(config, error);
     ASSERT_TRUE(win_) << error;
-    ASSERT_EQ(app().screen().width, 1280);
-    ASSERT_EQ(app().screen().height, 720);
+    ASSERT_EQ(app().screen().width, width);
+    ASSERT_EQ(app().screen().height, height);
 }
 
 void WindowTest::Run(int frames) {

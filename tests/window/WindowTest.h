@@ -21,9 +21,10 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Opens the window (1280 × 720) with these scenes, or the game's when none are given, with
-    // the random numbers seeded by `seed`.
-    void Open(std::function<void(engine::App&)> scenes = {}, uint32_t seed = 1u);
+    // Opens the window (1280 × 720 unless told) with these scenes, or the game's when none are
+    // given, with the random numbers seeded by `seed`.
+    void Open(std::function<void(engine::App&)> scenes = {}, int width = 1280, int height = 720,
+              uint32_t seed = 1u);
     engine::App& app() { return win_->app(); }
     const window::RenderStats& stats() const { return win_->stats(); }
     // Frames of 1/60 s; each is drawn (and presented, but the last stays readable).

@@ -6,7 +6,8 @@
 namespace testing_window {
 
 // An Xvfb server of our own on a free display number, started for a test run and killed when
-// this object goes. DISPLAY points at it while it lives.
+// this object goes. DISPLAY points at it while it lives. Its screen (3000 × 1600) holds a window
+// of any phone or desktop size the tests open.
 class XvfbDisplay {
 public:
     XvfbDisplay();
