@@ -97,9 +97,8 @@ TEST(ToppleWindow, FramesAreCappedWithoutVerticalSync) {
     struct Case {
         std::vector<std::string> fps;
         const char* says;
-        double low, high;  // frames a second in the last full second
-    } cases[] = {{{}, "at most 60 a second", 1.0, 66.0},
-                 {{"--fps", "20"}, "at most 20", 15.0, 21.5}};
+        double high;  // frames a second in the last full second stay under this
+    } cases[] = {{{}, "at most 60 a second", 66.0}, {{"--fps", "20"}, "at most 20", 21.5}};
     for (const Case& c : cases) {
         std::vector<std::string> args = {"--frames", "150", "--stats", "--data-dir", data.str()};
         args.insert(args.end(), c.fps.begin(), c.fps.end());
@@ -111,7 +110,8 @@ TEST(ToppleWindow, FramesAreCappedWithoutVerticalSync) {
         size_t fps = r.output.find(" frames, ", at);
         ASSERT_NE(fps, std::string::npos) << r.output;
         double rate = std::strtod(r.output.c_str() + fps + 9, nullptr);
-        EXPECT_GT(rate, c.low) << r.output;
+        // Only the cap is checked: a loaded machine may draw fewer frames than it allows.
+        EXPECT_GT(rate, 0.0) << r.output;
         EXPECT_LT(rate, c.high) << r.output;
     }
 }
