@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "game/storage/AtomicFile.h"
+#include "engine/platform/AtomicFile.h"
 #include "game/storage/NrbfReader.h"
 #include "game/storage/NrbfWriter.h"
 #include "game/storage/StorageError.h"
@@ -39,7 +39,7 @@ std::vector<std::string> BuildingStore::Prepare() {
 
     std::size_t removed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
-        if (AtomicFile::IsTempName(entry.path().filename().string()) &&
+        if (engine::AtomicFile::IsTempName(entry.path().filename().string()) &&
             std::filesystem::remove(entry.path(), ec))
             ++removed;
     }
@@ -49,7 +49,9 @@ std::vector<std::string> BuildingStore::Prepare() {
 
     const std::string list = PathOf(StoredFileName::kNameList);
     if (!std::filesystem::exists(list, ec)) {
-        AtomicFile::Write(list, NrbfWriter::Write(StringList{}));
+        if (std::string error = engine::AtomicFile::Write(list, NrbfWriter::Write(StringList{}));
+            !error.empty())
+            throw StorageError(error);
         done.push_back("started an empty name list");
     }
     return done;
@@ -74,11 +76,8 @@ BuildingStore::Result BuildingStore::StoreBuilding(const std::string& fileName,
     } catch (const StorageError& e) {
         return {400, "not a building file: " + std::string(e.what())};
     }
-    try {
-        AtomicFile::Write(PathOf(fileName), bytes);
-    } catch (const StorageError& e) {
-        return {500, std::string("could not store the file: ") + e.what()};
-    }
+    if (std::string error = engine::AtomicFile::Write(PathOf(fileName), bytes); !error.empty())
+        return {500, "could not store the file: " + error};
     return {200, "stored " + fileName + " (" + std::to_string(bytes.size()) + " bytes)"};
 }
 
@@ -124,11 +123,9 @@ BuildingStore::Result BuildingStore::MergeNameList(std::string_view content) {
     if (added == 0)
         return {200,
                 "name list unchanged: " + Count(merged.Items().size(), "name", "names") + note};
-    try {
-        AtomicFile::Write(path, NrbfWriter::Write(merged));
-    } catch (const StorageError& e) {
-        return {500, std::string("could not store the name list: ") + e.what()};
-    }
+    if (std::string error = engine::AtomicFile::Write(path, NrbfWriter::Write(merged));
+        !error.empty())
+        return {500, "could not store the name list: " + error};
     return {200, "name list merged: " + Count(merged.Items().size(), "name", "names") + ", " +
                      std::to_string(added) + " new" + note};
 }

@@ -41,7 +41,7 @@ TEST_F(UploadDownload, ANameWithASpaceIsServedAtBothEncodings) {
 TEST_F(UploadDownload, OnlyStoredFilesCanBeNamed) {
     ASSERT_EQ(Upload("building|Tower.bin", Building({kTower})).status, 200);
     // Files outside the folder, the folder itself, and files no upload could make.
-    std::ofstream(DataPath(".topple-tmp-abc123")) << "half";
+    std::ofstream(DataPath(".tmp-abc123")) << "half";
     std::ofstream(DataPath("notes.txt")) << "private";
     const char* names[] = {
         "",
@@ -51,7 +51,7 @@ TEST_F(UploadDownload, OnlyStoredFilesCanBeNamed) {
         "..%5Cserver.log",
         "building|..%2F..%2Fserver.log",
         "building%7C..%2Fserver.log",
-        ".topple-tmp-abc123",
+        ".tmp-abc123",
         "notes.txt",
         "%2Fetc%2Fpasswd",
         "building|Tower.bin%00",
