@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -58,6 +60,38 @@ std::string AtomicFile::Write(const std::filesystem::path& file, std::string_vie
         ::close(dir);
     }
     return {};
+}
+
+namespace {
+
+// rename that fails with EEXIST instead of replacing the target.
+int RenameNoReplace(const char* from, const char* to) {
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    // File systems without the flag: a hard link fails on an existing name too.
+    if (::link(from, to) != 0) return -1;
+    return ::unlink(from);
+}
+
+}  // namespace
+
+std::string AtomicFile::MoveAside(const std::filesystem::path& file, std::string_view label,
+                                  std::filesystem::path& movedTo) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+    const std::string stem =
+        file.string() + "." + std::string(label) + "-" + std::to_string(seconds);
+    for (int n = 1; n < 1000; ++n) {
+        std::filesystem::path candidate = n == 1 ? stem : stem + "-" + std::to_string(n);
+        if (RenameNoReplace(file.c_str(), candidate.c_str()) == 0) {
+            movedTo = std::move(candidate);
+            return {};
+        }
+        if (errno != EEXIST)
+            return "cannot move " + file.string() + " aside: " + std::strerror(errno);
+    }
+    return "cannot move " + file.string() + " aside: every name for it is taken";
 }
 
 }  // namespace engine

@@ -23,6 +23,14 @@ public:
     [[nodiscard]] static std::string Write(const std::filesystem::path& file,
                                            std::string_view bytes);
 
+    // Renames a file that must not be used any more to a name of its own beside
+    // it, "<file>.<label>-<seconds since 1970>" with "-2", "-3", ... added when
+    // that is taken, so no earlier copy is ever replaced. Empty on success with
+    // the new path in movedTo, else what went wrong.
+    [[nodiscard]] static std::string MoveAside(const std::filesystem::path& file,
+                                               std::string_view label,
+                                               std::filesystem::path& movedTo);
+
     static bool IsTempName(std::string_view fileName) { return fileName.starts_with(kTempPrefix); }
 };
 

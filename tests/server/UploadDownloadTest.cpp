@@ -78,6 +78,7 @@ TEST_F(UploadDownload, EachRequestGetsOneLogLine) {
     Upload("building|Tower.bin", Building({kTower}));
     HttpClient::Get(FileUrl("building%7CTower.bin"));
     HttpClient::Get(FileUrl("building|Nothing%0Ahere.bin"));
+    HttpClient::Get(FileUrl("building|Csi%C2%9B2J%9Bthere.bin"));
     Upload("building|x.bin", "garbage");
     ASSERT_EQ(server_->StopWith(SIGTERM), 0);
 
@@ -90,12 +91,16 @@ TEST_F(UploadDownload, EachRequestGetsOneLogLine) {
     EXPECT_NE(log.find("GET /incoming/buildings/building|Nothing\\x0ahere.bin 404 9 bytes"),
               std::string::npos)
         << log;
+    // Nor can a C1 control sequence, as UTF-8 or as a lone byte.
+    EXPECT_NE(log.find("GET /incoming/buildings/building|Csi\\xc2\\x9b2J\\x9bthere.bin 404 "),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find("POST /incoming/upload.php 400 "), std::string::npos);
     EXPECT_NE(log.find("(building|x.bin: not a building file: "), std::string::npos);
     std::size_t requests = 0;
     for (std::size_t at = log.find(" ms"); at != std::string::npos; at = log.find(" ms", at + 1))
         ++requests;
-    EXPECT_EQ(requests, 4u) << log;
+    EXPECT_EQ(requests, 5u) << log;
     EXPECT_NE(log.find("topple-server: stopped"), std::string::npos);
 }
 
