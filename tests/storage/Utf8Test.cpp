@@ -20,8 +20,12 @@ TEST(EscapeControls, KeepsPrintableTextAndEscapesEveryControl) {
         {"back\\slash", "back\\x5cslash"},  // so an escape in the text cannot pose as ours
         // C1 controls as UTF-8 (NEL, CSI) and as lone bytes a terminal may obey.
         {"a\xc2\x85z", "a\\xc2\\x85z"},
-        {"a\xc2\x9b" "31m", "a\\xc2\\x9b31m"},
-        {"a\x9b" "31m", "a\\x9b31m"},
+        {"a\xc2\x9b"
+         "31m",
+         "a\\xc2\\x9b31m"},
+        {"a\x9b"
+         "31m",
+         "a\\x9b31m"},
         {"\xc2\xa0", "\xc2\xa0"},  // U+00A0 is past the controls
         // Bytes of no well-formed sequence: cut short, overlong, surrogate.
         {"x\xe2\x9c", "x\\xe2\\x9c"},
