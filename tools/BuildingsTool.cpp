@@ -15,9 +15,19 @@ namespace topple {
 
 namespace {
 
-void ShowEntries(std::ostream& out, const std::vector<std::optional<std::string>>& entries) {
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        out << "[" << i << "] " << (entries[i] ? EscapeControls(*entries[i]) : "(absent)") << "\n";
+// A run of absent entries takes one line, however long it is.
+void ShowEntries(std::ostream& out, const StringArray& entries) {
+    std::size_t end = 0;
+    auto absent = [&](std::size_t upTo) {
+        if (upTo == end + 1) out << "[" << end << "] (absent)\n";
+        if (upTo > end + 1) out << "[" << end << "-" << upTo - 1 << "] (absent)\n";
+    };
+    for (const StringArray::Present& entry : entries.PresentEntries()) {
+        absent(entry.index);
+        out << "[" << entry.index << "] " << EscapeControls(*entry.text) << "\n";
+        end = entry.index + 1;
+    }
+    absent(entries.size());
 }
 
 struct FileCloser {
