@@ -17,8 +17,8 @@ constexpr auto kLingerTime = std::chrono::seconds(2);
 
 }  // namespace
 
-HttpSession::HttpSession(asio::ip::tcp::socket socket, const Limits& limits,
-                         const Handler& handler, RequestLog& log)
+HttpSession::HttpSession(asio::ip::tcp::socket socket, const Limits& limits, const Handler& handler,
+                         RequestLog& log)
     : stream_(std::move(socket)), limits_(limits), handler_(handler), log_(log) {}
 
 void HttpSession::Start() {
@@ -32,10 +32,9 @@ void HttpSession::ReadHeader() {
     // One deadline for the whole request, not one per read: dripping a byte
     // now and then does not keep a request alive.
     stream_.expires_after(limits_.requestTime);
-    http::async_read_header(stream_, buffer_, *parser_,
-                            [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                                self->OnHeader(ec);
-                            });
+    http::async_read_header(
+        stream_, buffer_, *parser_,
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
 }
 
 void HttpSession::OnHeader(beast::error_code ec) {
@@ -53,7 +52,8 @@ void HttpSession::OnHeader(beast::error_code ec) {
         return Send({413, limits_.tooLargeText, {}, "upload too large"}, false);
     if (ec == http::error::header_limit)
         return Send({431, "the request headers are too large", {}, "headers too large"}, false);
-    if (ec) return Send({400, "request refused", {}, "not an HTTP request: " + ec.message()}, false);
+    if (ec)
+        return Send({400, "request refused", {}, "not an HTTP request: " + ec.message()}, false);
 
     if (beast::iequals(parser_->get()[http::field::expect], "100-continue")) {
         continue_.emplace(http::status::continue_, parser_->get().version());
@@ -67,16 +67,14 @@ void HttpSession::OnHeader(beast::error_code ec) {
 }
 
 void HttpSession::ReadBody() {
-    http::async_read(stream_, buffer_, *parser_,
-                     [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                         self->OnBody(ec);
-                     });
+    http::async_read(
+        stream_, buffer_, *parser_,
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnBody(ec); });
 }
 
 void HttpSession::OnBody(beast::error_code ec) {
     if (ec == http::error::body_limit)
-        return Send({413, limits_.tooLargeText, {}, "upload too large"},
-                    false);
+        return Send({413, limits_.tooLargeText, {}, "upload too large"}, false);
     if (ec == beast::error::timeout) {
         LogClosed();
         return stream_.close();
@@ -84,7 +82,8 @@ void HttpSession::OnBody(beast::error_code ec) {
     if (ec == http::error::end_of_stream || ec == http::error::partial_message ||
         ec == asio::error::connection_reset || ec == asio::error::eof)
         return stream_.close();
-    if (ec) return Send({400, "request refused", {}, "not an HTTP request: " + ec.message()}, false);
+    if (ec)
+        return Send({400, "request refused", {}, "not an HTTP request: " + ec.message()}, false);
 
     const Request& request = parser_->get();
     HttpAnswer answer;
@@ -143,8 +142,8 @@ void HttpSession::LogClosed() {
     if (parser_->is_header_done()) method = std::string(parser_->get().method_string());
     log_.Line(EscapeControls(method) + " " + EscapeControls(path_) +
               " closed: the request was not complete within " +
-              std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limits_.requestTime)
-                                 .count()) +
+              std::to_string(
+                  std::chrono::duration_cast<std::chrono::seconds>(limits_.requestTime).count()) +
               " s");
 }
 

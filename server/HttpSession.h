@@ -33,7 +33,7 @@ public:
     using Handler = std::function<HttpAnswer(const Request&, const std::string& path)>;
 
     struct Limits {
-        std::size_t maxBody;      // larger bodies are refused with 413 ...
+        std::size_t maxBody;       // larger bodies are refused with 413 ...
         std::string tooLargeText;  // ... and this answer
         std::chrono::steady_clock::duration requestTime;
     };
