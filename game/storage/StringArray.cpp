@@ -30,8 +30,7 @@ void StringArray::resize(std::size_t size) {
 
 StringArray::const_iterator::reference StringArray::const_iterator::operator*() const {
     const std::vector<Present>& present = array_->present_;
-    return next_ < present.size() && present[next_].index == index_ ? present[next_].text
-                                                                     : kAbsent;
+    return next_ < present.size() && present[next_].index == index_ ? present[next_].text : kAbsent;
 }
 
 StringArray::const_iterator& StringArray::const_iterator::operator++() {

@@ -13,7 +13,7 @@ TEST(StringArray, ReadsLikeTheEntriesItWasGivenWhateverTheRuns) {
     array.AppendAbsent(3);
     array.push_back("b");
     array.push_back(std::nullopt);
-    const std::vector<StringArray::Entry> expected = {std::nullopt, "a",  std::nullopt, std::nullopt,
+    const std::vector<StringArray::Entry> expected = {std::nullopt, "a", std::nullopt, std::nullopt,
                                                       std::nullopt, "b", std::nullopt};
     ASSERT_EQ(array.size(), expected.size());
     EXPECT_EQ(std::vector<StringArray::Entry>(array.begin(), array.end()), expected);
