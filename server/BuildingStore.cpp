@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <unordered_set>
 
 #include "engine/platform/AtomicFile.h"
 #include "game/storage/NrbfReader.h"
@@ -153,62 +152,58 @@ BuildingStore::Result BuildingStore::MergeNameList(std::string_view content) {
         return {400, "not a name list: " + std::string(e.what())};
     }
 
-    // Reading and parsing the upload above needs no lock; only reading,
-    // merging and replacing the stored list do.
+    // Reading and parsing the upload above needs no lock; only merging and
+    // replacing the stored list do.
     std::lock_guard lock(listMutex_);
     const std::string path = PathOf(StoredFileName::kNameList);
-    StringList merged;
-    std::string stored;
-    const ReadOutcome outcome = ReadStored(path, stored);
-    // Never replace names that cannot be read with the upload's.
-    if (outcome == ReadOutcome::Failed)
-        return {500, "the stored name list cannot be read; upload refused"};
-    if (outcome == ReadOutcome::Read) {
-        try {
-            merged = NrbfReader::ReadStringList(stored);
-        } catch (const StorageError& e) {
-            return {500, "the stored name list cannot be read (" + std::string(e.what()) +
-                             "); upload refused"};
+    const std::optional<FileStamp> stamp = StampOf(path);
+    if (!namesLoaded_ || !stamp || !(*stamp == namesStamp_)) {
+        namesLoaded_ = false;
+        StringList stored;
+        std::string bytes;
+        const ReadOutcome outcome = ReadStored(path, bytes);
+        // Never replace names that cannot be read with the upload's.
+        if (outcome == ReadOutcome::Failed)
+            return {500, "the stored name list cannot be read; upload refused"};
+        if (outcome == ReadOutcome::Read) {
+            try {
+                stored = NrbfReader::ReadStringList(bytes);
+            } catch (const StorageError& e) {
+                return {500, "the stored name list cannot be read (" + std::string(e.what()) +
+                                 "); upload refused"};
+            }
         }
+        names_.Reset(std::move(stored));
+        namesLoaded_ = true;
+        if (stamp) namesStamp_ = *stamp;
     }
 
     // The stored names keep their order; new names follow in upload order.
     std::size_t skipped = 0;
-    const std::vector<std::string_view> added = NewNames(merged, uploaded, skipped);
-    for (std::string_view name : added) merged.Add(std::string(name));
+    const std::size_t added = names_.Merge(uploaded, skipped).size();
+    const std::size_t count = names_.List().Items().size();
     std::string note = skipped == 0 ? ""
                                     : ", " + Count(skipped, "name", "names") +
                                           " that cannot name a building left out";
-    if (added.empty())
-        return {200,
-                "name list unchanged: " + Count(merged.Items().size(), "name", "names") + note};
-    if (std::string error = engine::AtomicFile::Write(path, NrbfWriter::Write(merged));
-        !error.empty())
+    if (added == 0) return {200, "name list unchanged: " + Count(count, "name", "names") + note};
+    if (std::string error = engine::AtomicFile::Write(path, NrbfWriter::Write(names_.List()));
+        !error.empty()) {
+        namesLoaded_ = false;  // the file still holds the old list: read it again next time
         return {500, "could not store the name list: " + error};
-    return {200, "name list merged: " + Count(merged.Items().size(), "name", "names") + ", " +
-                     std::to_string(added.size()) + " new" + note};
+    }
+    if (const std::optional<FileStamp> written = StampOf(path))
+        namesStamp_ = *written;
+    else
+        namesLoaded_ = false;
+    return {200, "name list merged: " + Count(count, "name", "names") + ", " +
+                     std::to_string(added) + " new" + note};
 }
 
-std::vector<std::string_view> BuildingStore::NewNames(const StringList& stored,
-                                                      const StringList& uploaded,
-                                                      std::size_t& refused) {
-    // Views into the two lists, which stay as they are while this runs.
-    std::unordered_set<std::string_view> known;
-    known.reserve(stored.Items().size() + uploaded.Items().size());
-    for (const StringList::Item& name : stored.Items())
-        if (name) known.insert(*name);
-    std::vector<std::string_view> added;
-    refused = 0;
-    for (const StringList::Item& name : uploaded.Items()) {
-        if (!name || known.contains(*name)) continue;
-        if (!StoredFileName::IsShareableName(*name)) {
-            ++refused;
-            continue;
-        }
-        known.insert(*name);
-        added.push_back(*name);
-    }
-    return added;
+std::optional<BuildingStore::FileStamp> BuildingStore::StampOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return FileStamp{info.st_dev, info.st_ino, info.st_size,
+                     info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec};
 }
 
 std::optional<std::string> BuildingStore::Load(std::string_view fileName) const {

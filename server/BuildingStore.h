@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <mutex>
 #include <optional>
@@ -8,6 +10,7 @@
 #include <vector>
 
 #include "game/storage/StringList.h"
+#include "server/NameIndex.h"
 
 namespace topple {
 
@@ -61,7 +64,20 @@ private:
     std::string folder_;
     std::size_t maxUpload_;
     std::size_t maxListUpload_;
-    std::mutex listMutex_;  // one merge at a time
+    std::mutex listMutex_;  // one merge at a time; guards what follows
+    // The stored list as last read or written here, and what the file looked
+    // like then: a file changed by anyone else is read again.
+    NameIndex names_;
+    bool namesLoaded_ = false;
+    struct FileStamp {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        long long modifiedNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static std::optional<FileStamp> StampOf(const std::string& path);
+    FileStamp namesStamp_;
 };
 
 }  // namespace topple

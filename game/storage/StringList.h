@@ -30,6 +30,10 @@ public:
 
     bool Contains(std::string_view name) const;
 
+    // Room for this many present items, so that adding up to them never moves
+    // the ones held; capacity and version are not touched.
+    void Reserve(std::size_t items) { items_.reserve(items); }
+
     const StringArray& Items() const { return items_; }
     std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
     std::int32_t Capacity() const { return capacity_; }
