@@ -5,14 +5,22 @@
 // position and velocity, stepped as many times. Reported: the ratio of the two wall times, the
 // process's peak resident memory after the engine run, and the engine run's simulated seconds
 // per wall-clock second.
+//
+// Then the cost curve: generated buildings of 200, 800 and 3200 blocks (towers of ten cubes on a
+// square grid) played the same way, each against its bare Bullet replay, to show whether the
+// engine's cost per block grows faster than Bullet's.
 #include <btBulletDynamicsCommon.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/App.h"
@@ -23,6 +31,7 @@
 #include "engine/physics/PhysicsTuning.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/platform/ContentFolder.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "game/core/Constants.h"
 #include "game/levels/LevelBot.h"
@@ -187,10 +196,38 @@ double PeakRssMb() {
     return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
 }
 
+// A content folder beside the real one whose level 1 is `blocks` cubes in towers of ten on a
+// grid, two metres apart; everything else is the real content.
+std::filesystem::path GeneratedContent(const std::filesystem::path& real,
+                                       const std::filesystem::path& folder, int blocks) {
+    namespace fs = std::filesystem;
+    fs::remove_all(folder);
+    fs::create_directories(folder / "levels");
+    for (const auto& entry : fs::directory_iterator(real))
+        if (entry.path().filename() != "levels")
+            fs::create_symlink(fs::absolute(entry.path()), folder / entry.path().filename());
+    const int towers = blocks / 10;
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(towers))));
+    std::ofstream out(folder / "levels" / "level01.json");
+    out << "{\"name\": \"Grid\", \"layout\": {\"angle\": 0, \"distance\": " << 14 + side * 2
+        << ", \"height\": 6},\n \"blocks\": [";
+    for (int t = 0; t < towers; ++t)
+        for (int level = 0; level < 10; ++level)
+            out << (t + level == 0 ? "" : ",\n") << "{\"kind\": \"cube\", \"material\": \"wood\", "
+                << "\"position\": [" << (t % side) * 2 << ", " << level + 0.5 << ", "
+                << (t / side) * 2 << "]}";
+    out << "]}\n";
+    return folder;
+}
+
 }  // namespace
 
-int main() {
+// `bench_level --grid N` plays only the N-block grid, for profiling.
+int main(int argc, char** argv) {
     engine::Log::SetEcho(false);
+    std::vector<int> grids = {200, 800, 3200};
+    const bool gridOnly = argc == 3 && std::string(argv[1]) == "--grid";
+    if (gridOnly) grids = {std::atoi(argv[2])};
     const int level = LevelWithMostBlocks();
     const std::string folder =
         (std::filesystem::temp_directory_path() / "topple-bench-level").string();
@@ -200,24 +237,55 @@ int main() {
     EngineRun best;
     double bare = 1e9;
     double rss = 0.0;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < (gridOnly ? 0 : 3); ++i) {
         EngineRun run = PlayThroughEngine(level, folder + "/" + std::to_string(i));
         if (i == 0) rss = PeakRssMb();  // before the bare world adds to the process
         if (i == 0 || run.seconds < best.seconds) best = std::move(run);
     }
-    for (int i = 0; i < 3; ++i) bare = std::min(bare, PlayInBareBullet(best));
+    for (int i = 0; i < (gridOnly ? 0 : 3); ++i) bare = std::min(bare, PlayInBareBullet(best));
     std::filesystem::remove_all(folder);
 
-    if (best.launches.size() != size_t(best.result.balls) || best.steps == 0) {
+    if (!gridOnly && (best.launches.size() != size_t(best.result.balls) || best.steps == 0)) {
         std::printf("bench: level %d could not be measured (%zu launches seen, %d balls)\n", level,
                     best.launches.size(), best.result.balls);
         return 1;
     }
-    std::printf("level %d: %zu bodies, %d balls, %llu physics steps, engine %.3f s, bare %.3f s\n",
-                level, best.bodies.size(), best.result.balls,
-                static_cast<unsigned long long>(best.steps), best.seconds, bare);
-    std::printf("ratio: level engine-vs-bare-bullet %.3f (target 1.15)\n", best.seconds / bare);
-    std::printf("memory: level peak-rss-mb %.1f (target 150)\n", rss);
-    std::printf("report: level real-time-factor %.1f\n", best.simSeconds / best.seconds);
-    return 0;
+    if (!gridOnly) {
+        std::printf(
+            "level %d: %zu bodies, %d balls, %llu physics steps, engine %.3f s, bare %.3f s\n",
+            level, best.bodies.size(), best.result.balls,
+            static_cast<unsigned long long>(best.steps), best.seconds, bare);
+        std::printf("ratio: level engine-vs-bare-bullet %.3f (target 1.10)\n", best.seconds / bare);
+        std::printf("memory: level peak-rss-mb %.1f (target 50)\n", rss);
+        std::printf("report: level real-time-factor %.1f\n", best.simSeconds / best.seconds);
+    }
+
+    const std::filesystem::path real = engine::ContentFolder::Path();
+    const std::filesystem::path generated =
+        std::filesystem::temp_directory_path() / "topple-bench-grid";
+    int status = 0;
+    for (int blocks : grids) {
+        setenv("TOPPLE_CONTENT_DIR", GeneratedContent(real, generated, blocks).c_str(), 1);
+        EngineRun run = PlayThroughEngine(1, folder + "/grid");
+        const double gridBare = PlayInBareBullet(run);
+        std::filesystem::remove_all(folder);
+        if (run.launches.size() != size_t(run.result.balls) || run.steps == 0) {
+            std::printf("bench: the %d-block grid could not be measured\n", blocks);
+            status = 1;
+            continue;
+        }
+        std::printf(
+            "grid of %d blocks: %zu bodies, %d balls, %llu physics steps, engine %.3f s, "
+            "bare %.3f s, %.1f simulated s per s\n",
+            blocks, run.bodies.size(), run.result.balls, static_cast<unsigned long long>(run.steps),
+            run.seconds, gridBare, run.simSeconds / run.seconds);
+        if (blocks >= 800)
+            std::printf("ratio: level engine-vs-bare-bullet-%d %.3f (target 1.15)\n", blocks,
+                        run.seconds / gridBare);
+        if (blocks == 3200)
+            std::printf("report: level real-time-factor-3200 %.1f\n", run.simSeconds / run.seconds);
+    }
+    unsetenv("TOPPLE_CONTENT_DIR");
+    std::filesystem::remove_all(generated);
+    return status;
 }
