@@ -8,7 +8,21 @@ namespace topple {
 
 namespace {
 
-// Plain ASCII is the common case: check 32 bytes at a time.
+// Plain ASCII is the common case: one pass with no early exit, which the
+// compiler turns into wide vector operations.
+bool AllAscii(const unsigned char* p, std::size_t n) {
+    std::uint64_t seen = 0;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        std::uint64_t w;
+        std::memcpy(&w, p + i, sizeof w);
+        seen |= w;
+    }
+    for (; i < n; ++i) seen |= p[i];
+    return (seen & 0x8080808080808080ull) == 0;
+}
+
+// Skips a run of ASCII, 32 bytes at a time where it can.
 const unsigned char* SkipAscii(const unsigned char* p, const unsigned char* end) {
     constexpr std::uint64_t kHigh = 0x8080808080808080ull;
     while (end - p >= 32) {
@@ -71,11 +85,12 @@ void AppendEscaped(std::string& out, unsigned char c) {
 
 bool IsValidUtf8(std::string_view bytes) {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    if (AllAscii(p, bytes.size())) return true;
     const unsigned char* end = p + bytes.size();
     p = SkipAscii(p, end);
     while (p < end) {
         if (*p < 0x80) {
-            p = SkipAscii(p + 1, end);
+            ++p;
             continue;
         }
         char32_t ignored;
