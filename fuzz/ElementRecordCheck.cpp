@@ -45,7 +45,8 @@ std::string CheckElementRecord(std::string_view text) {
         written.size = first.size;
         written.materialName = first.materialResource.value_or("");
         written.userName = "U";
-        std::string record = first.materialResource ? written.ToFileForm() : written.ToSettingsForm();
+        std::string record =
+            first.materialResource ? written.ToFileForm() : written.ToSettingsForm();
         if (!first.materialResource) record.pop_back();  // ends after piece 7, as it came
         ElementRecord::Rebuild second;
         try {
