@@ -1,6 +1,6 @@
 #include "server/BuildingServer.h"
 
-#include <boost/asio/strand.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 
 #include <algorithm>
 #include <thread>
@@ -22,6 +22,13 @@ HttpAnswer Text(int status, std::string text, std::string note = {}) {
     return {status, std::move(text), "text/plain; charset=utf-8", std::move(note)};
 }
 
+std::vector<std::unique_ptr<asio::io_context>> Loops() {
+    const unsigned count = std::clamp(std::thread::hardware_concurrency() / 2, 2u, 8u);
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    for (unsigned i = 0; i < count; ++i) loops.push_back(std::make_unique<asio::io_context>(1));
+    return loops;
+}
+
 }  // namespace
 
 BuildingServer::BuildingServer(BuildingStore& store, RequestLog& log,
@@ -35,8 +42,10 @@ BuildingServer::BuildingServer(BuildingStore& store, RequestLog& log,
       handler_([this](const HttpSession::Request& request, const std::string& path) {
           return Handle(request, path);
       }),
-      acceptor_(io_),
-      acceptPause_(io_) {}
+      loops_(Loops()),
+      work_(4),
+      acceptor_(*loops_.front()),
+      acceptPause_(*loops_.front()) {}
 
 int BuildingServer::Bind(const std::string& host, int port) {
     boost::system::error_code ec;
@@ -56,37 +65,40 @@ int BuildingServer::Bind(const std::string& host, int port) {
 }
 
 void BuildingServer::Accept() {
-    acceptor_.async_accept(
-        asio::make_strand(io_), [this](boost::system::error_code ec, tcp::socket socket) {
-            if (ec == asio::error::operation_aborted) return;
-            if (ec) {
-                // Out of file descriptors, most likely: wait for connections to
-                // close instead of spinning.
-                acceptPause_.expires_after(std::chrono::milliseconds(50));
-                acceptPause_.async_wait([this](boost::system::error_code) { Accept(); });
-                return;
-            }
-            socket.set_option(tcp::no_delay(true), ec);
-            std::make_shared<HttpSession>(std::move(socket), limits_, handler_, log_)->Start();
-            Accept();
-        });
+    asio::io_context& loop = *loops_[nextLoop_++ % loops_.size()];
+    acceptor_.async_accept(loop, [this](boost::system::error_code ec, tcp::socket socket) {
+        if (ec == asio::error::operation_aborted) return;
+        if (ec) {
+            // Out of file descriptors, most likely: wait for connections to
+            // close instead of spinning.
+            acceptPause_.expires_after(std::chrono::milliseconds(50));
+            acceptPause_.async_wait([this](boost::system::error_code) { Accept(); });
+            return;
+        }
+        socket.set_option(tcp::no_delay(true), ec);
+        std::make_shared<HttpSession>(std::move(socket), limits_, handler_, work_, log_)->Start();
+        Accept();
+    });
 }
 
 bool BuildingServer::Listen() {
     if (!acceptor_.is_open()) return false;
     Accept();
-    // Stores are synchronous and flush to disk; a few threads keep one slow
-    // disk write from holding up every other request.
-    const unsigned count = std::max(4u, std::thread::hardware_concurrency());
     std::vector<std::thread> threads;
-    for (unsigned i = 1; i < count; ++i) threads.emplace_back([this] { io_.run(); });
-    io_.run();
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keep;
+    for (std::size_t i = 1; i < loops_.size(); ++i) {
+        keep.push_back(asio::make_work_guard(*loops_[i]));
+        threads.emplace_back([loop = loops_[i].get()] { loop->run(); });
+    }
+    loops_.front()->run();
     for (std::thread& t : threads) t.join();
+    work_.join();
     return true;
 }
 
 void BuildingServer::Stop() {
-    io_.stop();
+    for (auto& loop : loops_) loop->stop();
+    work_.stop();
 }
 
 HttpAnswer BuildingServer::Handle(const HttpSession::Request& request, const std::string& path) {

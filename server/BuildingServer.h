@@ -3,6 +3,10 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <boost/asio/thread_pool.hpp>
+
+#include <memory>
+#include <vector>
 
 #include <string>
 
@@ -14,8 +18,10 @@ namespace topple {
 
 // The building server's HTTP side: uploads to /incoming/upload.php, downloads
 // from /incoming/buildings/<file name>, each request logged in one line.
-// Connections are served asynchronously by a few threads, so slow or idle
-// clients cost a socket each and never keep others waiting.
+// Connections are served asynchronously, each by one of a few threads that
+// run an event loop of their own, so slow or idle clients cost a socket each
+// and never keep others waiting; uploads, which flush to disk, run on a
+// separate pool.
 class BuildingServer {
 public:
     BuildingServer(BuildingStore& store, RequestLog& log,
@@ -38,7 +44,11 @@ private:
     RequestLog& log_;
     HttpSession::Limits limits_;
     HttpSession::Handler handler_;
-    boost::asio::io_context io_;
+    // One loop per serving thread, each on one thread only: no locks between
+    // the threads of a connection. The first also accepts.
+    std::vector<std::unique_ptr<boost::asio::io_context>> loops_;
+    std::size_t nextLoop_ = 0;
+    boost::asio::thread_pool work_;
     boost::asio::ip::tcp::acceptor acceptor_;
     boost::asio::steady_timer acceptPause_;
 };

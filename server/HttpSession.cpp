@@ -1,6 +1,7 @@
 #include "server/HttpSession.h"
 
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
 
 #include "game/storage/Utf8.h"
 
@@ -18,8 +19,8 @@ constexpr auto kLingerTime = std::chrono::seconds(2);
 }  // namespace
 
 HttpSession::HttpSession(asio::ip::tcp::socket socket, const Limits& limits, const Handler& handler,
-                         RequestLog& log)
-    : stream_(std::move(socket)), limits_(limits), handler_(handler), log_(log) {}
+                         asio::thread_pool& work, RequestLog& log)
+    : stream_(std::move(socket)), limits_(limits), handler_(handler), work_(work), log_(log) {}
 
 void HttpSession::Start() {
     asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->ReadHeader(); });
@@ -85,14 +86,22 @@ void HttpSession::OnBody(beast::error_code ec) {
     if (ec)
         return Send({400, "request refused", {}, "not an HTTP request: " + ec.message()}, false);
 
-    const Request& request = parser_->get();
-    HttpAnswer answer;
+    const bool keepAlive = parser_->get().keep_alive();
+    if (parser_->get().method() != http::verb::post) return Send(Handle(), keepAlive);
+    asio::post(work_, [self = shared_from_this(), keepAlive] {
+        asio::post(self->stream_.get_executor(),
+                   [self, keepAlive, answer = self->Handle()]() mutable {
+                       self->Send(std::move(answer), keepAlive);
+                   });
+    });
+}
+
+HttpAnswer HttpSession::Handle() {
     try {
-        answer = handler_(request, path_);
+        return handler_(parser_->get(), path_);
     } catch (const std::exception& e) {
-        answer = {500, "internal error", {}, std::string("internal error: ") + e.what()};
+        return {500, "internal error", {}, std::string("internal error: ") + e.what()};
     }
-    Send(std::move(answer), request.keep_alive());
 }
 
 void HttpSession::Send(HttpAnswer answer, bool keepAlive) {

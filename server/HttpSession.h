@@ -1,5 +1,6 @@
 #pragma once
 
+#include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -38,8 +39,11 @@ public:
         std::chrono::steady_clock::duration requestTime;
     };
 
+    // Requests that write (uploads) are handled on `work`, so that the thread
+    // serving the socket never waits for the disk; downloads are answered on
+    // the socket's own thread.
     HttpSession(boost::asio::ip::tcp::socket socket, const Limits& limits, const Handler& handler,
-                RequestLog& log);
+                boost::asio::thread_pool& work, RequestLog& log);
 
     void Start();
 
@@ -50,6 +54,7 @@ private:
     void OnHeader(boost::beast::error_code ec);
     void ReadBody();
     void OnBody(boost::beast::error_code ec);
+    HttpAnswer Handle();
     // Answers and then reads the next request, or closes when keepAlive is
     // false.
     void Send(HttpAnswer answer, bool keepAlive);
@@ -74,6 +79,7 @@ private:
     char drain_[4096];
     const Limits& limits_;
     const Handler& handler_;
+    boost::asio::thread_pool& work_;
     RequestLog& log_;
     Clock::time_point start_;
     std::string path_;
