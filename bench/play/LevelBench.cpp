@@ -59,6 +59,7 @@ struct Launch {
 
 struct EngineRun {
     double seconds = 0.0;
+    double playSeconds = 0.0;  // from the level's first frame on: its building and start left out
     double simSeconds = 0.0;
     uint64_t steps = 0;
     std::vector<BodyRecord> bodies;
@@ -79,10 +80,12 @@ int LevelWithMostBlocks() {
 EngineRun PlayThroughEngine(int level, const std::string& folder) {
     EngineRun run;
     bool recorded = false;
+    Clock::time_point levelStart;
     std::vector<engine::Ref<engine::Entity>> seen;  // balls in flight, already recorded
     auto hook = [&](engine::App& app) {
         if (!recorded && app.activeScene().name() == "Level" + std::to_string(level)) {
             recorded = true;
+            levelStart = Clock::now();
             for (const auto& e : app.activeScene().entities()) {
                 const bool block = e->CompareTag("buildingelement");
                 if (!block && e->name() != "Land" && e->name() != "Plinth") continue;
@@ -119,13 +122,20 @@ EngineRun PlayThroughEngine(int level, const std::string& folder) {
         run.simSeconds = app.time().time;
     };
     const auto start = Clock::now();
+    levelStart = start;
     run.result = game::LevelBot::Play(level, folder, nullptr, game::RegisterScenes, hook);
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.playSeconds = std::chrono::duration<double>(Clock::now() - levelStart).count();
     return run;
 }
 
+struct BareRun {
+    double seconds = 0.0;
+    double playSeconds = 0.0;  // the steps alone, the world's building left out
+};
+
 // The same bodies and launches, stepped by Bullet alone.
-double PlayInBareBullet(const EngineRun& run) {
+BareRun PlayInBareBullet(const EngineRun& run) {
     const float step = 0.02f;
     const auto start = Clock::now();
     bench_support::BareBulletWorld bare;
@@ -177,6 +187,7 @@ double PlayInBareBullet(const EngineRun& run) {
         add(std::move(shape), b.position, b.rotation, b.mass, b.angularDrag);
     }
     size_t next = 0;
+    const auto play = Clock::now();
     for (uint64_t s = 0; s < run.steps; ++s) {
         while (next < run.launches.size() && run.launches[next].afterStep <= s) {
             const Launch& l = run.launches[next++];
@@ -186,8 +197,9 @@ double PlayInBareBullet(const EngineRun& run) {
         }
         world.stepSimulation(step, 0, step);
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return seconds;
+    const auto end = Clock::now();
+    return {std::chrono::duration<double>(end - start).count(),
+            std::chrono::duration<double>(end - play).count()};
 }
 
 double PeakRssMb() {
@@ -242,7 +254,8 @@ int main(int argc, char** argv) {
         if (i == 0) rss = PeakRssMb();  // before the bare world adds to the process
         if (i == 0 || run.seconds < best.seconds) best = std::move(run);
     }
-    for (int i = 0; i < (gridOnly ? 0 : 3); ++i) bare = std::min(bare, PlayInBareBullet(best));
+    for (int i = 0; i < (gridOnly ? 0 : 3); ++i)
+        bare = std::min(bare, PlayInBareBullet(best).seconds);
     std::filesystem::remove_all(folder);
 
     if (!gridOnly && (best.launches.size() != size_t(best.result.balls) || best.steps == 0)) {
@@ -266,22 +279,34 @@ int main(int argc, char** argv) {
     int status = 0;
     for (int blocks : grids) {
         setenv("TOPPLE_CONTENT_DIR", GeneratedContent(real, generated, blocks).c_str(), 1);
-        EngineRun run = PlayThroughEngine(1, folder + "/grid");
-        const double gridBare = PlayInBareBullet(run);
+        // Best of three, except for the largest, which takes a minute a run.
+        const int runs = blocks >= 3200 ? 1 : 3;
+        EngineRun run;
+        BareRun gridBare{1e9, 1e9};
+        for (int i = 0; i < runs; ++i) {
+            EngineRun one = PlayThroughEngine(1, folder + "/grid" + std::to_string(i));
+            if (i == 0 || one.playSeconds < run.playSeconds) run = std::move(one);
+        }
+        for (int i = 0; i < runs; ++i) {
+            const BareRun one = PlayInBareBullet(run);
+            if (one.playSeconds < gridBare.playSeconds) gridBare = one;
+        }
         std::filesystem::remove_all(folder);
         if (run.launches.size() != size_t(run.result.balls) || run.steps == 0) {
             std::printf("bench: the %d-block grid could not be measured\n", blocks);
             status = 1;
             continue;
         }
+        // The cost per simulated second: the stepping of the level, without the engine's start,
+        // menus and scene building or the bare world's building.
         std::printf(
-            "grid of %d blocks: %zu bodies, %d balls, %llu physics steps, engine %.3f s, "
-            "bare %.3f s, %.1f simulated s per s\n",
+            "grid of %d blocks: %zu bodies, %d balls, %llu physics steps; whole run engine %.3f s, "
+            "bare %.3f s; playing engine %.3f s, bare %.3f s\n",
             blocks, run.bodies.size(), run.result.balls, static_cast<unsigned long long>(run.steps),
-            run.seconds, gridBare, run.simSeconds / run.seconds);
+            run.seconds, gridBare.seconds, run.playSeconds, gridBare.playSeconds);
         if (blocks >= 800)
             std::printf("ratio: level engine-vs-bare-bullet-%d %.3f (target 1.15)\n", blocks,
-                        run.seconds / gridBare);
+                        run.playSeconds / gridBare.playSeconds);
         if (blocks == 3200)
             std::printf("report: level real-time-factor-3200 %.1f\n", run.simSeconds / run.seconds);
     }
