@@ -294,7 +294,7 @@ private:
                     std::string text = in_.ReadString("a string");
                     HoldAbsent();
                     Define(at + 1, id, static_cast<std::int32_t>(held_.size()));
-                    held_.emplace_back(std::move(text));
+                    held_.AppendText(std::move(text));
                     ++filled;
                     continue;
                 }
@@ -314,7 +314,7 @@ private:
                                                 " bytes of text");
                     std::string text = *held_[static_cast<std::size_t>(*entry)];
                     HoldAbsent();
-                    held_.emplace_back(std::move(text));
+                    held_.AppendText(std::move(text));
                     ++filled;
                     continue;
                 }

@@ -39,6 +39,10 @@ public:
     const Entry& back() const { return (*this)[size_ - 1]; }
 
     void push_back(Entry entry);
+    // push_back of a present text, moved straight into place.
+    void AppendText(std::string&& text) {
+        present_.push_back({size_++, Entry(std::in_place, std::move(text))});
+    }
     template <class... Args>
     void emplace_back(Args&&... args) {
         push_back(Entry(std::forward<Args>(args)...));
