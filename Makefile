@@ -48,11 +48,21 @@ format-check: setup
 clean:
 	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_REL)
 
-# Fuzzes the building file reader with clang's libFuzzer for FUZZ_SECONDS
-# (default 60); new inputs go to build-fuzz/corpus, findings to build-fuzz/artifacts.
+# Fuzzes with clang's libFuzzer for FUZZ_SECONDS (default 60) each: the building
+# file reader, the element record parser and the server's file name rules and
+# list merge (FUZZ_TARGETS picks some). Seeds come from fuzz/corpus (the reader)
+# and fuzz/corpus-<target>; new inputs go to build-fuzz/corpus[-<target>],
+# findings to build-fuzz/artifacts.
+FUZZ_TARGETS ?= nrbf_reader element_record stored_names
 .PHONY: fuzz
 fuzz: setup
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOPPLE_FUZZ=ON >/dev/null
-	@cmake --build build-fuzz --target fuzz_nrbf_reader
-	@mkdir -p build-fuzz/corpus build-fuzz/artifacts
-	./build-fuzz/fuzz/fuzz_nrbf_reader -max_total_time=$(or $(FUZZ_SECONDS),60) -artifact_prefix=build-fuzz/artifacts/ build-fuzz/corpus fuzz/corpus
+	@cmake --build build-fuzz --target $(addprefix fuzz_,$(FUZZ_TARGETS))
+	@mkdir -p build-fuzz/artifacts
+	@for t in $(FUZZ_TARGETS); do \
+	  if [ $$t = nrbf_reader ]; then seeds=fuzz/corpus; found=build-fuzz/corpus; \
+	  else seeds=fuzz/corpus-$$t; found=build-fuzz/corpus-$$t; fi; \
+	  mkdir -p $$found; \
+	  echo "== fuzz_$$t"; \
+	  ./build-fuzz/fuzz/fuzz_$$t -max_total_time=$(or $(FUZZ_SECONDS),60) -artifact_prefix=build-fuzz/artifacts/$$t- $$found $$seeds || exit 1; \
+	done

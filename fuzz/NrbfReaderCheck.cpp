@@ -56,10 +56,11 @@ std::string CheckNumber(std::string_view piece) {
     return "";
 }
 
-std::string CheckTexts(const std::vector<std::optional<std::string>>& texts) {
+std::string CheckTexts(const StringArray& texts) {
     std::size_t checked = 0;
-    for (const auto& text : texts) {
-        if (!text || ++checked > 8) continue;
+    for (const StringArray::Present& present : texts.PresentEntries()) {
+        const std::optional<std::string>& text = present.text;
+        if (++checked > 8) break;
         try {
             ElementRecord::ParseForRebuild(*text);
         } catch (const StorageError&) {

@@ -1,139 +1,142 @@
 #include "server/BuildingServer.h"
 
-#include <sys/socket.h>
+#include <boost/asio/executor_work_guard.hpp>
 
 #include <algorithm>
-#include <chrono>
 #include <thread>
+
+#include "server/MultipartForm.h"
 
 namespace topple {
 
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+using asio::ip::tcp;
+
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// A request runs start to end on one pool thread, so its start time and the
-// note for its log line can live with the thread.
-thread_local Clock::time_point tStart;
-thread_local bool tStarted = false;
-thread_local std::string tNote;
-
 constexpr std::size_t kFormOverhead = 64 * 1024;  // multipart headers around the file
+constexpr std::string_view kDownloadPrefix = "/incoming/buildings/";
 
-void Answer(httplib::Response& res, int status, const std::string& text) {
-    res.status = status;
-    res.set_content(text, "text/plain; charset=utf-8");
+HttpAnswer Text(int status, std::string text, std::string note = {}) {
+    return {status, std::move(text), "text/plain; charset=utf-8", std::move(note)};
+}
+
+std::vector<std::unique_ptr<asio::io_context>> Loops() {
+    const unsigned count = std::clamp(std::thread::hardware_concurrency() / 2, 2u, 8u);
+    std::vector<std::unique_ptr<asio::io_context>> loops;
+    for (unsigned i = 0; i < count; ++i) loops.push_back(std::make_unique<asio::io_context>(1));
+    return loops;
 }
 
 }  // namespace
 
-void BuildingServer::HttpServer::RaiseBacklog() {
-    ::listen(svr_sock_, SOMAXCONN);
-}
-
-BuildingServer::BuildingServer(BuildingStore& store, RequestLog& log) : store_(store), log_(log) {
-    const std::size_t threads = std::max(32u, 4 * std::thread::hardware_concurrency());
-    http_.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    http_.set_keep_alive_max_count(1000);
-    // Head and body go out in separate writes; without this each answer waits
-    // for the client's delayed acknowledgement.
-    http_.set_tcp_nodelay(true);
-    // The library's default also sets SO_REUSEPORT, which would let a second
-    // server share the port unnoticed; a busy port must fail instead.
-    http_.set_socket_options([](socket_t sock) {
-        int yes = 1;
-        ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    });
-    http_.set_payload_max_length(store_.MaxUpload() + kFormOverhead);
-
-    http_.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
-        tStart = Clock::now();
-        tStarted = true;
-        tNote.clear();
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
-    http_.Post("/incoming/upload.php",
-               [this](const httplib::Request& req, httplib::Response& res) { Upload(req, res); });
-    http_.Get(R"(/incoming/buildings/(.*))",
-              [this](const httplib::Request& req, httplib::Response& res) { Download(req, res); });
-
-    http_.set_error_handler([this](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty()) return;
-        if (res.status == 404)
-            Answer(res, 404, "not found");
-        else if (res.status == 413)
-            Answer(res, 413,
-                   "the upload is larger than " + std::to_string(store_.MaxUpload()) + " bytes");
-        else
-            Answer(res, res.status, "request refused");
-    });
-    http_.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& res, std::exception_ptr ep) {
-            tNote = "internal error";
-            try {
-                if (ep) std::rethrow_exception(ep);
-            } catch (const std::exception& e) {
-                tNote += std::string(": ") + e.what();
-            } catch (...) {
-            }
-            Answer(res, 500, "internal error");
-        });
-    http_.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
-        double ms = 0;
-        if (tStarted) ms = std::chrono::duration<double, std::milli>(Clock::now() - tStart).count();
-        log_.Request(req.method, req.path, res.status, res.body.size(), ms, tNote);
-        tStarted = false;
-        tNote.clear();
-    });
-}
-
-void BuildingServer::Upload(const httplib::Request& req, httplib::Response& res) {
-    if (!req.is_multipart_form_data()) {
-        tNote = "not a multipart form";
-        Answer(res, 415, "expected a multipart/form-data upload");
-        return;
-    }
-    const std::size_t parts = req.files.count("theFile");
-    if (parts != 1) {
-        tNote = parts == 0 ? "no theFile part" : "several theFile parts";
-        Answer(res, 400,
-               parts == 0 ? "the form has no theFile part"
-                          : "the form has more than one theFile part");
-        return;
-    }
-    const httplib::MultipartFormData part = req.get_file_value("theFile");
-    BuildingStore::Result result = store_.Store(part.filename, part.content);
-    tNote = part.filename + ": " + result.message;
-    Answer(res, result.status, result.message);
-}
-
-void BuildingServer::Download(const httplib::Request& req, httplib::Response& res) {
-    std::optional<std::string> bytes = store_.Load(req.matches[1].str());
-    if (!bytes) {
-        Answer(res, 404, "not found");
-        return;
-    }
-    res.status = 200;
-    res.body = std::move(*bytes);
-    res.set_header("Content-Type", "application/octet-stream");
-}
+BuildingServer::BuildingServer(BuildingStore& store, RequestLog& log,
+                               std::chrono::steady_clock::duration requestTime)
+    : store_(store),
+      log_(log),
+      limits_{std::max(store.MaxUpload(), store.MaxListUpload()) + kFormOverhead,
+              "the upload is larger than " +
+                  std::to_string(std::max(store.MaxUpload(), store.MaxListUpload())) + " bytes",
+              requestTime},
+      handler_([this](const HttpSession::Request& request, const std::string& path) {
+          return Handle(request, path);
+      }),
+      loops_(Loops()),
+      work_(4),
+      acceptor_(*loops_.front()),
+      acceptPause_(*loops_.front()) {}
 
 int BuildingServer::Bind(const std::string& host, int port) {
-    int bound = -1;
-    if (port == 0)
-        bound = http_.bind_to_any_port(host);
-    else if (http_.bind_to_port(host, port))
-        bound = port;
-    if (bound > 0) http_.RaiseBacklog();
-    return bound;
+    boost::system::error_code ec;
+    const asio::ip::address address = asio::ip::make_address(host, ec);
+    if (ec) return -1;
+    const tcp::endpoint endpoint(address, static_cast<unsigned short>(port));
+    acceptor_.open(endpoint.protocol(), ec);
+    // SO_REUSEADDR only: a second server on a busy port must fail, not share it.
+    if (!ec) acceptor_.set_option(asio::socket_base::reuse_address(true), ec);
+    if (!ec) acceptor_.bind(endpoint, ec);
+    if (!ec) acceptor_.listen(asio::socket_base::max_listen_connections, ec);
+    if (ec) {
+        acceptor_.close(ec);
+        return -1;
+    }
+    return acceptor_.local_endpoint().port();
+}
+
+void BuildingServer::Accept() {
+    asio::io_context& loop = *loops_[nextLoop_++ % loops_.size()];
+    acceptor_.async_accept(loop, [this](boost::system::error_code ec, tcp::socket socket) {
+        if (ec == asio::error::operation_aborted) return;
+        if (ec) {
+            // Out of file descriptors, most likely: wait for connections to
+            // close instead of spinning.
+            acceptPause_.expires_after(std::chrono::milliseconds(50));
+            acceptPause_.async_wait([this](boost::system::error_code) { Accept(); });
+            return;
+        }
+        socket.set_option(tcp::no_delay(true), ec);
+        std::make_shared<HttpSession>(std::move(socket), limits_, handler_, work_, log_)->Start();
+        Accept();
+    });
 }
 
 bool BuildingServer::Listen() {
-    return http_.listen_after_bind();
+    if (!acceptor_.is_open()) return false;
+    Accept();
+    std::vector<std::thread> threads;
+    std::vector<asio::executor_work_guard<asio::io_context::executor_type>> keep;
+    for (std::size_t i = 1; i < loops_.size(); ++i) {
+        keep.push_back(asio::make_work_guard(*loops_[i]));
+        threads.emplace_back([loop = loops_[i].get()] { loop->run(); });
+    }
+    loops_.front()->run();
+    for (std::thread& t : threads) t.join();
+    work_.join();
+    return true;
 }
 
 void BuildingServer::Stop() {
-    http_.stop();
+    for (auto& loop : loops_) loop->stop();
+    work_.stop();
+}
+
+HttpAnswer BuildingServer::Handle(const HttpSession::Request& request, const std::string& path) {
+    if (request.method() == http::verb::post && path == "/incoming/upload.php")
+        return Upload(request);
+    if (request.method() == http::verb::get && path.starts_with(kDownloadPrefix))
+        return Download(path.substr(kDownloadPrefix.size()));
+    return Text(404, "not found");
+}
+
+HttpAnswer BuildingServer::Upload(const HttpSession::Request& request) {
+    const std::optional<std::string> boundary =
+        MultipartForm::Boundary(request[http::field::content_type]);
+    if (!boundary)
+        return Text(415, "expected a multipart/form-data upload", "not a multipart form");
+    std::string error;
+    const auto parts = MultipartForm::Parse(*boundary, request.body(), error);
+    if (!parts) return Text(400, "the form cannot be read: " + error, error);
+    const MultipartForm::Part* file = nullptr;
+    std::size_t count = 0;
+    for (const MultipartForm::Part& part : *parts) {
+        if (part.name != "theFile") continue;
+        file = &part;
+        ++count;
+    }
+    if (count != 1)
+        return Text(
+            400,
+            count == 0 ? "the form has no theFile part" : "the form has more than one theFile part",
+            count == 0 ? "no theFile part" : "several theFile parts");
+    BuildingStore::Result result = store_.Store(file->fileName, file->content);
+    return Text(result.status, result.message, file->fileName + ": " + result.message);
+}
+
+HttpAnswer BuildingServer::Download(const std::string& fileName) {
+    std::optional<std::string> bytes = store_.Load(fileName);
+    if (!bytes) return Text(404, "not found");
+    return {200, std::move(*bytes), "application/octet-stream", {}};
 }
 
 }  // namespace topple

@@ -5,9 +5,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
-#include "game/storage/AtomicFile.h"
+#include "engine/platform/AtomicFile.h"
 #include "game/storage/NrbfReader.h"
 #include "game/storage/NrbfWriter.h"
 #include "game/storage/StorageError.h"
@@ -23,8 +24,8 @@ std::string Count(std::size_t n, const char* one, const char* many) {
 
 }  // namespace
 
-BuildingStore::BuildingStore(std::string folder, std::size_t maxUpload)
-    : folder_(std::move(folder)), maxUpload_(maxUpload) {}
+BuildingStore::BuildingStore(std::string folder, std::size_t maxUpload, std::size_t maxListUpload)
+    : folder_(std::move(folder)), maxUpload_(maxUpload), maxListUpload_(maxListUpload) {}
 
 std::string BuildingStore::PathOf(std::string_view fileName) const {
     return folder_ + "/" + std::string(fileName);
@@ -39,7 +40,7 @@ std::vector<std::string> BuildingStore::Prepare() {
 
     std::size_t removed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
-        if (AtomicFile::IsTempName(entry.path().filename().string()) &&
+        if (engine::AtomicFile::IsTempName(entry.path().filename().string()) &&
             std::filesystem::remove(entry.path(), ec))
             ++removed;
     }
@@ -48,19 +49,83 @@ std::vector<std::string> BuildingStore::Prepare() {
                        Count(removed, "unfinished temporary file", "unfinished temporary files"));
 
     const std::string list = PathOf(StoredFileName::kNameList);
-    if (!std::filesystem::exists(list, ec)) {
-        AtomicFile::Write(list, NrbfWriter::Write(StringList{}));
-        done.push_back("started an empty name list");
+    std::string bytes, damage;
+    switch (ReadStored(list, bytes)) {
+        case ReadOutcome::Missing:
+            if (std::string error =
+                    engine::AtomicFile::Write(list, NrbfWriter::Write(StringList{}));
+                !error.empty())
+                throw StorageError(error);
+            done.push_back("started an empty name list");
+            return done;
+        case ReadOutcome::Failed:
+            damage = "it cannot be read";
+            break;
+        case ReadOutcome::Read:
+            try {
+                NrbfReader::ReadStringList(bytes);
+                return done;
+            } catch (const StorageError& e) {
+                damage = e.what();
+            }
+            break;
     }
+
+    // Uploads would be refused and downloads get garbage: keep the damaged
+    // file for a look, and share the names of the buildings that are here.
+    std::filesystem::path aside;
+    if (std::string error = engine::AtomicFile::MoveAside(list, "damaged", aside); !error.empty())
+        throw StorageError("the stored name list is damaged (" + damage +
+                           ") and cannot be moved aside: " + error);
+    const StringList rebuilt = NamesOfStoredBuildings();
+    if (std::string error = engine::AtomicFile::Write(list, NrbfWriter::Write(rebuilt));
+        !error.empty())
+        throw StorageError(error);
+    done.push_back("the stored name list was damaged (" + damage + "); moved it to " +
+                   aside.filename().string() + " and rebuilt it with " +
+                   Count(rebuilt.Items().size(), "name", "names") + " of the stored buildings");
     return done;
+}
+
+StringList BuildingStore::NamesOfStoredBuildings() const {
+    struct Found {
+        std::filesystem::file_time_type time;
+        std::string name;
+    };
+    std::vector<Found> found;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
+        const std::string fileName = entry.path().filename().string();
+        if (StoredFileName::Classify(fileName) != StoredFileName::Kind::Building) continue;
+        std::string bytes;
+        if (ReadStored(entry.path().string(), bytes) != ReadOutcome::Read) continue;
+        try {
+            NrbfReader::ReadStringArray(bytes);
+        } catch (const StorageError&) {
+            continue;  // a damaged building is not offered to anyone
+        }
+        std::error_code timeError;
+        found.push_back({entry.last_write_time(timeError),
+                         fileName.substr(StoredFileName::kBuildingPrefix.size(),
+                                         fileName.size() - StoredFileName::kBuildingPrefix.size() -
+                                             StoredFileName::kSuffix.size())});
+    }
+    // The order they were shared in, as near as the folder tells.
+    std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
+        return a.time != b.time ? a.time < b.time : a.name < b.name;
+    });
+    StringList names;
+    for (Found& f : found) names.Add(std::move(f.name));
+    return names;
 }
 
 BuildingStore::Result BuildingStore::Store(std::string_view fileName, std::string_view content) {
     std::string reason;
     std::optional<StoredFileName::Kind> kind = StoredFileName::Classify(fileName, &reason);
     if (!kind) return {400, "file name refused: " + reason};
-    if (content.size() > maxUpload_)
-        return {413, "the file is larger than " + std::to_string(maxUpload_) + " bytes"};
+    const std::size_t limit = *kind == StoredFileName::Kind::NameList ? maxListUpload_ : maxUpload_;
+    if (content.size() > limit)
+        return {413, "the file is larger than " + std::to_string(limit) + " bytes"};
     if (*kind == StoredFileName::Kind::NameList) return MergeNameList(content);
     return StoreBuilding(std::string(fileName), content);
 }
@@ -74,11 +139,8 @@ BuildingStore::Result BuildingStore::StoreBuilding(const std::string& fileName,
     } catch (const StorageError& e) {
         return {400, "not a building file: " + std::string(e.what())};
     }
-    try {
-        AtomicFile::Write(PathOf(fileName), bytes);
-    } catch (const StorageError& e) {
-        return {500, std::string("could not store the file: ") + e.what()};
-    }
+    if (std::string error = engine::AtomicFile::Write(PathOf(fileName), bytes); !error.empty())
+        return {500, "could not store the file: " + error};
     return {200, "stored " + fileName + " (" + std::to_string(bytes.size()) + " bytes)"};
 }
 
@@ -90,47 +152,58 @@ BuildingStore::Result BuildingStore::MergeNameList(std::string_view content) {
         return {400, "not a name list: " + std::string(e.what())};
     }
 
+    // Reading and parsing the upload above needs no lock; only merging and
+    // replacing the stored list do.
     std::lock_guard lock(listMutex_);
     const std::string path = PathOf(StoredFileName::kNameList);
-    StringList merged;
-    std::string stored;
-    const ReadOutcome outcome = ReadStored(path, stored);
-    // Never replace names that cannot be read with the upload's.
-    if (outcome == ReadOutcome::Failed)
-        return {500, "the stored name list cannot be read; upload refused"};
-    if (outcome == ReadOutcome::Read) {
-        try {
-            merged = NrbfReader::ReadStringList(stored);
-        } catch (const StorageError& e) {
-            return {500, "the stored name list cannot be read (" + std::string(e.what()) +
-                             "); upload refused"};
+    const std::optional<FileStamp> stamp = StampOf(path);
+    if (!namesLoaded_ || !stamp || !(*stamp == namesStamp_)) {
+        namesLoaded_ = false;
+        StringList stored;
+        std::string bytes;
+        const ReadOutcome outcome = ReadStored(path, bytes);
+        // Never replace names that cannot be read with the upload's.
+        if (outcome == ReadOutcome::Failed)
+            return {500, "the stored name list cannot be read; upload refused"};
+        if (outcome == ReadOutcome::Read) {
+            try {
+                stored = NrbfReader::ReadStringList(bytes);
+            } catch (const StorageError& e) {
+                return {500, "the stored name list cannot be read (" + std::string(e.what()) +
+                                 "); upload refused"};
+            }
         }
+        names_.Reset(std::move(stored));
+        namesLoaded_ = true;
+        if (stamp) namesStamp_ = *stamp;
     }
 
     // The stored names keep their order; new names follow in upload order.
-    std::size_t added = 0, skipped = 0;
-    for (const StringList::Item& name : uploaded.Items()) {
-        if (!name || merged.Contains(*name)) continue;
-        if (!StoredFileName::IsShareableName(*name)) {
-            ++skipped;
-            continue;
-        }
-        merged.Add(*name);
-        ++added;
-    }
+    std::size_t skipped = 0;
+    const std::size_t added = names_.Merge(uploaded, skipped).size();
+    const std::size_t count = names_.List().Items().size();
     std::string note = skipped == 0 ? ""
                                     : ", " + Count(skipped, "name", "names") +
                                           " that cannot name a building left out";
-    if (added == 0)
-        return {200,
-                "name list unchanged: " + Count(merged.Items().size(), "name", "names") + note};
-    try {
-        AtomicFile::Write(path, NrbfWriter::Write(merged));
-    } catch (const StorageError& e) {
-        return {500, std::string("could not store the name list: ") + e.what()};
+    if (added == 0) return {200, "name list unchanged: " + Count(count, "name", "names") + note};
+    if (std::string error = engine::AtomicFile::Write(path, NrbfWriter::Write(names_.List()));
+        !error.empty()) {
+        namesLoaded_ = false;  // the file still holds the old list: read it again next time
+        return {500, "could not store the name list: " + error};
     }
-    return {200, "name list merged: " + Count(merged.Items().size(), "name", "names") + ", " +
+    if (const std::optional<FileStamp> written = StampOf(path))
+        namesStamp_ = *written;
+    else
+        namesLoaded_ = false;
+    return {200, "name list merged: " + Count(count, "name", "names") + ", " +
                      std::to_string(added) + " new" + note};
+}
+
+std::optional<BuildingStore::FileStamp> BuildingStore::StampOf(const std::string& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return FileStamp{info.st_dev, info.st_ino, info.st_size,
+                     info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec};
 }
 
 std::optional<std::string> BuildingStore::Load(std::string_view fileName) const {

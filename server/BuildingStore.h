@@ -1,11 +1,16 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "game/storage/StringList.h"
+#include "server/NameIndex.h"
 
 namespace topple {
 
@@ -20,11 +25,14 @@ public:
         std::string message;  // short text for the answer and the log
     };
 
-    BuildingStore(std::string folder, std::size_t maxUpload);
+    // maxUpload bounds a building file, maxListUpload a name list.
+    BuildingStore(std::string folder, std::size_t maxUpload, std::size_t maxListUpload);
 
     // Creates the folder, removes temporary files a crash left, and starts an
-    // empty name list when there is none. Returns what it did, for the log;
-    // throws StorageError when the folder cannot be used.
+    // empty name list when there is none. A stored list that does not read is
+    // moved aside and rebuilt from the building files in the folder. Returns
+    // what it did, for the log; throws StorageError when the folder cannot be
+    // used.
     std::vector<std::string> Prepare();
 
     // Checks the name, the size and the content, then stores (or merges).
@@ -35,18 +43,41 @@ public:
 
     const std::string& Folder() const { return folder_; }
     std::size_t MaxUpload() const { return maxUpload_; }
+    std::size_t MaxListUpload() const { return maxListUpload_; }
+
+    // The names of the upload that the stored list lacks and that may name a
+    // building, in upload order and each once; how many were left out because
+    // they cannot name a building goes to refused. Linear in the size of both.
+    static std::vector<std::string_view> NewNames(const StringList& stored,
+                                                  const StringList& uploaded, std::size_t& refused);
 
 private:
     Result StoreBuilding(const std::string& fileName, std::string_view content);
     Result MergeNameList(std::string_view content);
     std::string PathOf(std::string_view fileName) const;
+    // The names of the building files in the folder, oldest first.
+    StringList NamesOfStoredBuildings() const;
 
     enum class ReadOutcome { Read, Missing, Failed };
     static ReadOutcome ReadStored(const std::string& path, std::string& bytes);
 
     std::string folder_;
     std::size_t maxUpload_;
-    std::mutex listMutex_;  // one merge at a time
+    std::size_t maxListUpload_;
+    std::mutex listMutex_;  // one merge at a time; guards what follows
+    // The stored list as last read or written here, and what the file looked
+    // like then: a file changed by anyone else is read again.
+    NameIndex names_;
+    bool namesLoaded_ = false;
+    struct FileStamp {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        long long modifiedNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static std::optional<FileStamp> StampOf(const std::string& path);
+    FileStamp namesStamp_;
 };
 
 }  // namespace topple

@@ -20,7 +20,8 @@ bool ParseNumber(const std::string& text, T low, T high, T& out) {
 
 const char* ServerOptions::Usage() {
     return "usage: topple-server [--host 127.0.0.1] [--port 8080] [--data DIR] "
-           "[--max-upload BYTES]\n";
+           "[--max-upload BYTES]\n"
+           "                     [--max-list-upload BYTES] [--request-timeout SECONDS]\n";
 }
 
 std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>& args,
@@ -62,6 +63,18 @@ std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>
         } else if (name == "--max-upload") {
             if (!ParseNumber<std::size_t>(value, 1, std::size_t{1} << 30, options.maxUpload)) {
                 error = "--max-upload needs a number of bytes from 1 to 1073741824, not \"" +
+                        value + "\"";
+                return std::nullopt;
+            }
+        } else if (name == "--max-list-upload") {
+            if (!ParseNumber<std::size_t>(value, 1, std::size_t{1} << 30, options.maxListUpload)) {
+                error = "--max-list-upload needs a number of bytes from 1 to 1073741824, not \"" +
+                        value + "\"";
+                return std::nullopt;
+            }
+        } else if (name == "--request-timeout") {
+            if (!ParseNumber(value, 1, 3600, options.requestSeconds)) {
+                error = "--request-timeout needs a number of seconds from 1 to 3600, not \"" +
                         value + "\"";
                 return std::nullopt;
             }

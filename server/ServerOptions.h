@@ -12,7 +12,9 @@ struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = 8080;  // 0 picks a free port, reported on the first output line
     std::string dataFolder = "server-data";
-    std::size_t maxUpload = 1024 * 1024;  // largest accepted file, in bytes
+    std::size_t maxUpload = 1024 * 1024;           // largest accepted building file, in bytes
+    std::size_t maxListUpload = 16 * 1024 * 1024;  // largest accepted name list, in bytes
+    int requestSeconds = 60;                       // a request must arrive whole within this time
 
     // Empty with error set when the arguments are wrong; with help set when
     // --help was asked for.

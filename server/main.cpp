@@ -1,5 +1,6 @@
 #include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -35,7 +36,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     RequestLog log(stdout);
-    BuildingStore store(options->dataFolder, options->maxUpload);
+    BuildingStore store(options->dataFolder, options->maxUpload, options->maxListUpload);
     try {
         for (const std::string& done : store.Prepare()) log.Line("topple-server: " + done);
     } catch (const StorageError& e) {
@@ -43,7 +44,13 @@ int main(int argc, char** argv) {
         return 1;
     }
 
-    BuildingServer server(store, log);
+    // Every waiting client holds a descriptor: allow as many as the system lets us.
+    if (rlimit files{};
+        ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+        files.rlim_cur = files.rlim_max;
+        ::setrlimit(RLIMIT_NOFILE, &files);
+    }
+    BuildingServer server(store, log, std::chrono::seconds(options->requestSeconds));
     const int port = server.Bind(options->host, options->port);
     if (port < 0) {
         std::fprintf(stderr, "topple-server: cannot listen on %s:%d\n", options->host.c_str(),
@@ -52,7 +59,8 @@ int main(int argc, char** argv) {
     }
     log.Line("topple-server: listening on http://" + options->host + ":" + std::to_string(port) +
              ", data folder " + options->dataFolder + ", uploads up to " +
-             std::to_string(options->maxUpload) + " bytes");
+             std::to_string(options->maxUpload) + " bytes, name lists up to " +
+             std::to_string(options->maxListUpload) + " bytes");
 
     std::thread waiter([&] {
         int signal = 0;

@@ -8,31 +8,26 @@
 
 #include "game/storage/NrbfReader.h"
 #include "game/storage/StorageError.h"
+#include "game/storage/Utf8.h"
 #include "game/storage/binarySerialization.h"
 
 namespace topple {
 
 namespace {
 
-// Names come from anyone who uploads to a server: keep terminal control
-// sequences out of the output.
-std::string Printable(const std::string& text) {
-    std::string out;
-    for (unsigned char c : text) {
-        if (c < 0x20 || c == 0x7F) {
-            char escaped[5];
-            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
+// A run of absent entries takes one line, however long it is.
+void ShowEntries(std::ostream& out, const StringArray& entries) {
+    std::size_t end = 0;
+    auto absent = [&](std::size_t upTo) {
+        if (upTo == end + 1) out << "[" << end << "] (absent)\n";
+        if (upTo > end + 1) out << "[" << end << "-" << upTo - 1 << "] (absent)\n";
+    };
+    for (const StringArray::Present& entry : entries.PresentEntries()) {
+        absent(entry.index);
+        out << "[" << entry.index << "] " << EscapeControls(*entry.text) << "\n";
+        end = entry.index + 1;
     }
-    return out;
-}
-
-void ShowEntries(std::ostream& out, const std::vector<std::optional<std::string>>& entries) {
-    for (std::size_t i = 0; i < entries.size(); ++i)
-        out << "[" << i << "] " << (entries[i] ? Printable(*entries[i]) : "(absent)") << "\n";
+    absent(entries.size());
 }
 
 struct FileCloser {
@@ -103,7 +98,7 @@ int BuildingsTool::MakeBuilding(const std::string& path, const std::vector<std::
 int BuildingsTool::AddName(const std::string& path, const std::string& name) {
     StringList list = binarySerialization::ReadFromBinaryFile<StringList>(path);
     if (list.Contains(name)) {
-        out_ << Printable(name) << " is already in the list; " << path << " is unchanged\n";
+        out_ << EscapeControls(name) << " is already in the list; " << path << " is unchanged\n";
         return 0;
     }
     list.Add(name);

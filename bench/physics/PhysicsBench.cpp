@@ -127,7 +127,7 @@ int main() {
         engineBest = std::min(engineBest, e);
         bareBest = std::min(bareBest, b);
     }
-    std::printf("ratio: physics engine-vs-bare-bullet %.3f (target 1.10)\n", engineBest / bareBest);
+    std::printf("ratio: physics engine-vs-bare-bullet %.3f (target 1.05)\n", engineBest / bareBest);
     bool same = enginePoses == barePoses;
     std::printf("report: physics engine and bare bullet end with %s poses (%zu cubes)\n",
                 same ? "identical" : "DIFFERENT", enginePoses.size());

@@ -5,14 +5,22 @@
 // position and velocity, stepped as many times. Reported: the ratio of the two wall times, the
 // process's peak resident memory after the engine run, and the engine run's simulated seconds
 // per wall-clock second.
+//
+// Then the cost curve: generated buildings of 200, 800 and 3200 blocks (towers of ten cubes on a
+// square grid) played the same way, each against its bare Bullet replay, to show whether the
+// engine's cost per block grows faster than Bullet's.
 #include <btBulletDynamicsCommon.h>
 #include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/core/App.h"
@@ -23,6 +31,7 @@
 #include "engine/physics/PhysicsTuning.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "engine/platform/ContentFolder.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "game/core/Constants.h"
 #include "game/devtools/LevelBot.h"
@@ -50,6 +59,7 @@ struct Launch {
 
 struct EngineRun {
     double seconds = 0.0;
+    double playSeconds = 0.0;  // from the level's first frame on: its building and start left out
     double simSeconds = 0.0;
     uint64_t steps = 0;
     std::vector<BodyRecord> bodies;
@@ -70,10 +80,12 @@ int LevelWithMostBlocks() {
 EngineRun PlayThroughEngine(int level, const std::string& folder) {
     EngineRun run;
     bool recorded = false;
+    Clock::time_point levelStart;
     std::vector<engine::Ref<engine::Entity>> seen;  // balls in flight, already recorded
     auto hook = [&](engine::App& app) {
         if (!recorded && app.activeScene().name() == "Level" + std::to_string(level)) {
             recorded = true;
+            levelStart = Clock::now();
             for (const auto& e : app.activeScene().entities()) {
                 const bool block = e->CompareTag("buildingelement");
                 if (!block && e->name() != "Land" && e->name() != "Plinth") continue;
@@ -110,13 +122,20 @@ EngineRun PlayThroughEngine(int level, const std::string& folder) {
         run.simSeconds = app.time().time;
     };
     const auto start = Clock::now();
+    levelStart = start;
     run.result = game::LevelBot::Play(level, folder, nullptr, game::RegisterScenes, hook);
     run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    run.playSeconds = std::chrono::duration<double>(Clock::now() - levelStart).count();
     return run;
 }
 
+struct BareRun {
+    double seconds = 0.0;
+    double playSeconds = 0.0;  // the steps alone, the world's building left out
+};
+
 // The same bodies and launches, stepped by Bullet alone.
-double PlayInBareBullet(const EngineRun& run) {
+BareRun PlayInBareBullet(const EngineRun& run) {
     const float step = 0.02f;
     const auto start = Clock::now();
     bench_support::BareBulletWorld bare;
@@ -168,6 +187,7 @@ double PlayInBareBullet(const EngineRun& run) {
         add(std::move(shape), b.position, b.rotation, b.mass, b.angularDrag);
     }
     size_t next = 0;
+    const auto play = Clock::now();
     for (uint64_t s = 0; s < run.steps; ++s) {
         while (next < run.launches.size() && run.launches[next].afterStep <= s) {
             const Launch& l = run.launches[next++];
@@ -177,8 +197,9 @@ double PlayInBareBullet(const EngineRun& run) {
         }
         world.stepSimulation(step, 0, step);
     }
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    return seconds;
+    const auto end = Clock::now();
+    return {std::chrono::duration<double>(end - start).count(),
+            std::chrono::duration<double>(end - play).count()};
 }
 
 double PeakRssMb() {
@@ -187,10 +208,38 @@ double PeakRssMb() {
     return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
 }
 
+// A content folder beside the real one whose level 1 is `blocks` cubes in towers of ten on a
+// grid, two metres apart; everything else is the real content.
+std::filesystem::path GeneratedContent(const std::filesystem::path& real,
+                                       const std::filesystem::path& folder, int blocks) {
+    namespace fs = std::filesystem;
+    fs::remove_all(folder);
+    fs::create_directories(folder / "levels");
+    for (const auto& entry : fs::directory_iterator(real))
+        if (entry.path().filename() != "levels")
+            fs::create_symlink(fs::absolute(entry.path()), folder / entry.path().filename());
+    const int towers = blocks / 10;
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(towers))));
+    std::ofstream out(folder / "levels" / "level01.json");
+    out << "{\"name\": \"Grid\", \"layout\": {\"angle\": 0, \"distance\": " << 14 + side * 2
+        << ", \"height\": 6},\n \"blocks\": [";
+    for (int t = 0; t < towers; ++t)
+        for (int level = 0; level < 10; ++level)
+            out << (t + level == 0 ? "" : ",\n") << "{\"kind\": \"cube\", \"material\": \"wood\", "
+                << "\"position\": [" << (t % side) * 2 << ", " << level + 0.5 << ", "
+                << (t / side) * 2 << "]}";
+    out << "]}\n";
+    return folder;
+}
+
 }  // namespace
 
-int main() {
+// `bench_level --grid N` plays only the N-block grid, for profiling.
+int main(int argc, char** argv) {
     engine::Log::SetEcho(false);
+    std::vector<int> grids = {200, 800, 3200};
+    const bool gridOnly = argc == 3 && std::string(argv[1]) == "--grid";
+    if (gridOnly) grids = {std::atoi(argv[2])};
     const int level = LevelWithMostBlocks();
     const std::string folder =
         (std::filesystem::temp_directory_path() / "topple-bench-level").string();
@@ -200,24 +249,68 @@ int main() {
     EngineRun best;
     double bare = 1e9;
     double rss = 0.0;
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < (gridOnly ? 0 : 3); ++i) {
         EngineRun run = PlayThroughEngine(level, folder + "/" + std::to_string(i));
         if (i == 0) rss = PeakRssMb();  // before the bare world adds to the process
         if (i == 0 || run.seconds < best.seconds) best = std::move(run);
     }
-    for (int i = 0; i < 3; ++i) bare = std::min(bare, PlayInBareBullet(best));
+    for (int i = 0; i < (gridOnly ? 0 : 3); ++i)
+        bare = std::min(bare, PlayInBareBullet(best).seconds);
     std::filesystem::remove_all(folder);
 
-    if (best.launches.size() != size_t(best.result.balls) || best.steps == 0) {
+    if (!gridOnly && (best.launches.size() != size_t(best.result.balls) || best.steps == 0)) {
         std::printf("bench: level %d could not be measured (%zu launches seen, %d balls)\n", level,
                     best.launches.size(), best.result.balls);
         return 1;
     }
-    std::printf("level %d: %zu bodies, %d balls, %llu physics steps, engine %.3f s, bare %.3f s\n",
-                level, best.bodies.size(), best.result.balls,
-                static_cast<unsigned long long>(best.steps), best.seconds, bare);
-    std::printf("ratio: level engine-vs-bare-bullet %.3f (target 1.15)\n", best.seconds / bare);
-    std::printf("memory: level peak-rss-mb %.1f (target 150)\n", rss);
-    std::printf("report: level real-time-factor %.1f\n", best.simSeconds / best.seconds);
-    return 0;
+    if (!gridOnly) {
+        std::printf(
+            "level %d: %zu bodies, %d balls, %llu physics steps, engine %.3f s, bare %.3f s\n",
+            level, best.bodies.size(), best.result.balls,
+            static_cast<unsigned long long>(best.steps), best.seconds, bare);
+        std::printf("ratio: level engine-vs-bare-bullet %.3f (target 1.10)\n", best.seconds / bare);
+        std::printf("memory: level peak-rss-mb %.1f (target 50)\n", rss);
+        std::printf("report: level real-time-factor %.1f\n", best.simSeconds / best.seconds);
+    }
+
+    const std::filesystem::path real = engine::ContentFolder::Path();
+    const std::filesystem::path generated =
+        std::filesystem::temp_directory_path() / "topple-bench-grid";
+    int status = 0;
+    for (int blocks : grids) {
+        setenv("TOPPLE_CONTENT_DIR", GeneratedContent(real, generated, blocks).c_str(), 1);
+        // Best of three, except for the largest, which takes a minute a run.
+        const int runs = blocks >= 3200 ? 1 : 3;
+        EngineRun run;
+        BareRun gridBare{1e9, 1e9};
+        for (int i = 0; i < runs; ++i) {
+            EngineRun one = PlayThroughEngine(1, folder + "/grid" + std::to_string(i));
+            if (i == 0 || one.playSeconds < run.playSeconds) run = std::move(one);
+        }
+        for (int i = 0; i < runs; ++i) {
+            const BareRun one = PlayInBareBullet(run);
+            if (one.playSeconds < gridBare.playSeconds) gridBare = one;
+        }
+        std::filesystem::remove_all(folder);
+        if (run.launches.size() != size_t(run.result.balls) || run.steps == 0) {
+            std::printf("bench: the %d-block grid could not be measured\n", blocks);
+            status = 1;
+            continue;
+        }
+        // The cost per simulated second: the stepping of the level, without the engine's start,
+        // menus and scene building or the bare world's building.
+        std::printf(
+            "grid of %d blocks: %zu bodies, %d balls, %llu physics steps; whole run engine %.3f s, "
+            "bare %.3f s; playing engine %.3f s, bare %.3f s\n",
+            blocks, run.bodies.size(), run.result.balls, static_cast<unsigned long long>(run.steps),
+            run.seconds, gridBare.seconds, run.playSeconds, gridBare.playSeconds);
+        if (blocks >= 800)
+            std::printf("ratio: level engine-vs-bare-bullet-%d %.3f (target 1.15)\n", blocks,
+                        run.playSeconds / gridBare.playSeconds);
+        if (blocks == 3200)
+            std::printf("report: level real-time-factor-3200 %.1f\n", run.simSeconds / run.seconds);
+    }
+    unsetenv("TOPPLE_CONTENT_DIR");
+    std::filesystem::remove_all(generated);
+    return status;
 }

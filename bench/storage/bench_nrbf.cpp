@@ -1,11 +1,13 @@
 // Writing a 200-record building file to a stream and reading it back, against
-// copying the same bytes with memcpy.
+// the least any reader that hands out owning strings must do: building the
+// same 200 strings from the file's bytes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "game/storage/ElementRecord.h"
@@ -63,10 +65,17 @@ int main() {
         return 1;
     }
 
-    std::vector<char> copy(bytes.size());
-    const double copyNs = NanosPerCall([&] {
-        std::memcpy(copy.data(), bytes.data(), bytes.size());
-        benchmark::DoNotOptimize(copy.data());
+    // Where each record's text lies in the file.
+    std::vector<std::string_view> texts;
+    for (const StringArray::Present& record : records.PresentEntries()) {
+        const std::size_t at = bytes.find(*record.text);
+        texts.push_back(std::string_view(bytes).substr(at, record.text->size()));
+    }
+    const double floorNs = NanosPerCall([&] {
+        std::vector<std::string> built;
+        built.reserve(texts.size());
+        for (std::string_view text : texts) built.emplace_back(text);
+        benchmark::DoNotOptimize(built.data());
         benchmark::ClobberMemory();
     });
     const double writeNs = NanosPerCall([&] {
@@ -75,18 +84,19 @@ int main() {
     });
     const double readNs = NanosPerCall([&] {
         StringArray read = NrbfReader::ReadStringArray(bytes);
-        benchmark::DoNotOptimize(read.data());
+        benchmark::DoNotOptimize(read.PresentEntries().data());
     });
     const double writeReadNs = NanosPerCall([&] {
         StringArray read = NrbfReader::ReadStringArray(NrbfWriter::Write(records));
-        benchmark::DoNotOptimize(read.data());
+        benchmark::DoNotOptimize(read.PresentEntries().data());
     });
 
     std::printf("building file: 200 records, %zu bytes\n", bytes.size());
-    std::printf("memcpy of its bytes:  %9.2f us\n", copyNs / 1000);
+    std::printf("200 owning strings:   %9.2f us\n", floorNs / 1000);
     std::printf("write:                %9.2f us\n", writeNs / 1000);
     std::printf("read:                 %9.2f us\n", readNs / 1000);
     std::printf("write and read back:  %9.2f us\n", writeReadNs / 1000);
-    std::printf("ratio: nrbf write-read-vs-memcpy %.2f (target 10)\n", writeReadNs / copyNs);
+    std::printf("ratio: nrbf write-read-vs-allocation-floor %.2f (target 2.0)\n",
+                writeReadNs / floorNs);
     return 0;
 }

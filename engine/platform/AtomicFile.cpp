@@ -1,44 +1,97 @@
 #include "engine/platform/AtomicFile.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace engine {
 
 std::string AtomicFile::Write(const std::filesystem::path& file, std::string_view bytes) {
-    std::filesystem::path temp = file;
-    temp += ".tmp-" + std::to_string(getpid());
-    int fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return "cannot create " + temp.string() + ": " + std::strerror(errno);
-    size_t written = 0;
-    while (written < bytes.size()) {
-        ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            std::string why = std::strerror(errno);
-            close(fd);
-            unlink(temp.c_str());
-            return "cannot write " + temp.string() + ": " + why;
+    const std::filesystem::path folder =
+        file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    // mkstemp gives every writer its own name, so two writers of one file
+    // (threads or processes) never share a temporary file.
+    const std::string pattern = (folder / (std::string(kTempPrefix) + "XXXXXX")).string();
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+
+    int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        return "cannot write " + file.string() +
+               ": creating a temporary file: " + std::strerror(errno);
+    const std::string temp(name.data());
+
+    auto abandon = [&](const char* step) {
+        const int error = errno;
+        if (fd >= 0) ::close(fd);
+        ::unlink(temp.c_str());
+        return "cannot write " + file.string() + ": " + step + ": " + std::strerror(error);
+    };
+
+    if (::fchmod(fd, 0644) != 0) return abandon("setting permissions");
+    const char* p = bytes.data();
+    std::size_t left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, left);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return abandon("writing");
         }
-        written += static_cast<size_t>(n);
+        p += n;
+        left -= static_cast<std::size_t>(n);
     }
-    int synced = fsync(fd);
-    int syncErrno = errno;
-    int closed = close(fd);
-    if (synced != 0 || closed != 0) {
-        std::string why = std::strerror(synced != 0 ? syncErrno : errno);
-        unlink(temp.c_str());
-        return "cannot flush " + temp.string() + ": " + why;
-    }
-    if (rename(temp.c_str(), file.c_str()) != 0) {
-        std::string why = std::strerror(errno);
-        unlink(temp.c_str());
-        return "cannot replace " + file.string() + ": " + why;
+    if (::fsync(fd) != 0) return abandon("flushing");
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) return abandon("closing");
+    if (::rename(temp.c_str(), file.c_str()) != 0) return abandon("renaming");
+
+    // Make the rename itself survive a power cut; the new file is in place
+    // either way, so a failure here is not reported.
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir >= 0) {
+        ::fsync(dir);
+        ::close(dir);
     }
     return {};
+}
+
+namespace {
+
+// rename that fails with EEXIST instead of replacing the target.
+int RenameNoReplace(const char* from, const char* to) {
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
+    if (errno != EINVAL && errno != ENOSYS) return -1;
+    // File systems without the flag: a hard link fails on an existing name too.
+    if (::link(from, to) != 0) return -1;
+    return ::unlink(from);
+}
+
+}  // namespace
+
+std::string AtomicFile::MoveAside(const std::filesystem::path& file, std::string_view label,
+                                  std::filesystem::path& movedTo) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                             std::chrono::system_clock::now().time_since_epoch())
+                             .count();
+    const std::string stem =
+        file.string() + "." + std::string(label) + "-" + std::to_string(seconds);
+    for (int n = 1; n < 1000; ++n) {
+        std::filesystem::path candidate = n == 1 ? stem : stem + "-" + std::to_string(n);
+        if (RenameNoReplace(file.c_str(), candidate.c_str()) == 0) {
+            movedTo = std::move(candidate);
+            return {};
+        }
+        if (errno != EEXIST)
+            return "cannot move " + file.string() + " aside: " + std::strerror(errno);
+    }
+    return "cannot move " + file.string() + " aside: every name for it is taken";
 }
 
 }  // namespace engine

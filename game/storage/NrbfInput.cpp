@@ -62,15 +62,15 @@ std::string NrbfInput::ReadString(const char* what) {
     }
 
     const std::size_t textStart = Offset();
-    std::string text;
     if (static_cast<std::size_t>(end_ - pos_) >= length) {
         // Checked where the bytes already are, before copying them.
         std::string_view bytes(reinterpret_cast<const char*>(pos_), length);
         if (!IsValidUtf8(bytes)) Fail(textStart, std::string(what) + " is not valid UTF-8");
-        text.assign(bytes);
         pos_ += length;
-        return text;
-    } else if (file_ == nullptr) {
+        return std::string(bytes);
+    }
+    std::string text;
+    if (file_ == nullptr) {
         Fail(textStart, std::string("the stream ends early: ") + what + " claims " +
                             std::to_string(length) + " bytes, " + std::to_string(end_ - pos_) +
                             " left");

@@ -169,7 +169,7 @@ private:
         ReadRootId("the array's object id");
         const std::int32_t length = ReadLength();
         ReadEntries(length);
-        HoldAbsent(in_.Offset());
+        HoldAbsent();
         return std::move(held_);
     }
 
@@ -259,7 +259,7 @@ private:
             held_.resize(static_cast<std::size_t>(size));
         } else {
             pendingAbsent_ = size - static_cast<std::int64_t>(held_.size());
-            HoldAbsent(in_.Offset());
+            HoldAbsent();
         }
         return StringList(std::move(held_), length, version);
     }
@@ -271,15 +271,10 @@ private:
                                     Str(length));
     }
 
-    // Absent entries are only counted until a later entry or the caller needs
-    // them, so a long spare tail costs nothing.
-    void HoldAbsent(std::size_t at) {
-        if (pendingAbsent_ == 0) return;
-        heldAbsent_ += static_cast<std::size_t>(pendingAbsent_);
-        if (heldAbsent_ > NrbfReader::kMaxHeldAbsentEntries)
-            NrbfInput::Fail(at, "the array holds more than " +
-                                    Str(NrbfReader::kMaxHeldAbsentEntries) + " absent entries");
-        held_.resize(held_.size() + static_cast<std::size_t>(pendingAbsent_));
+    // Absent entries are counted, never held one by one, so a run of any
+    // length costs nothing.
+    void HoldAbsent() {
+        held_.AppendAbsent(static_cast<std::size_t>(pendingAbsent_));
         pendingAbsent_ = 0;
     }
 
@@ -297,9 +292,9 @@ private:
                 case nrbf::kBinaryObjectString: {
                     const std::int32_t id = in_.ReadInt32("a string's object id");
                     std::string text = in_.ReadString("a string");
-                    HoldAbsent(at);
+                    HoldAbsent();
                     Define(at + 1, id, static_cast<std::int32_t>(held_.size()));
-                    held_.emplace_back(std::move(text));
+                    held_.AppendText(std::move(text));
                     ++filled;
                     continue;
                 }
@@ -318,8 +313,8 @@ private:
                                                 Str(NrbfReader::kMaxCopiedTextBytes) +
                                                 " bytes of text");
                     std::string text = *held_[static_cast<std::size_t>(*entry)];
-                    HoldAbsent(at);
-                    held_.emplace_back(std::move(text));
+                    HoldAbsent();
+                    held_.AppendText(std::move(text));
                     ++filled;
                     continue;
                 }
@@ -350,7 +345,6 @@ private:
     ObjectIds ids_;
     StringArray held_;
     std::int64_t pendingAbsent_ = 0;
-    std::size_t heldAbsent_ = 0;
     std::size_t copiedBytes_ = 0;
 };
 

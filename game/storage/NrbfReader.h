@@ -20,9 +20,8 @@ using NrbfValue = std::variant<StringArray, StringList>;
 // NrbfError naming what was wrong and where.
 class NrbfReader {
 public:
-    // Limits that no honest file comes near; they keep a small hostile stream
+    // A limit that no honest file comes near; it keeps a small hostile stream
     // from making the reader hold far more than the stream's own bytes.
-    static constexpr std::size_t kMaxHeldAbsentEntries = 65536;
     static constexpr std::size_t kMaxCopiedTextBytes = 16u << 20;
 
     static NrbfValue Read(NrbfInput& input);

@@ -12,8 +12,6 @@ namespace topple {
 
 namespace {
 
-using Item = std::optional<std::string>;
-
 // The stream is sized first and then filled through a cursor.
 class Cursor {
 public:
@@ -67,21 +65,17 @@ public:
     // The entries of an array: the items, then `spare` absent entries. Each
     // present text gets the next object id; a run of absent entries is written
     // once the next present entry or the end is reached.
-    void Entries(const std::vector<Item>& items, std::int64_t spare, std::int32_t firstId) {
+    void Entries(const StringArray& items, std::int64_t spare, std::int32_t firstId) {
         std::int32_t nextId = firstId;
-        std::int64_t run = 0;
-        for (const Item& item : items) {
-            if (!item) {
-                ++run;
-                continue;
-            }
-            if (run > 0) NullRun(run);
-            run = 0;
+        std::size_t end = 0;  // past the last entry written
+        for (const StringArray::Present& item : items.PresentEntries()) {
+            if (item.index > end) NullRun(static_cast<std::int64_t>(item.index - end));
+            end = item.index + 1;
             Byte(nrbf::kBinaryObjectString);
             Int32(nextId++);
-            LengthPrefixedString(*item);
+            LengthPrefixedString(*item.text);
         }
-        run += spare;
+        const std::int64_t run = static_cast<std::int64_t>(items.size() - end) + spare;
         if (run > 0) NullRun(run);
     }
 
@@ -110,19 +104,16 @@ void CheckText(std::string_view text) {
 }
 
 // Checks every text and returns the exact size the entries take.
-std::size_t EntriesSize(const std::vector<Item>& items, std::int64_t spare) {
+std::size_t EntriesSize(const StringArray& items, std::int64_t spare) {
     std::size_t size = 0;
-    std::int64_t run = 0;
-    for (const Item& item : items) {
-        if (!item) {
-            ++run;
-            continue;
-        }
-        CheckText(*item);
-        size += NullRunSize(run) + 5 + PrefixSize(item->size()) + item->size();
-        run = 0;
+    std::size_t end = 0;
+    for (const StringArray::Present& item : items.PresentEntries()) {
+        CheckText(*item.text);
+        size += NullRunSize(static_cast<std::int64_t>(item.index - end)) + 5 +
+                PrefixSize(item.text->size()) + item.text->size();
+        end = item.index + 1;
     }
-    return size + NullRunSize(run + spare);
+    return size + NullRunSize(static_cast<std::int64_t>(items.size() - end) + spare);
 }
 
 std::size_t StringSize(std::string_view text) {

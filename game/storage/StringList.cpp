@@ -10,7 +10,7 @@ namespace {
 constexpr std::int32_t kMaxCapacity = 0x7FEFFFFF;
 }  // namespace
 
-StringList::StringList(std::vector<Item> items, std::int32_t capacity, std::int32_t version)
+StringList::StringList(StringArray items, std::int32_t capacity, std::int32_t version)
     : items_(std::move(items)), capacity_(capacity), version_(version) {
     if (capacity_ < 0 || items_.size() > static_cast<std::size_t>(capacity_))
         throw std::invalid_argument("list capacity " + std::to_string(capacity_) + " cannot hold " +
@@ -29,8 +29,8 @@ void StringList::Add(Item item) {
 }
 
 bool StringList::Contains(std::string_view name) const {
-    for (const Item& item : items_)
-        if (item && *item == name) return true;
+    for (const StringArray::Present& item : items_.PresentEntries())
+        if (*item.text == name) return true;
     return false;
 }
 

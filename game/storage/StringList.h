@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "game/storage/StringArray.h"
+
 namespace topple {
 
 // The growable list of building names in the name list file. It keeps the
@@ -20,7 +22,7 @@ public:
     StringList() = default;
     // A list as read from a stream. Throws std::invalid_argument when the
     // capacity is negative or below the number of items.
-    StringList(std::vector<Item> items, std::int32_t capacity, std::int32_t version);
+    StringList(StringArray items, std::int32_t capacity, std::int32_t version);
 
     // Appends at the end: the capacity becomes 4 when it was 0 and doubles when
     // the list is full; every addition raises the version by one.
@@ -28,7 +30,11 @@ public:
 
     bool Contains(std::string_view name) const;
 
-    const std::vector<Item>& Items() const { return items_; }
+    // Room for this many present items, so that adding up to them never moves
+    // the ones held; capacity and version are not touched.
+    void Reserve(std::size_t items) { items_.reserve(items); }
+
+    const StringArray& Items() const { return items_; }
     std::int32_t Count() const { return static_cast<std::int32_t>(items_.size()); }
     std::int32_t Capacity() const { return capacity_; }
     std::int32_t Version() const { return version_; }
@@ -36,7 +42,7 @@ public:
     bool operator==(const StringList&) const = default;
 
 private:
-    std::vector<Item> items_;
+    StringArray items_;
     std::int32_t capacity_ = 0;
     std::int32_t version_ = 0;
 };

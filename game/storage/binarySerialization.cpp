@@ -5,7 +5,7 @@
 #include <cstring>
 #include <memory>
 
-#include "game/storage/AtomicFile.h"
+#include "engine/platform/AtomicFile.h"
 #include "game/storage/NrbfError.h"
 #include "game/storage/NrbfReader.h"
 #include "game/storage/NrbfWriter.h"
@@ -30,7 +30,8 @@ std::string Encode(const std::string& path, const T& value) {
 
 void WriteBytes(const std::string& path, const std::string& bytes, bool append) {
     if (!append) {
-        AtomicFile::Write(path, bytes);
+        if (std::string error = engine::AtomicFile::Write(path, bytes); !error.empty())
+            throw StorageError(error);
         return;
     }
     std::FILE* raw = std::fopen(path.c_str(), "ab");

@@ -4,11 +4,11 @@
 #include <iterator>
 
 #include "engine/core/Log.h"
+#include "engine/platform/AtomicFile.h"
 #include "engine/platform/GameServices.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextField.h"
 #include "game/editor/UIHandler.h"
-#include "game/storage/AtomicFile.h"
 #include "game/storage/ElementRebuild.h"
 #include "game/storage/ElementRecordFromEntity.h"
 #include "game/storage/ExchangeRequests.h"
@@ -23,6 +23,12 @@
 namespace game {
 
 namespace {
+
+// Replaces a local file as a whole; a failure is a StorageError, like the format's own.
+void ReplaceFile(const std::filesystem::path& file, std::string_view bytes) {
+    if (std::string error = engine::AtomicFile::Write(file, bytes); !error.empty())
+        throw topple::StorageError(error);
+}
 
 using engine::Entity;
 using engine::Log;
@@ -68,7 +74,7 @@ bool ReplaceLocalList(const engine::HttpRequest& request, const std::string& loc
         return false;
     }
     try {
-        topple::AtomicFile::Write(localList, bytes);
+        ReplaceFile(localList, bytes);
     } catch (const topple::StorageError& e) {
         Log::Error(std::string("The downloaded name list was not written: ") + e.what());
     }
@@ -151,7 +157,7 @@ void saveBuilding::saveButton() {
     buildingElements.clear();
     for (Entity* element : engine::app().FindAllWithTag(kPlacedTag))
         buildingElements.emplace_back(element);
-    elementInfoArray = topple::StringArray(buildingElements.size());
+    elementInfoArray = topple::StringArray();
     const std::string userName = engine::GameServices::Of(engine::app()).localUserName();
     for (std::size_t i = 0; i < buildingElements.size(); ++i) {
         try {
@@ -159,8 +165,10 @@ void saveBuilding::saveButton() {
                 ElementRecordFromEntity(*buildingElements[i], name, static_cast<int>(i));
             settings.SetString(name + "element" + std::to_string(i), record.ToSettingsForm());
             record.userName = userName;
-            elementInfoArray[i] = record.ToFileForm();
+            elementInfoArray.push_back(record.ToFileForm());
         } catch (const topple::StorageError& e) {
+            // Its entry stays absent, so the file keeps one entry per element.
+            elementInfoArray.AppendAbsent(1);
             Log::Error(std::string("Element ") + std::to_string(i) + " of \"" + name +
                        "\" was not recorded: " + e.what());
         }
@@ -302,7 +310,7 @@ engine::Routine saveBuilding::downloadBuildingNameListCo(Ref<saveBuilding> self,
         share->list.Add(share->buildingName);
         try {
             const std::string merged = topple::NrbfWriter::Write(share->list);
-            topple::AtomicFile::Write(localList, merged);
+            ReplaceFile(localList, merged);
             share->mergedBytes = merged;
             share->dlEnded = false;
         } catch (const topple::StorageError& e) {
@@ -496,7 +504,7 @@ engine::Routine saveBuilding::downloadFileCo(std::string downloadURL, std::strin
             const std::string bytes = ExchangeRequests::Bytes(*request);
             try {
                 topple::NrbfReader::ReadStringArray(bytes);
-                topple::AtomicFile::Write(file->path(), bytes);
+                ReplaceFile(file->path(), bytes);
             } catch (const topple::StorageError& e) {
                 why = e.what();
             }

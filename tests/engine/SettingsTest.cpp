@@ -3,7 +3,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
 #include <fstream>
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include "engine/core/Log.h"
 #include "engine/core/Settings.h"
@@ -108,4 +115,105 @@ TEST_F(SettingsStore, ADamagedFileIsMovedAsideAndAFreshOneStarted) {
     EXPECT_EQ(aside, 1) << "the damaged file is kept for whoever wants to look at it";
     Settings again(file());
     EXPECT_EQ(again.GetInt("Level1"), 1);
+}
+
+namespace {
+
+// A second connection to the file, as another program (or a second copy of
+// the game) would hold it.
+class OtherConnection {
+public:
+    explicit OtherConnection(const fs::path& file) { sqlite3_open(file.c_str(), &db_); }
+    ~OtherConnection() { sqlite3_close(db_); }
+    bool Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == 0; }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+std::vector<fs::path> MovedAside(const fs::path& folder) {
+    std::vector<fs::path> found;
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename().string().starts_with("settings.db.damaged-"))
+            found.push_back(entry.path());
+    return found;
+}
+
+std::string Read(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+}  // namespace
+
+TEST_F(SettingsStore, ALockedFileIsKeptAndItsValuesComeBackOnceTheLockGoes) {
+    { Settings(file()).SetInt("Level1", 3); }
+    auto lock = std::make_unique<OtherConnection>(file());
+    ASSERT_TRUE(lock->Exec("PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE;"));
+    ASSERT_TRUE(lock->Exec("INSERT INTO settings VALUES('held', 0, 1);"));
+
+    Settings s(file());
+    EXPECT_TRUE(Log::Contains(LogLevel::Warning, "cannot be used now"));
+    EXPECT_FALSE(Log::Contains(LogLevel::Error, "is damaged"));
+    EXPECT_TRUE(MovedAside(dir.path()).empty());
+    EXPECT_EQ(s.GetInt("Level1"), 0);  // not read yet; the game plays on
+    s.SetInt("Level2", 1);             // kept in memory meanwhile
+    EXPECT_EQ(s.GetInt("Level2"), 1);
+
+    ASSERT_TRUE(lock->Exec("COMMIT;"));
+    lock.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));  // the next retry is due
+    EXPECT_EQ(s.GetInt("Level1"), 3);
+    EXPECT_EQ(s.GetInt("held"), 1);
+    EXPECT_EQ(s.GetInt("Level2"), 1);
+    EXPECT_TRUE(Log::Contains(LogLevel::Info, "is usable again"));
+
+    Settings reopened(file());
+    EXPECT_EQ(reopened.GetInt("Level1"), 3);
+    EXPECT_EQ(reopened.GetInt("Level2"), 1) << "the write made under the lock reached the disk";
+}
+
+TEST_F(SettingsStore, AWriteRefusedByALockIsRetriedNotLost) {
+    Settings s(file());
+    s.SetInt("Level1", 1);
+    auto lock = std::make_unique<OtherConnection>(file());
+    ASSERT_TRUE(lock->Exec("BEGIN EXCLUSIVE;"));
+    s.SetInt("Level1", 2);  // waits, then gives up and keeps the value
+    s.DeleteKey("nothing");
+    EXPECT_TRUE(Log::Contains(LogLevel::Warning, "trying again"));
+    EXPECT_EQ(s.GetInt("Level1"), 2);
+    ASSERT_TRUE(lock->Exec("COMMIT;"));
+    lock.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    s.SetInt("Level3", 1);
+    EXPECT_EQ(Settings(file()).GetInt("Level1"), 2);
+    EXPECT_EQ(Settings(file()).GetInt("Level3"), 1);
+    EXPECT_TRUE(MovedAside(dir.path()).empty());
+}
+
+TEST_F(SettingsStore, TwoFilesMovedAsideInOneSecondAreBothKept) {
+    for (const char* junk : {"first damaged file", "second damaged file"}) {
+        std::ofstream(file(), std::ios::binary) << junk << std::string(4096, '\x07');
+        Settings s(file());
+    }
+    std::vector<std::string> kept;
+    for (const fs::path& aside : MovedAside(dir.path())) kept.push_back(Read(aside).substr(0, 18));
+    std::sort(kept.begin(), kept.end());
+    EXPECT_EQ(kept, (std::vector<std::string>{"first damaged file", "second damaged fil"}));
+}
+
+TEST_F(SettingsStore, ATableOfAnotherShapeIsMovedAside) {
+    {
+        OtherConnection other(file());
+        ASSERT_TRUE(
+            other.Exec("CREATE TABLE settings(key TEXT, kind INTEGER, value);"
+                       "INSERT INTO settings VALUES('Level1', 0, 5);"));
+    }
+    {
+        Settings s(file());
+        EXPECT_TRUE(Log::Contains(LogLevel::Error, "is damaged"));
+        s.SetInt("Level1", 1);
+    }
+    EXPECT_EQ(MovedAside(dir.path()).size(), 1u);
+    EXPECT_EQ(Settings(file()).GetInt("Level1"), 1);
 }

@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "ServerFixture.h"
-#include "game/storage/AtomicFile.h"
+#include "engine/platform/AtomicFile.h"
 #include "game/storage/NrbfReader.h"
 
-using topple::AtomicFile;
+using engine::AtomicFile;
 using topple::NrbfReader;
 
 namespace {

@@ -18,6 +18,8 @@ TEST_F(CommandLine, WrongArgumentsExitWithUsage) {
         {{"--port", "http"}, 2, "--port needs a number from 0 to 65535"},
         {{"--port=70000"}, 2, "--port needs a number"},
         {{"--max-upload", "0"}, 2, "--max-upload needs a number of bytes"},
+        {{"--max-list-upload", "16M"}, 2, "--max-list-upload needs a number of bytes"},
+        {{"--request-timeout", "0"}, 2, "--request-timeout needs a number of seconds"},
         {{"--bogus", "1"}, 2, "unknown option --bogus"},
         {{"--data"}, 2, "missing value for --data"},
         {{"--port", "0", "--data", folder_.Path("a-file")}, 1, "cannot use the data folder"},

@@ -1,3 +1,5 @@
+#include <signal.h>
+
 #include <thread>
 
 #include "ServerFixture.h"
@@ -50,12 +52,13 @@ TEST_F(ListMerge, AnUploadThatLacksStoredNamesLeavesThemIn) {
 }
 
 TEST_F(ListMerge, NamesThatCouldNotNameABuildingStayOut) {
-    StringList hostile({"ok", "../../x", "a\\b", "", ".", "..", "line\nbreak", std::nullopt, "ok"},
-                       9, 9);
+    StringList hostile(
+        {"ok", "../../x", "a\\b", "", ".", "..", "line\nbreak", std::nullopt, "ok", "\u202Ekoob"},
+        10, 10);
     HttpResponse r = Upload("buildingNameList.bin", topple::NrbfWriter::Write(hostile));
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.body,
-              "name list merged: 1 name, 1 new, 6 names that cannot name a building left out");
+              "name list merged: 1 name, 1 new, 7 names that cannot name a building left out");
     EXPECT_EQ(Names(Served(FileUrl("buildingNameList.bin"))), (std::vector<std::string>{"ok"}));
 }
 
@@ -88,6 +91,65 @@ TEST_F(ListMerge, AnUnreadableStoredListIsNeverReplaced) {
     EXPECT_EQ(r.status, 500);
     EXPECT_NE(r.body.find("the stored name list cannot be read"), std::string::npos);
     EXPECT_EQ(Stored().at("buildingNameList.bin"), "damaged");
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<std::string> Numbered(const std::string& stem, int count) {
+    std::vector<std::string> names;
+    names.reserve(count);
+    for (int i = 0; i < count; ++i) names.push_back(stem + std::to_string(i));
+    return names;
+}
+
+TEST_F(ListMerge, ABigMergeDoesNotKeepAOneNameUploadWaiting) {
+    ASSERT_EQ(Upload("buildingNameList.bin", ListBytes(Numbered("Stored ", 135000))).status, 200);
+    const std::string big = ListBytes(Numbered("New ", 75000));
+
+    long bigStatus = 0;
+    std::thread bigUpload([&] { bigStatus = Upload("buildingNameList.bin", big).status; });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    const auto start = std::chrono::steady_clock::now();
+    const long smallStatus = Upload("buildingNameList.bin", ListBytes({"Small"})).status;
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    bigUpload.join();
+
+    EXPECT_EQ(smallStatus, 200);
+    EXPECT_EQ(bigStatus, 200);
+    EXPECT_LT(seconds, 1.0);
+    const StringList merged = Served(FileUrl("buildingNameList.bin"));
+    EXPECT_EQ(merged.Count(), 135000 + 75000 + 1);
+    EXPECT_TRUE(merged.Contains("Small"));
+    EXPECT_TRUE(merged.Contains("New 74999"));
+}
+
+TEST_F(ListMerge, ADamagedStoredListIsMovedAsideAndRebuiltFromTheBuildingsAtStart) {
+    const std::string house = Building({"House|element0|1|2|3|1|1|1|1 (Instance)|P"});
+    ASSERT_EQ(Upload("building|House.bin", house).status, 200);
+    ASSERT_EQ(Upload("building|Tower.bin", house).status, 200);
+    ASSERT_EQ(server_->StopWith(SIGTERM), 0);
+    std::ofstream(DataPath("buildingNameList.bin"), std::ios::trunc) << "garbage";
+    // Not a building, so not offered to anyone.
+    std::ofstream(DataPath("building|Broken.bin")) << "also garbage";
+
+    StartServer();
+    EXPECT_NE(server_->Log().find("the stored name list was damaged"), std::string::npos)
+        << server_->Log();
+    EXPECT_EQ(Names(Served(FileUrl("buildingNameList.bin"))).size(), 2u);
+    const StringList rebuilt = Served(FileUrl("buildingNameList.bin"));
+    EXPECT_TRUE(rebuilt.Contains("House"));
+    EXPECT_TRUE(rebuilt.Contains("Tower"));
+
+    std::vector<std::string> damaged;
+    for (const auto& [name, bytes] : Stored())
+        if (name.starts_with("buildingNameList.bin.damaged-")) damaged.push_back(bytes);
+    EXPECT_EQ(damaged, std::vector<std::string>{"garbage"});
+    // Uploads merge again.
+    EXPECT_EQ(Upload("buildingNameList.bin", ListBytes({"Shed"})).body,
+              "name list merged: 3 names, 1 new");
 }
 
 }  // namespace

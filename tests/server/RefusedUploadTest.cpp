@@ -9,7 +9,7 @@ const std::string kKeep = "Keep|element0|1|2|3|1|1|1|1 (Instance)|P";
 // Uploads up to 4096 bytes, so that size limits are cheap to reach.
 class RefusedUpload : public ServerFixture {
 protected:
-    void SetUp() override { StartServer({"--max-upload", "4096"}); }
+    void SetUp() override { StartServer({"--max-upload", "4096", "--max-list-upload", "4096"}); }
 
     HttpResponse RawForm(const std::vector<FormPart>& parts) const {
         return HttpClient::PostRaw(Url("/incoming/upload.php"), "multipart/form-data; boundary=XyZ",
@@ -38,6 +38,7 @@ TEST_F(RefusedUpload, EveryRefusalAnswers4xxWithAReasonAndChangesNothing) {
     const char* kBadName = "may not hold / or \\";
     const char* kBadPattern = "must be buildingNameList.bin or building|NAME.bin";
     const char* kControl = "may not hold control characters";
+    const char* kInvisible = "may not hold invisible formatting characters";
 
     std::vector<Refusal> refusals = {
         {"slash", [&] { return RawUpload("building|../Keep.bin", building); }, 400, kBadName},
@@ -79,6 +80,16 @@ TEST_F(RefusedUpload, EveryRefusalAnswers4xxWithAReasonAndChangesNothing) {
                  building);
          },
          400, kControl},
+        {"right-to-left override",
+         [&] { return RawUpload("building|\u202Egnp.exe.bin", building); }, 400, kInvisible},
+        {"isolate", [&] { return RawUpload("building|a\u2066b.bin", building); }, 400, kInvisible},
+        {"zero width space", [&] { return RawUpload("building|a\u200Bb.bin", building); }, 400,
+         kInvisible},
+        {"byte order mark", [&] { return RawUpload("building|\uFEFFa.bin", building); }, 400,
+         kInvisible},
+        {"tag", [&] { return RawUpload("building|a\U000E0041.bin", building); }, 400, kInvisible},
+        {"line separator", [&] { return RawUpload("building|a\u2028b.bin", building); }, 400,
+         kInvisible},
         {"NUL", [&] { return RawUpload(std::string("building|a\0b.bin", 16), building); }, 400, ""},
         {"not UTF-8", [&] { return RawUpload("building|\xff.bin", building); }, 400,
          "not valid UTF-8"},
@@ -86,6 +97,9 @@ TEST_F(RefusedUpload, EveryRefusalAnswers4xxWithAReasonAndChangesNothing) {
          [&] { return RawUpload("building|" + std::string(250, 'a') + ".bin", building); }, 400,
          "longer than 255 bytes"},
         {"over the limit", [&] { return Upload("building|Big.bin", big); }, 413,
+         "the file is larger than 4096 bytes"},
+        {"list over its limit",
+         [&] { return Upload("buildingNameList.bin", ListBytes({std::string(5000, 'n')})); }, 413,
          "the file is larger than 4096 bytes"},
         {"far over the limit",
          [&] { return Upload("building|Huge.bin", std::string(200000, 'h')); }, 413,

@@ -41,7 +41,7 @@ TEST_F(UploadDownload, ANameWithASpaceIsServedAtBothEncodings) {
 TEST_F(UploadDownload, OnlyStoredFilesCanBeNamed) {
     ASSERT_EQ(Upload("building|Tower.bin", Building({kTower})).status, 200);
     // Files outside the folder, the folder itself, and files no upload could make.
-    std::ofstream(DataPath(".topple-tmp-abc123")) << "half";
+    std::ofstream(DataPath(".tmp-abc123")) << "half";
     std::ofstream(DataPath("notes.txt")) << "private";
     const char* names[] = {
         "",
@@ -51,7 +51,7 @@ TEST_F(UploadDownload, OnlyStoredFilesCanBeNamed) {
         "..%5Cserver.log",
         "building|..%2F..%2Fserver.log",
         "building%7C..%2Fserver.log",
-        ".topple-tmp-abc123",
+        ".tmp-abc123",
         "notes.txt",
         "%2Fetc%2Fpasswd",
         "building|Tower.bin%00",
@@ -78,6 +78,7 @@ TEST_F(UploadDownload, EachRequestGetsOneLogLine) {
     Upload("building|Tower.bin", Building({kTower}));
     HttpClient::Get(FileUrl("building%7CTower.bin"));
     HttpClient::Get(FileUrl("building|Nothing%0Ahere.bin"));
+    HttpClient::Get(FileUrl("building|Csi%C2%9B2J%9Bthere.bin"));
     Upload("building|x.bin", "garbage");
     ASSERT_EQ(server_->StopWith(SIGTERM), 0);
 
@@ -90,12 +91,16 @@ TEST_F(UploadDownload, EachRequestGetsOneLogLine) {
     EXPECT_NE(log.find("GET /incoming/buildings/building|Nothing\\x0ahere.bin 404 9 bytes"),
               std::string::npos)
         << log;
+    // Nor can a C1 control sequence, as UTF-8 or as a lone byte.
+    EXPECT_NE(log.find("GET /incoming/buildings/building|Csi\\xc2\\x9b2J\\x9bthere.bin 404 "),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find("POST /incoming/upload.php 400 "), std::string::npos);
     EXPECT_NE(log.find("(building|x.bin: not a building file: "), std::string::npos);
     std::size_t requests = 0;
     for (std::size_t at = log.find(" ms"); at != std::string::npos; at = log.find(" ms", at + 1))
         ++requests;
-    EXPECT_EQ(requests, 4u) << log;
+    EXPECT_EQ(requests, 5u) << log;
     EXPECT_NE(log.find("topple-server: stopped"), std::string::npos);
 }
 

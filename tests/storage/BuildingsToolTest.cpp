@@ -86,6 +86,16 @@ TEST(BuildingsTool, ShowEscapesControlCharactersOfHostileNames) {
               std::string::npos);
 }
 
+TEST(BuildingsTool, ShowsARunOfAbsentEntriesOnOneLine) {
+    TempFolder folder;
+    StringArray entries{"a", std::nullopt, std::nullopt, "b", std::nullopt};
+    entries.AppendAbsent(100000);
+    topple::binarySerialization::WriteToBinaryFile(folder.Path("b.bin"), entries, false);
+    EXPECT_EQ(RunTool(folder, {"show", folder.Path("b.bin")}).out,
+              "kind: building file\nentries: 100005\n[0] a\n[1-2] (absent)\n[3] b\n"
+              "[4-100004] (absent)\n");
+}
+
 TEST(BuildingsTool, FailuresGoToStandardErrorWithANonZeroExit) {
     TempFolder folder;
     folder.Write("garbage.bin", "not a stream");

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "fuzz/ElementRecordCheck.h"
 #include "fuzz/NrbfReaderCheck.h"
 #include "game/storage/NrbfReader.h"
 #include "game/storage/StorageError.h"
@@ -19,7 +20,7 @@ std::string ReadAll(const std::filesystem::path& path) {
 // the reader's properties.
 TEST(FuzzCorpus, EveryInputHoldsTheReaderProperties) {
     std::size_t inputs = 0, readable = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(TOPPLE_FUZZ_CORPUS_DIR)) {
+    for (const auto& entry : std::filesystem::directory_iterator(TOPPLE_FUZZ_DIR "/corpus")) {
         const std::string bytes = ReadAll(entry.path());
         EXPECT_EQ(topple::CheckNrbfReader(bytes), "") << entry.path().filename();
         ++inputs;
@@ -31,6 +32,17 @@ TEST(FuzzCorpus, EveryInputHoldsTheReaderProperties) {
     }
     EXPECT_GE(inputs, 500u);
     EXPECT_GE(readable, 13u);  // the seeds are mostly valid files of both kinds
+}
+
+// The same for the element record fuzzer's inputs.
+TEST(FuzzCorpus, EveryElementRecordInputHoldsTheParserProperties) {
+    std::size_t inputs = 0;
+    for (const auto& entry :
+         std::filesystem::directory_iterator(TOPPLE_FUZZ_DIR "/corpus-element_record")) {
+        EXPECT_EQ(topple::CheckElementRecord(ReadAll(entry.path())), "") << entry.path().filename();
+        ++inputs;
+    }
+    EXPECT_GE(inputs, 15u);
 }
 
 }  // namespace

@@ -96,7 +96,9 @@ TEST_F(ElementRebuildTest, ABuildingStopsAtItsFirstBadRecordAndKeepsWhatStands) 
 }
 
 TEST_F(ElementRebuildTest, ABuildingOfMoreRecordsThanTheLimitStopsAtTheLimit) {
-    topple::StringArray records(ElementRebuild::kMaxRecords + 5, "T|e|0|0|0|1|1|1|1");
+    topple::StringArray records;
+    for (std::size_t i = 0; i < ElementRebuild::kMaxRecords + 5; ++i)
+        records.push_back("T|e|0|0|0|1|1|1|1");
     const std::string why = ElementRebuild::Building(records);
     EXPECT_NE(why.find("record " + std::to_string(ElementRebuild::kMaxRecords)), std::string::npos)
         << why;

@@ -43,7 +43,7 @@ TEST(NrbfReader, ReadsTheTowerBuildingAndList) {
     EXPECT_EQ(building, StringArray{kTower});
 
     StringList list = NrbfReader::ReadStringList(SampleStreams()[4].bytes);
-    EXPECT_EQ(list.Items(), std::vector<StringList::Item>{"Tower"});
+    EXPECT_EQ(list.Items(), StringArray{"Tower"});
     EXPECT_EQ(list.Capacity(), 4);
     EXPECT_EQ(list.Version(), 1);
 }
@@ -55,12 +55,12 @@ TEST(NrbfReader, ReadsReferencesNullsAndInlineItems) {
                                      std::nullopt, std::nullopt}));
 
     StringList inlineItems = NrbfReader::ReadStringList(samples[5].bytes);
-    EXPECT_EQ(inlineItems.Items(), (std::vector<StringList::Item>{"One", "Two", "One"}));
+    EXPECT_EQ(inlineItems.Items(), (StringArray{"One", "Two", "One"}));
     EXPECT_EQ(inlineItems.Capacity(), 4);
     EXPECT_EQ(inlineItems.Version(), 9);
 
     StringList wide = NrbfReader::ReadStringList(samples[6].bytes);
-    EXPECT_EQ(wide.Items(), (std::vector<StringList::Item>{"My House", std::nullopt}));
+    EXPECT_EQ(wide.Items(), (StringArray{"My House", std::nullopt}));
     EXPECT_EQ(wide.Capacity(), 600);
 }
 
@@ -88,6 +88,35 @@ TEST(NrbfReader, AHugeSpareTailCostsNothing) {
     StringList list = NrbfReader::ReadStringList(bytes);
     EXPECT_EQ(list.Count(), 1);
     EXPECT_EQ(list.Capacity(), 0x7FFFFFFF);
+}
+
+TEST(NrbfReader, AbsentRunsOfAnyLengthAreCountedNotHeld) {
+    // A building of the longest length a stream allows, nearly all absent, and
+    // a list whose names are absent: both read, hold only their texts, and
+    // write back to the same bytes.
+    const std::string building = StreamBuilder()
+                                     .Header()
+                                     .Array(1, 0x7FFFFFFF)
+                                     .Byte(14)
+                                     .Int32(1000)
+                                     .Text(2, "x")
+                                     .Byte(14)
+                                     .Int32(0x7FFFFFFF - 1001)
+                                     .End();
+    const StringArray array = NrbfReader::ReadStringArray(building);
+    EXPECT_EQ(array.size(), 0x7FFFFFFFu);
+    ASSERT_EQ(array.PresentEntries().size(), 1u);
+    EXPECT_EQ(array[1000], "x");
+    EXPECT_EQ(array[999], std::nullopt);
+    EXPECT_EQ(array.back(), std::nullopt);
+    EXPECT_EQ(NrbfWriter::Write(array), building);
+
+    const std::string list =
+        ListHead().Reference(2).Int32(70000).Int32(0).Array(2, 70000).Byte(14).Int32(70000).End();
+    const StringList names = NrbfReader::ReadStringList(list);
+    EXPECT_EQ(names.Count(), 70000);
+    EXPECT_TRUE(names.Items().PresentEntries().empty());
+    EXPECT_EQ(NrbfWriter::Write(names), list);
 }
 
 TEST(NrbfReader, StopsAtTheFirstMessageEnd) {
@@ -210,9 +239,6 @@ std::vector<Malformed> MalformedStreams() {
          "expected the message end (record type 11), found record type 12", noEnd.size()},
         {"too much copied text", copies, "member references copy more than 16777216 bytes of text",
          26 + 5 + 3 + (1 << 20) + 16 * 5},
-        {"too many absent entries",
-         StreamBuilder().Header().Array(1, 70000).Byte(14).Int32(70000).End(),
-         "the array holds more than 65536 absent entries", 31},
 
         {"class with another name",
          StreamBuilder()
@@ -272,9 +298,6 @@ std::vector<Malformed> MalformedStreams() {
         {"inline size beyond the array",
          ListHead().Array(2, 1).Text(3, "a").Int32(2).Int32(0).End(),
          "_size 2 is larger than the items array's length 1", 197},
-        {"too many absent names",
-         ListHead().Reference(2).Int32(70000).Int32(0).Array(2, 70000).Byte(14).Int32(70000).End(),
-         "the array holds more than 65536 absent entries", 208},
         {"list without message end", ListHead().Reference(2).Int32(0).Int32(0).Array(2, 0),
          "the stream ends early: the message end needs 1 byte", 203},
     };

@@ -111,8 +111,8 @@ TEST(NrbfWriter, WritesEachKindOfNullRun) {
         {70000, std::string("\x0e\x70\x11\x01\x00", 5)},
     };
     for (const Case& c : cases) {
-        StringArray array(c.run);  // all absent
-        array.insert(array.begin(), "x");
+        StringArray array{"x"};
+        array.AppendAbsent(c.run);
         array.push_back("y");
         StreamBuilder expected;
         expected.Header().Array(1, static_cast<std::int32_t>(c.run + 2)).Text(2, "x");

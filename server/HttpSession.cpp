@@ -1,0 +1,181 @@
+#include "server/HttpSession.h"
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
+
+#include "game/storage/Utf8.h"
+
+namespace topple {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace asio = boost::asio;
+
+namespace {
+
+constexpr std::size_t kMaxHeader = 16 * 1024;
+constexpr auto kLingerTime = std::chrono::seconds(2);
+
+}  // namespace
+
+HttpSession::HttpSession(asio::ip::tcp::socket socket, const Limits& limits, const Handler& handler,
+                         asio::thread_pool& work, RequestLog& log)
+    : stream_(std::move(socket)), limits_(limits), handler_(handler), work_(work), log_(log) {}
+
+void HttpSession::Start() {
+    asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->ReadHeader(); });
+}
+
+void HttpSession::ReadHeader() {
+    parser_.emplace();
+    parser_->header_limit(kMaxHeader);
+    parser_->body_limit(limits_.maxBody);
+    // One deadline for the whole request, not one per read: dripping a byte
+    // now and then does not keep a request alive.
+    stream_.expires_after(limits_.requestTime);
+    http::async_read_header(
+        stream_, buffer_, *parser_,
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
+}
+
+void HttpSession::OnHeader(beast::error_code ec) {
+    start_ = Clock::now();
+    path_ = parser_->is_header_done() ? PathOf(parser_->get().target()) : "-";
+    if (ec == beast::error::timeout) {
+        // A connection kept open with nothing sent is simply closed.
+        if (parser_->got_some()) LogClosed();
+        return stream_.close();
+    }
+    if (ec == http::error::end_of_stream || ec == asio::error::connection_reset ||
+        ec == asio::error::eof)
+        return stream_.close();
+    if (ec == http::error::body_limit)
+        return Send({413, limits_.tooLargeText, {}, "upload too large"}, false);
+    if (ec == http::error::header_limit)
+        return Send({431, "the request headers are too large", {}, "headers too large"}, false);
+    if (ec)
+        return Send({400, "request refused", {}, "not an HTTP request: " + ec.message()}, false);
+
+    if (beast::iequals(parser_->get()[http::field::expect], "100-continue")) {
+        continue_.emplace(http::status::continue_, parser_->get().version());
+        return http::async_write(stream_, *continue_,
+                                 [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                                     if (ec) return self->stream_.close();
+                                     self->ReadBody();
+                                 });
+    }
+    ReadBody();
+}
+
+void HttpSession::ReadBody() {
+    http::async_read(
+        stream_, buffer_, *parser_,
+        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnBody(ec); });
+}
+
+void HttpSession::OnBody(beast::error_code ec) {
+    if (ec == http::error::body_limit)
+        return Send({413, limits_.tooLargeText, {}, "upload too large"}, false);
+    if (ec == beast::error::timeout) {
+        LogClosed();
+        return stream_.close();
+    }
+    if (ec == http::error::end_of_stream || ec == http::error::partial_message ||
+        ec == asio::error::connection_reset || ec == asio::error::eof)
+        return stream_.close();
+    if (ec)
+        return Send({400, "request refused", {}, "not an HTTP request: " + ec.message()}, false);
+
+    const bool keepAlive = parser_->get().keep_alive();
+    if (parser_->get().method() != http::verb::post) return Send(Handle(), keepAlive);
+    asio::post(work_, [self = shared_from_this(), keepAlive] {
+        asio::post(self->stream_.get_executor(),
+                   [self, keepAlive, answer = self->Handle()]() mutable {
+                       self->Send(std::move(answer), keepAlive);
+                   });
+    });
+}
+
+HttpAnswer HttpSession::Handle() {
+    try {
+        return handler_(parser_->get(), path_);
+    } catch (const std::exception& e) {
+        return {500, "internal error", {}, std::string("internal error: ") + e.what()};
+    }
+}
+
+void HttpSession::Send(HttpAnswer answer, bool keepAlive) {
+    const unsigned version = parser_ && parser_->is_header_done() ? parser_->get().version() : 11;
+    response_ = {};
+    response_.version(version);
+    response_.result(static_cast<unsigned>(answer.status));
+    response_.set(http::field::content_type, answer.contentType);
+    response_.keep_alive(keepAlive);
+    response_.body() = std::move(answer.body);
+    response_.prepare_payload();
+    Log(answer.status, response_.body().size(), answer.note);
+
+    stream_.expires_after(limits_.requestTime);
+    http::async_write(stream_, response_,
+                      [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
+                          if (ec) return self->stream_.close();
+                          if (!keepAlive) return self->Linger();
+                          self->ReadHeader();
+                      });
+}
+
+void HttpSession::Linger() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+    stream_.expires_after(kLingerTime);
+    Drain();
+}
+
+void HttpSession::Drain() {
+    stream_.async_read_some(asio::buffer(drain_),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                                if (ec) return self->stream_.close();
+                                self->Drain();
+                            });
+}
+
+void HttpSession::Log(int status, std::size_t bytes, const std::string& note) {
+    std::string method = "-";
+    if (parser_ && parser_->is_header_done()) method = std::string(parser_->get().method_string());
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - start_).count();
+    log_.Request(method, path_, status, bytes, ms, note);
+}
+
+void HttpSession::LogClosed() {
+    std::string method = "-";
+    if (parser_->is_header_done()) method = std::string(parser_->get().method_string());
+    log_.Line(EscapeControls(method) + " " + EscapeControls(path_) +
+              " closed: the request was not complete within " +
+              std::to_string(
+                  std::chrono::duration_cast<std::chrono::seconds>(limits_.requestTime).count()) +
+              " s");
+}
+
+std::string HttpSession::PathOf(std::string_view target) {
+    target = target.substr(0, target.find('?'));
+    auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    };
+    std::string path;
+    path.reserve(target.size());
+    for (std::size_t i = 0; i < target.size(); ++i) {
+        if (target[i] == '%' && i + 2 < target.size() && hex(target[i + 1]) >= 0 &&
+            hex(target[i + 2]) >= 0) {
+            path += static_cast<char>(hex(target[i + 1]) * 16 + hex(target[i + 2]));
+            i += 2;
+        } else {
+            path += target[i];
+        }
+    }
+    return path;
+}
+
+}  // namespace topple
