@@ -1,6 +1,7 @@
 #include "game/hud/LevelHud.h"
 
 #include <string>
+#include "game/hud/MovementControls.h"
 
 #include "engine/core/App.h"
 #include "engine/core/Scene.h"
@@ -18,6 +19,8 @@
 #include "game/hud/LevelProgressBar.h"
 #include "game/hud/LiveItem.h"
 #include "game/hud/LiveItemContent.h"
+#include "game/hud/MovementControls.h"
+#include "game/hud/MovementControls.h"
 #include "game/hud/NextLevelIndicator.h"
 #include "game/hud/PauseDialog.h"
 #include "game/hud/PowerBar.h"
@@ -115,35 +118,6 @@ LiveItemContent& BuildLives(Pictures& pictures, engine::Transform& root,
     lives.liveItemPrototype = &life;
     lives.gameController = &controller;
     return lives;
-}
-
-FixedJoystick& BuildJoystick(Pictures& pictures, engine::Transform& root) {
-    Entity& stick =
-        widgets::CreatePanel(root, "Joystick", Vec2(190.0f, 190.0f), Vec2(280.0f, 280.0f));
-    stick.SetActive(false);
-    ui::Anchor(stick, Vec2(0.0f, 0.0f));
-    auto& base = stick.AddComponent<engine::Image>();
-    base.picture = pictures.Find("joystick_base");
-    if (!base.picture) base.color = Color(1.0f, 1.0f, 1.0f, 0.35f);
-    const char* names[] = {"JoystickFocusTL", "JoystickFocusTR", "JoystickFocusBL",
-                           "JoystickFocusBR"};
-    const Vec2 offsets[] = {{-70.0f, 70.0f}, {70.0f, 70.0f}, {-70.0f, -70.0f}, {70.0f, -70.0f}};
-    Entity* markers[4];
-    for (int i = 0; i < 4; ++i) {
-        markers[i] = &ui::CreatePicture(stick.transform(), names[i], nullptr, offsets[i],
-                                        Vec2(140.0f, 140.0f), Color(1.0f, 0.9f, 0.3f, 0.45f));
-        markers[i]->SetActive(false);
-    }
-    Entity& handle =
-        ui::CreatePicture(stick.transform(), "Handle", pictures.Find("joystick_knob"), Vec2(0.0f),
-                          Vec2(110.0f, 110.0f), Color(1.0f, 1.0f, 1.0f, 0.8f));
-    auto& joystick = stick.AddComponent<FixedJoystick>();
-    joystick.handle = handle.GetComponent<engine::RectTransform>();
-    joystick.joystickFocusTL = markers[0];
-    joystick.joystickFocusTR = markers[1];
-    joystick.joystickFocusBL = markers[2];
-    joystick.joystickFocusBR = markers[3];
-    return joystick;
 }
 
 // Dark text on the light panel picture; white on the dark rectangle drawn without it.
@@ -277,29 +251,12 @@ LevelHud BuildLevelHud(engine::Scene& scene, GameController& gameController,
     ui::Anchor(pause.entity(), Vec2(1.0f, 1.0f));
     hud.pauseButton = &pause.entity();
 
-    struct Arrow {
-        const char* name;
-        const char* picture;
-        const char* label;
-        MovementButtonDirection direction;
-        Vec2 offset;
-    } arrows[] = {
-        {"LeftButton", "arrow_left", "<", MovementButtonDirection::Left, {-100.0f, 0.0f}},
-        {"RightButton", "arrow_right", ">", MovementButtonDirection::Right, {100.0f, 0.0f}},
-        {"UpButton", "arrow_up", "^", MovementButtonDirection::Up, {0.0f, 100.0f}},
-        {"DownButton", "arrow_down", "v", MovementButtonDirection::Down, {0.0f, -100.0f}},
-    };
-    const Vec2 cluster(190.0f, 190.0f);
-    for (const Arrow& a : arrows) {
-        auto& button = ui::CreatePictureButton<MovementButton>(
-            root, a.name, pictures.Find(a.picture), a.label, cluster + a.offset,
-            Vec2(100.0f, 100.0f), Color(1.0f, 1.0f, 1.0f, 0.45f));
-        button.buttonDirection = a.direction;
-        ui::Anchor(button.entity(), Vec2(0.0f, 0.0f));
-        button.entity().SetActive(false);
-        hud.movementButtons.emplace_back(&button);
-    }
-    hud.joystick = &BuildJoystick(pictures, root);
+    MovementControlsLayout controls;
+    controls.corner = Vec2(0.0f, 0.0f);
+    controls.centre = Vec2(190.0f, 190.0f);
+    MovementControls movement = BuildMovementControls(pictures, root, controls);
+    for (MovementButton* button : movement.buttons) hud.movementButtons.emplace_back(button);
+    hud.joystick = movement.joystick;
     hud.levelEndDialog = &BuildLevelEndDialog(pictures, root, gameController);
     hud.pauseDialog = &BuildPauseDialog(pictures, root);
 

@@ -30,6 +30,7 @@
 #include "game/editor/placeCube.h"
 #include "game/editor/rayCast.h"
 #include "game/editor/summonBuilding.h"
+#include "game/hud/MovementControls.h"
 #include "game/play/FixedJoystick.h"
 #include "game/play/MovementButton.h"
 #include "game/play/cameraMovement.h"
@@ -165,40 +166,21 @@ void BuildElementPanel(Pictures& pictures, engine::Transform& root, createCube& 
 void BuildCameraControls(Pictures& pictures, engine::Scene& scene, engine::Transform& root,
                          cameraMovement& orbit) {
     auto& choice = scene.CreateEntity("CameraControls").AddComponent<CameraControlsChoice>();
-    const Vec2 centre(-150.0f, 390.0f);
-    struct Arrow {
-        const char* name;
-        const char* picture;
-        const char* label;
-        MovementButtonDirection direction;
-        Vec2 offset;
-    } arrows[] = {
-        {"LeftButton", "arrow_left", "<", MovementButtonDirection::Left, {-80.0f, 0.0f}},
-        {"RightButton", "arrow_right", ">", MovementButtonDirection::Right, {80.0f, 0.0f}},
-        {"UpButton", "arrow_up", "^", MovementButtonDirection::Up, {0.0f, 80.0f}},
-        {"DownButton", "arrow_down", "v", MovementButtonDirection::Down, {0.0f, -80.0f}},
-    };
-    for (const Arrow& a : arrows) {
-        auto& button = ui::CreatePictureButton<MovementButton>(
-            root, a.name, pictures.Find(a.picture), a.label, centre + a.offset, Vec2(72.0f),
-            Theme::hudButton);
-        Entity& e = button.entity();
-        ui::Anchor(e, Vec2(1.0f, 0.0f));
-        button.buttonDirection = a.direction;
-        button.cameraMovement = &orbit;
-        e.SetActive(false);
-        choice.analogControls.emplace_back(&e);
+    MovementControlsLayout layout;
+    layout.corner = Vec2(1.0f, 0.0f);
+    layout.centre = Vec2(-150.0f, 390.0f);
+    layout.buttonSpacing = 80.0f;
+    layout.buttonSize = 72.0f;
+    layout.buttonFallback = Theme::hudButton;
+    layout.stickSize = 220.0f;
+    layout.knobSize = 90.0f;
+    MovementControls controls = BuildMovementControls(pictures, root, layout);
+    for (MovementButton* button : controls.buttons) {
+        button->cameraMovement = &orbit;
+        choice.analogControls.emplace_back(&button->entity());
     }
-    Entity& stick = ui::CreatePicture(root, "Joystick", pictures.Find("joystick_base"), centre,
-                                      Vec2(220.0f), Color(1.0f, 1.0f, 1.0f, 0.35f), true);
-    ui::Anchor(stick, Vec2(1.0f, 0.0f));
-    Entity& handle = ui::CreatePicture(stick.transform(), "Handle", pictures.Find("joystick_knob"),
-                                       Vec2(0.0f), Vec2(90.0f), Color(1.0f, 1.0f, 1.0f, 0.8f));
-    auto& joystick = stick.AddComponent<FixedJoystick>();
-    joystick.handle = handle.GetComponent<engine::RectTransform>();
-    joystick.cameraMovement = &orbit;
-    stick.SetActive(false);
-    choice.joystick = &stick;
+    controls.joystick->cameraMovement = &orbit;
+    choice.joystick = &controls.joystick->entity();
 }
 
 // The save, load and shared-list dialogs: a shade over the scene (the named entity) holding a
