@@ -20,7 +20,6 @@
 #include "game/hud/LiveItem.h"
 #include "game/hud/LiveItemContent.h"
 #include "game/hud/MovementControls.h"
-#include "game/hud/MovementControls.h"
 #include "game/hud/NextLevelIndicator.h"
 #include "game/hud/PauseDialog.h"
 #include "game/hud/PowerBar.h"

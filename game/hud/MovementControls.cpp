@@ -30,9 +30,9 @@ FixedJoystick& BuildJoystick(Pictures& pictures, engine::Transform& root,
         {-quarter, quarter}, {quarter, quarter}, {-quarter, -quarter}, {quarter, -quarter}};
     Entity* markers[4];
     for (int i = 0; i < 4; ++i) {
-        markers[i] = &ui::CreatePicture(stick.transform(), names[i], nullptr, offsets[i],
-                                        Vec2(layout.stickSize * 0.5f),
-                                        Color(1.0f, 0.9f, 0.3f, 0.45f));
+        markers[i] =
+            &ui::CreatePicture(stick.transform(), names[i], nullptr, offsets[i],
+                               Vec2(layout.stickSize * 0.5f), Color(1.0f, 0.9f, 0.3f, 0.45f));
         markers[i]->SetActive(false);
     }
     Entity& handle =
