@@ -36,8 +36,9 @@ bench: setup
 server: build
 	./$(BUILD)/server/topple-server $(ARGS)
 
-# Formats every C++ file in place; format-check fails when one differs.
-FORMAT_FILES = git ls-files '*.cpp' '*.h'
+# Formats every C++ file in place (new files too, before they are added); format-check fails
+# when one differs.
+FORMAT_FILES = git ls-files --cached --others --exclude-standard '*.cpp' '*.h'
 
 format: setup
 	@$(FORMAT_FILES) | xargs clang-format -i
