@@ -164,21 +164,27 @@ void PhysicsWorld::FlushChanged() {
 }
 
 void PhysicsWorld::Synchronize() {
-    // Transforms that game code moved since the last exchange move their bodies.
-    for (size_t i = 0; i < bodies_.size(); ++i) {
-        PhysicsBody& b = *bodies_[i];
-        Entity* e = b.entity.get();
-        if (!e) continue;
-        const Transform& t = e->transform();
-        Vec3 p = t.position();
-        Quat q = t.rotation();
-        if (p != b.position || q != b.rotation) {
-            b.Teleport(p, q);
-            bullet_->world.updateSingleAabb(&b.object());
+    // Transforms that game code moved since the last exchange move their bodies. A body whose
+    // transform and ancestors took no stamp since then reads back the pose it holds.
+    if (Transform::CurrentStamp() != syncedStamp_) {
+        for (size_t i = 0; i < bodies_.size(); ++i) {
+            PhysicsBody& b = *bodies_[i];
+            Entity* e = b.entity.get();
+            if (!e) continue;
+            const Transform& t = e->transform();
+            if (!t.ChangedSince(b.stamp)) continue;
+            b.stamp = Transform::CurrentStamp();
+            Vec3 p = t.position();
+            Quat q = t.rotation();
+            if (p != b.position || q != b.rotation) {
+                b.Teleport(p, q);
+                bullet_->world.updateSingleAabb(&b.object());
+            }
+            if (t.lossyScale() != b.scale) MarkChanged(*e);
         }
-        if (t.lossyScale() != b.scale) MarkChanged(*e);
     }
     FlushChanged();
+    syncedStamp_ = Transform::CurrentStamp();
 }
 
 void PhysicsWorld::PhysicsStep(float dt) {
@@ -212,6 +218,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
         // Keep what the transform reads back, so that only a real move counts as a teleport.
         b.position = t.position();
         b.rotation = t.rotation();
+        b.stamp = Transform::CurrentStamp();
     }
 }
 
