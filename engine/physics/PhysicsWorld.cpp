@@ -12,12 +12,41 @@
 
 namespace engine {
 
+namespace {
+// A static body stays where it is between teleports, and Synchronize refreshes the box of a
+// teleported one itself, so its box is handed back to the broadphase as it stands instead of
+// being computed again from the shape. The broadphase gets the same calls with the same boxes
+// in the same order as before, which keeps steps bit-identical; do not skip the call for
+// static bodies, as the broadphase's internal order depends on it.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+            auto* body = static_cast<PhysicsBody*>(o->getUserPointer());
+            btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+            if (body && body->boxSettled && proxy) {
+                btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
+                m_broadphasePairCache->setAabb(proxy, lo, hi, m_dispatcher1);
+                continue;
+            }
+            updateSingleAabb(o);
+            // Boxes made when a body is added lack the contact margin; the first refresh adds it.
+            if (body && !body->dynamic && !body->kinematic) body->boxSettled = true;
+        }
+    }
+};
+}  // namespace
+
 struct PhysicsWorld::Bullet {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 };
 
 namespace {
