@@ -29,16 +29,20 @@ TEST_F(PhysicsTransformSyncTest, ChangesAnywhereUpTheChainMoveOrRebuildTheBody) 
         Vec3 top;  // the cube's top centre afterwards; it starts at (1, 0.5, 4)
     };
     const Case cases[] = {
-        {"the top moves", [](Transform& t, Transform&, Transform&,
-                             Transform&) { t.SetPosition({3.0f, 0.0f, 0.0f}); },
+        {"the top moves",
+         [](Transform& t, Transform&, Transform&, Transform&) {
+             t.SetPosition({3.0f, 0.0f, 0.0f});
+         },
          {4.0f, 0.5f, 4.0f}},
         {"the middle turns half round",
          [](Transform&, Transform& m, Transform&, Transform&) {
              m.SetLocalEulerAngles({0.0f, 0.0f, 180.0f});
          },
          {-1.0f, 0.5f, 4.0f}},
-        {"the top grows", [](Transform& t, Transform&, Transform&,
-                             Transform&) { t.SetLocalScale({2.0f, 2.0f, 2.0f}); },
+        {"the top grows",
+         [](Transform& t, Transform&, Transform&, Transform&) {
+             t.SetLocalScale({2.0f, 2.0f, 2.0f});
+         },
          {2.0f, 1.0f, 8.0f}},
         {"the leaf moves under another parent",
          [](Transform&, Transform&, Transform& l, Transform& o) { l.SetParent(&o, false); },
@@ -91,9 +95,7 @@ TEST_F(PhysicsTransformSyncTest, RestingBodyIsNotTeleportedUntilItReallyMoves) {
     Entity& box = Cube({0.0f, 0.5f, 0.0f}, true, "Box");
     Entity& mover = Cube({8.0f, 0.5f, 0.0f}, false, "Mover");
     int frame = 0;
-    auto moveOther = [&] {
-        mover.transform().SetPosition({8.0f, 0.5f, float(frame++ % 10)});
-    };
+    auto moveOther = [&] { mover.transform().SetPosition({8.0f, 0.5f, float(frame++ % 10)}); };
     for (int i = 0; i < 300; ++i) {
         moveOther();
         app->StepFrame();
