@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -70,7 +71,21 @@ struct NearestHit : btCollisionWorld::ClosestRayResultCallback {
         const Entity* e = body->entity.get();
         if (!e) return false;
         int layer = e->layer() >= 0 && e->layer() < 32 ? e->layer() : 0;
-        return (layerMask >> layer) & 1u;
+        if (!((layerMask >> layer) & 1u)) return false;
+        // A body whose box the ray enters beyond the nearest hit so far cannot be nearer.
+        return EntryFraction(proxy->m_aabbMin, proxy->m_aabbMax) <= m_closestHitFraction;
+    }
+    // Where along the ray (0: its start, 1: its end) it enters the box. The box holds the
+    // shape with a contact margin around it, far more than the rounding here.
+    btScalar EntryFraction(const btVector3& lo, const btVector3& hi) const {
+        btScalar enter = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            btScalar d = m_rayToWorld[k] - m_rayFromWorld[k];
+            if (d == 0.0f) continue;
+            btScalar a = (lo[k] - m_rayFromWorld[k]) / d, b = (hi[k] - m_rayFromWorld[k]) / d;
+            enter = std::max(enter, std::min(a, b));
+        }
+        return enter;
     }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
                              bool normalInWorldSpace) override {
