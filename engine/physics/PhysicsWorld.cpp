@@ -94,6 +94,23 @@ struct NearestHit : btCollisionWorld::ClosestRayResultCallback {
         return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
     }
 };
+
+// The bodies whose boxes a ray crosses, in the broadphase's order.
+struct BoxesOnRay : btBroadphaseRayCallback {
+    BoxesOnRay(const btVector3& from, const btVector3& to) {
+        btVector3 dir = (to - from).normalized();
+        for (int k = 0; k < 3; ++k) {
+            m_rayDirectionInverse[k] = dir[k] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[k];
+            m_signs[k] = m_rayDirectionInverse[k] < 0.0f;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        found.push_back(proxy);
+        return true;
+    }
+    std::vector<const btBroadphaseProxy*> found;
+};
 }  // namespace
 
 PhysicsWorld::PhysicsWorld()
@@ -292,7 +309,24 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
     btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + dir * maxDistance);
     NearestHit hit(from, to, layerMask, hitTriggers);
     hit.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    bullet_->world.rayTest(from, to, hit);
+    // Nearest boxes first, so that the exact test runs on few bodies beyond the nearest.
+    BoxesOnRay boxes(from, to);
+    bullet_->world.getBroadphase()->rayTest(from, to, boxes);
+    std::vector<std::pair<btScalar, const btBroadphaseProxy*>> order;
+    order.reserve(boxes.found.size());
+    for (const btBroadphaseProxy* p : boxes.found)
+        order.emplace_back(hit.EntryFraction(p->m_aabbMin, p->m_aabbMax), p);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const btTransform fromPose(btQuaternion::getIdentity(), from),
+        toPose(btQuaternion::getIdentity(), to);
+    for (const auto& [entry, proxy] : order) {
+        if (entry > hit.m_closestHitFraction) break;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!hit.needsCollision(object->getBroadphaseHandle())) continue;
+        btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
+                                        object->getWorldTransform(), hit);
+    }
     if (!hit.hasHit()) return std::nullopt;
     auto* body = static_cast<const PhysicsBody*>(hit.m_collisionObject->getUserPointer());
     RaycastHit result;
