@@ -71,9 +71,7 @@ struct NearestHit : btCollisionWorld::ClosestRayResultCallback {
         const Entity* e = body->entity.get();
         if (!e) return false;
         int layer = e->layer() >= 0 && e->layer() < 32 ? e->layer() : 0;
-        if (!((layerMask >> layer) & 1u)) return false;
-        // A body whose box the ray enters beyond the nearest hit so far cannot be nearer.
-        return EntryFraction(proxy->m_aabbMin, proxy->m_aabbMax) <= m_closestHitFraction;
+        return (layerMask >> layer) & 1u;
     }
     // Where along the ray (0: its start, 1: its end) it enters the box. The box holds the
     // shape with a contact margin around it, far more than the rounding here.
@@ -321,6 +319,7 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
     const btTransform fromPose(btQuaternion::getIdentity(), from),
         toPose(btQuaternion::getIdentity(), to);
     for (const auto& [entry, proxy] : order) {
+        // A body whose box the ray enters beyond the nearest hit so far cannot be nearer.
         if (entry > hit.m_closestHitFraction) break;
         auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
         if (!hit.needsCollision(object->getBroadphaseHandle())) continue;
