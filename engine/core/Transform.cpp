@@ -9,12 +9,15 @@ namespace engine {
 
 void Transform::SetLocalPosition(Vec3 p) {
     localPosition_ = p;
+    Touch();
 }
 void Transform::SetLocalRotation(Quat q) {
     localRotation_ = glm::normalize(q);
+    Touch();
 }
 void Transform::SetLocalScale(Vec3 s) {
     localScale_ = s;
+    Touch();
 }
 
 Mat4 Transform::localToWorldMatrix() const {
@@ -49,11 +52,13 @@ Vec3 Transform::lossyScale() const {
 
 void Transform::SetPosition(Vec3 p) {
     localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+    Touch();
 }
 
 void Transform::SetRotation(Quat q) {
     q = glm::normalize(q);
     localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->rotation()) * q) : q;
+    Touch();
 }
 
 void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
@@ -97,6 +102,7 @@ void Transform::DetachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    Touch();
 }
 
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
@@ -118,6 +124,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
         localScale_ = Vec3(ps.x != 0 ? s.x / ps.x : s.x, ps.y != 0 ? s.y / ps.y : s.y,
                            ps.z != 0 ? s.z / ps.z : s.z);
     }
+    Touch();
     entity_->OnParentChanged();
 }
 

@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -13,7 +15,7 @@ enum class Space { Self, World };
 // Position, rotation and scale of an entity relative to its parent, and the hierarchy itself.
 class Transform {
 public:
-    explicit Transform(Entity& owner) : entity_(&owner) {}
+    explicit Transform(Entity& owner) : entity_(&owner) { Touch(); }
     Transform(const Transform&) = delete;
     Transform& operator=(const Transform&) = delete;
 
@@ -55,6 +57,18 @@ public:
     Vec3 TransformDirection(Vec3 d) const { return rotation() * d; }
     Vec3 InverseTransformDirection(Vec3 d) const { return glm::inverse(rotation()) * d; }
 
+    // Change stamps, for caches of world poses: every local change and every reparent, of any
+    // transform in the process, takes a new stamp above all earlier ones. While
+    // ChangedSince(s) is false, position(), rotation() and lossyScale() read back exactly what
+    // they read when CurrentStamp() was s. Do not keep a stamp across a direct write to the
+    // local fields (friends only): such a write takes no stamp.
+    static uint64_t CurrentStamp() { return counter_.load(std::memory_order_relaxed); }
+    bool ChangedSince(uint64_t stamp) const {
+        for (const Transform* t = this; t; t = t->parent_)
+            if (t->stamp_ > stamp) return true;
+        return false;
+    }
+
     Transform* parent() const { return parent_; }
     // Reparents; with worldPositionStays the world pose is kept, else the local one.
     void SetParent(Transform* newParent, bool worldPositionStays = true);
@@ -73,7 +87,11 @@ private:
     friend class App;
     friend class Scene;
     void DetachFromParent();
+    void Touch() { stamp_ = counter_.fetch_add(1, std::memory_order_relaxed) + 1; }
 
+    // Apps on other threads share it; each transform is only touched by its own app's thread.
+    static inline std::atomic<uint64_t> counter_{0};
+    uint64_t stamp_ = 0;
     Entity* entity_;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;

@@ -49,6 +49,7 @@ void ContactTracker::OnStarted(btPersistentManifold* const& m) {
     if (!t || !KeyOf(m, key)) return;
     if (t->touching_[key]++ > 0) return;  // another part of the pair already touches
     if (t->kept_.erase(key) > 0) return;  // rebuilt while touching
+    t->startedAt_[m] = t->started_.size();
     t->started_.push_back({m});
 }
 
@@ -56,8 +57,10 @@ void ContactTracker::OnEnded(btPersistentManifold* const& m) {
     ContactTracker* t = routed;
     PairKey key;
     if (!t || !KeyOf(m, key)) return;
-    for (Started& s : t->started_)
-        if (s.manifold == m) s.manifold = nullptr;
+    if (auto it = t->startedAt_.find(m); it != t->startedAt_.end()) {
+        t->started_[it->second].manifold = nullptr;
+        t->startedAt_.erase(it);
+    }
     auto it = t->touching_.find(key);
     if (it == t->touching_.end() || --it->second > 0) return;
     t->touching_.erase(it);
@@ -101,6 +104,7 @@ void ContactTracker::Dispatch() {
         SendToBehaviours(entityB, [&](Behaviour& h) { h.OnContactStart(forB); });
     }
     started_.clear();
+    startedAt_.clear();
     kept_.clear();
 }
 

@@ -54,6 +54,9 @@ private:
     // Pairs whose body was rebuilt while touching: touching again at once is no new contact.
     std::unordered_set<PairKey, PairHash> kept_;
     std::vector<Started> started_;
+    // Where each manifold that started this step stands in started_, so that an ending one
+    // is found without a scan (a collapse starts and ends thousands of them in a step).
+    std::unordered_map<const btPersistentManifold*, size_t> startedAt_;
     uint64_t rebuilding_ = 0;  // entity whose body is being rebuilt
 };
 

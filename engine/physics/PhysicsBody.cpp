@@ -23,6 +23,7 @@ std::unique_ptr<PhysicsBody> PhysicsBody::Build(Entity& e, float stepSeconds) {
 
     std::unique_ptr<PhysicsBody> body(new PhysicsBody);
     const Transform& t = e.transform();
+    body->stamp = Transform::CurrentStamp();
     body->position = t.position();
     body->rotation = t.rotation();
     body->scale = t.lossyScale();

@@ -51,6 +51,8 @@ public:
     Vec3 position{0.0f};  // the entity's pose as last exchanged with the body
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     Vec3 scale{1.0f};
+    uint64_t stamp = 0;       // Transform::CurrentStamp() when the pose above was exchanged
+    bool boxSettled = false;  // static, and its broadphase box is up to date with its pose
     btVector3 velocityBefore{0, 0, 0};  // at the start of the last step
     size_t index = 0;                   // in the world's list
 

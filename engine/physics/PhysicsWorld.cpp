@@ -1,5 +1,6 @@
 #include "engine/physics/PhysicsWorld.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -12,12 +13,41 @@
 
 namespace engine {
 
+namespace {
+// A static body stays where it is between teleports, and Synchronize refreshes the box of a
+// teleported one itself, so its box is handed back to the broadphase as it stands instead of
+// being computed again from the shape. The broadphase gets the same calls with the same boxes
+// in the same order as before, which keeps steps bit-identical; do not skip the call for
+// static bodies, as the broadphase's internal order depends on it.
+class DynamicsWorld : public btDiscreteDynamicsWorld {
+public:
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (!m_forceUpdateAllAabbs && !o->isActive()) continue;
+            auto* body = static_cast<PhysicsBody*>(o->getUserPointer());
+            btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+            if (body && body->boxSettled && proxy) {
+                btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
+                m_broadphasePairCache->setAabb(proxy, lo, hi, m_dispatcher1);
+                continue;
+            }
+            updateSingleAabb(o);
+            // Boxes made when a body is added lack the contact margin; the first refresh adds it.
+            if (body && !body->dynamic && !body->kinematic) body->boxSettled = true;
+        }
+    }
+};
+}  // namespace
+
 struct PhysicsWorld::Bullet {
     btDefaultCollisionConfiguration configuration;
     btCollisionDispatcher dispatcher{&configuration};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
 };
 
 namespace {
@@ -43,12 +73,41 @@ struct NearestHit : btCollisionWorld::ClosestRayResultCallback {
         int layer = e->layer() >= 0 && e->layer() < 32 ? e->layer() : 0;
         return (layerMask >> layer) & 1u;
     }
+    // Where along the ray (0: its start, 1: its end) it enters the box. The box holds the
+    // shape with a contact margin around it, far more than the rounding here.
+    btScalar EntryFraction(const btVector3& lo, const btVector3& hi) const {
+        btScalar enter = 0.0f;
+        for (int k = 0; k < 3; ++k) {
+            btScalar d = m_rayToWorld[k] - m_rayFromWorld[k];
+            if (d == 0.0f) continue;
+            btScalar a = (lo[k] - m_rayFromWorld[k]) / d, b = (hi[k] - m_rayFromWorld[k]) / d;
+            enter = std::max(enter, std::min(a, b));
+        }
+        return enter;
+    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r,
                              bool normalInWorldSpace) override {
         if (r.m_hitFraction < m_closestHitFraction)
             child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
         return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
     }
+};
+
+// The bodies whose boxes a ray crosses, in the broadphase's order.
+struct BoxesOnRay : btBroadphaseRayCallback {
+    BoxesOnRay(const btVector3& from, const btVector3& to) {
+        btVector3 dir = (to - from).normalized();
+        for (int k = 0; k < 3; ++k) {
+            m_rayDirectionInverse[k] = dir[k] == 0.0f ? BT_LARGE_FLOAT : 1.0f / dir[k];
+            m_signs[k] = m_rayDirectionInverse[k] < 0.0f;
+        }
+        m_lambda_max = dir.dot(to - from);
+    }
+    bool process(const btBroadphaseProxy* proxy) override {
+        found.push_back(proxy);
+        return true;
+    }
+    std::vector<const btBroadphaseProxy*> found;
 };
 }  // namespace
 
@@ -164,21 +223,27 @@ void PhysicsWorld::FlushChanged() {
 }
 
 void PhysicsWorld::Synchronize() {
-    // Transforms that game code moved since the last exchange move their bodies.
-    for (size_t i = 0; i < bodies_.size(); ++i) {
-        PhysicsBody& b = *bodies_[i];
-        Entity* e = b.entity.get();
-        if (!e) continue;
-        const Transform& t = e->transform();
-        Vec3 p = t.position();
-        Quat q = t.rotation();
-        if (p != b.position || q != b.rotation) {
-            b.Teleport(p, q);
-            bullet_->world.updateSingleAabb(&b.object());
+    // Transforms that game code moved since the last exchange move their bodies. A body whose
+    // transform and ancestors took no stamp since then reads back the pose it holds.
+    if (Transform::CurrentStamp() != syncedStamp_) {
+        for (size_t i = 0; i < bodies_.size(); ++i) {
+            PhysicsBody& b = *bodies_[i];
+            Entity* e = b.entity.get();
+            if (!e) continue;
+            const Transform& t = e->transform();
+            if (!t.ChangedSince(b.stamp)) continue;
+            b.stamp = Transform::CurrentStamp();
+            Vec3 p = t.position();
+            Quat q = t.rotation();
+            if (p != b.position || q != b.rotation) {
+                b.Teleport(p, q);
+                bullet_->world.updateSingleAabb(&b.object());
+            }
+            if (t.lossyScale() != b.scale) MarkChanged(*e);
         }
-        if (t.lossyScale() != b.scale) MarkChanged(*e);
     }
     FlushChanged();
+    syncedStamp_ = Transform::CurrentStamp();
 }
 
 void PhysicsWorld::PhysicsStep(float dt) {
@@ -212,6 +277,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
         // Keep what the transform reads back, so that only a real move counts as a teleport.
         b.position = t.position();
         b.rotation = t.rotation();
+        b.stamp = Transform::CurrentStamp();
     }
 }
 
@@ -241,7 +307,25 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
     btVector3 from = ToBt(ray.origin), to = ToBt(ray.origin + dir * maxDistance);
     NearestHit hit(from, to, layerMask, hitTriggers);
     hit.m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
-    bullet_->world.rayTest(from, to, hit);
+    // Nearest boxes first, so that the exact test runs on few bodies beyond the nearest.
+    BoxesOnRay boxes(from, to);
+    bullet_->world.getBroadphase()->rayTest(from, to, boxes);
+    std::vector<std::pair<btScalar, const btBroadphaseProxy*>> order;
+    order.reserve(boxes.found.size());
+    for (const btBroadphaseProxy* p : boxes.found)
+        order.emplace_back(hit.EntryFraction(p->m_aabbMin, p->m_aabbMax), p);
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const btTransform fromPose(btQuaternion::getIdentity(), from),
+        toPose(btQuaternion::getIdentity(), to);
+    for (const auto& [entry, proxy] : order) {
+        // A body whose box the ray enters beyond the nearest hit so far cannot be nearer.
+        if (entry > hit.m_closestHitFraction) break;
+        auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+        if (!hit.needsCollision(object->getBroadphaseHandle())) continue;
+        btCollisionWorld::rayTestSingle(fromPose, toPose, object, object->getCollisionShape(),
+                                        object->getWorldTransform(), hit);
+    }
     if (!hit.hasHit()) return std::nullopt;
     auto* body = static_cast<const PhysicsBody*>(hit.m_collisionObject->getUserPointer());
     RaycastHit result;

@@ -72,6 +72,7 @@ private:
     Vec3 gravity_{0.0f, -9.81f, 0.0f};
     float stepSeconds_ = 0.02f;
     uint64_t steps_ = 0;
+    uint64_t syncedStamp_ = 0;  // Transform::CurrentStamp() after the last Synchronize
 };
 
 }  // namespace engine

@@ -133,3 +133,40 @@ TEST_F(PhysicsRaycastTest, UnusableRaysFindNothing) {
     EXPECT_TRUE(Log::Contains(LogLevel::Warning,
                               "A ray cast with origin or direction not usable was ignored"));
 }
+
+// A crowd of turned boxes of many sizes, each on its own layer: whatever order the broadphase
+// offers them in, the hit over all layers is the nearest of the hits on each layer alone.
+TEST_F(PhysicsRaycastTest, NearestOfACrowdIsTheNearestOfEachAlone) {
+    for (int i = 0; i < 24; ++i) {
+        Entity& b = Cube({float(i % 5) * 1.3f - 2.6f, float(i % 3) * 0.9f, float(i / 5) * 1.7f},
+                         false, "Box" + std::to_string(i));
+        b.transform().SetEulerAngles({float(i) * 17.0f, float(i) * 29.0f, float(i) * 11.0f});
+        b.transform().SetLocalScale(Vec3(0.4f + 0.15f * float(i % 7)));
+        b.SetLayer(i + 3);
+        row.push_back(&b);
+    }
+    int hits = 0;
+    for (int r = 0; r < 40; ++r) {
+        SCOPED_TRACE("ray " + std::to_string(r));
+        float a = float(r) * 0.37f;
+        Vec3 origin(std::cos(a) * 15.0f, 0.8f + std::sin(a * 3.0f), std::sin(a) * 15.0f + 3.0f);
+        Vec3 toward(float(r % 4) - 1.5f, float(r % 3) * 0.5f, float(r % 5) * 1.5f);
+        Vec3 dir = toward - origin;
+        float nearest = Physics::kUnlimited;
+        std::string nearestName;
+        for (Entity* b : row) {
+            auto alone = Physics::Raycast(origin, dir, Physics::kUnlimited, 1u << b->layer());
+            if (alone && alone->distance < nearest) {
+                nearest = alone->distance;
+                nearestName = b->name();
+            }
+        }
+        auto all = Physics::Raycast(origin, dir, Physics::kUnlimited, ~0u);
+        ASSERT_EQ(bool(all), !nearestName.empty());
+        if (!all) continue;
+        ++hits;
+        EXPECT_EQ(all->collider->name(), nearestName);
+        EXPECT_FLOAT_EQ(all->distance, nearest);
+    }
+    EXPECT_GT(hits, 30);
+}
