@@ -38,18 +38,18 @@ std::shared_ptr<Sound> WavReader::Parse(std::span<const uint8_t> bytes, std::str
     SDL_SetHint(SDL_HINT_WAVE_RIFF_CHUNK_SIZE, "strict");
     SDL_RWops* in = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
     if (!in) return fail(SDL_GetError());
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec fileFormat{};
     SdlBuffer raw;
     Uint32 length = 0;
-    if (!SDL_LoadWAV_RW(in, 1, &spec, &raw.data, &length)) return fail(SDL_GetError());
-    if (spec.channels != 1 && spec.channels != 2)
-        return fail(std::to_string(spec.channels) + " channels are not supported");
-    if (spec.freq < 1000 || spec.freq > 384000) return fail("sample rate out of range");
+    if (!SDL_LoadWAV_RW(in, 1, &fileFormat, &raw.data, &length)) return fail(SDL_GetError());
+    if (fileFormat.channels != 1 && fileFormat.channels != 2)
+        return fail(std::to_string(fileFormat.channels) + " channels are not supported");
+    if (fileFormat.freq < 1000 || fileFormat.freq > 384000) return fail("sample rate out of range");
 
     // To floats, keeping the rate and the channels.
     SDL_AudioCVT cvt;
-    if (SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels,
-                          spec.freq) < 0)
+    if (SDL_BuildAudioCVT(&cvt, fileFormat.format, fileFormat.channels, fileFormat.freq,
+                          AUDIO_F32SYS, fileFormat.channels, fileFormat.freq) < 0)
         return fail(SDL_GetError());
     std::vector<uint8_t> converted(size_t(length) * size_t(std::max(cvt.len_mult, 1)));
     std::memcpy(converted.data(), raw.data, length);
@@ -64,7 +64,8 @@ std::shared_ptr<Sound> WavReader::Parse(std::span<const uint8_t> bytes, std::str
         if (!std::isfinite(v)) return fail("a sample is not a number");
         v = std::clamp(v, -1.0f, 1.0f);
     }
-    return std::make_shared<Sound>(std::move(name), spec.freq, spec.channels, std::move(samples));
+    return std::make_shared<Sound>(std::move(name), fileFormat.freq, fileFormat.channels,
+                                   std::move(samples));
 }
 
 std::shared_ptr<Sound> WavReader::Load(const std::filesystem::path& file) {
