@@ -245,17 +245,18 @@ int main(int argc, char** argv) {
         (std::filesystem::temp_directory_path() / "topple-bench-level").string();
     std::filesystem::remove_all(folder);
 
-    // Best of three runs each: the first also warms the caches and the allocator.
+    // Best of five runs each, the engine's and the bare replay's taking turns, so that a spell of
+    // a slower machine falls on both. The engine's runs are alike step for step (the bot plays
+    // from a fixed seed), so any of them is the one replayed.
     EngineRun best;
     double bare = 1e9;
     double rss = 0.0;
-    for (int i = 0; i < (gridOnly ? 0 : 3); ++i) {
+    for (int i = 0; i < (gridOnly ? 0 : 5); ++i) {
         EngineRun run = PlayThroughEngine(level, folder + "/" + std::to_string(i));
         if (i == 0) rss = PeakRssMb();  // before the bare world adds to the process
         if (i == 0 || run.seconds < best.seconds) best = std::move(run);
-    }
-    for (int i = 0; i < (gridOnly ? 0 : 3); ++i)
         bare = std::min(bare, PlayInBareBullet(best).seconds);
+    }
     std::filesystem::remove_all(folder);
 
     if (!gridOnly && (best.launches.size() != size_t(best.result.balls) || best.steps == 0)) {
@@ -279,17 +280,16 @@ int main(int argc, char** argv) {
     int status = 0;
     for (int blocks : grids) {
         setenv("TOPPLE_CONTENT_DIR", GeneratedContent(real, generated, blocks).c_str(), 1);
-        // Best of three, except for the largest, which takes a minute a run.
-        const int runs = blocks >= 3200 ? 1 : 3;
+        // Best of five taking turns as above, except for the largest, which takes half a minute
+        // a run.
+        const int runs = blocks >= 3200 ? 1 : 5;
         EngineRun run;
         BareRun gridBare{1e9, 1e9};
         for (int i = 0; i < runs; ++i) {
             EngineRun one = PlayThroughEngine(1, folder + "/grid" + std::to_string(i));
             if (i == 0 || one.playSeconds < run.playSeconds) run = std::move(one);
-        }
-        for (int i = 0; i < runs; ++i) {
-            const BareRun one = PlayInBareBullet(run);
-            if (one.playSeconds < gridBare.playSeconds) gridBare = one;
+            const BareRun replay = PlayInBareBullet(run);
+            if (replay.playSeconds < gridBare.playSeconds) gridBare = replay;
         }
         std::filesystem::remove_all(folder);
         if (run.launches.size() != size_t(run.result.balls) || run.steps == 0) {

@@ -32,6 +32,10 @@ public:
     virtual void EndGui() {}
     virtual void EndFrame() {}  // after the end-of-frame routines
     virtual void SceneLoaded(Scene& /*scene*/) {}
+    // A component was attached to an entity (a template's too), before it wakes. Note what is
+    // needed and act at a later turn: do not add or destroy entities or components here, and
+    // do not copy a Ref, since the component may be part of a clone still being made.
+    virtual void ComponentAttached(Component& /*component*/) {}
 };
 
 struct AppConfig {

@@ -18,6 +18,7 @@ Entity& App::CreateTemplate(std::string name, Transform* parent) {
 }
 
 void App::OnComponentAttached(Component& c) {
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->ComponentAttached(c);
     if (!c.entity().activeInHierarchy()) return;
     if (wakeDeferral_ > 0)
         wakeQueue_.emplace_back(&c);

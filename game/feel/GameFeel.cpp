@@ -55,6 +55,7 @@ void GameFeel::SceneLoaded(engine::Scene& scene) {
         track = "music_menu";  // the menu, the map and the building mode
     charging_ = false;
     scored_.clear();
+    fed_.clear();
     shakeLeft_ = 0.0;
     shaken_ = nullptr;
     auto& audio = engine::AudioSystem::Of(app_);
@@ -80,7 +81,8 @@ void GameFeel::Impact(engine::Vec3 at, float speed, bool onGround, bool ball) {
 void GameFeel::Burst(engine::Vec3 at, float speed, bool dust) {
     if (!splinters_->picture)
         splinters_->picture = app_.resources().Load<engine::Picture>("texture_wood");
-    size_t live = app_.FindAll<Particle>().size();
+    std::erase_if(particles_, [](const engine::Ref<engine::Entity>& p) { return !p; });
+    size_t live = particles_.size();
     int count = std::min(int(6.0f + speed * 2.0f), 28);
     for (int i = 0; i < count && live < kMaxParticles; ++i, ++live) {
         engine::Entity& e = app_.CreateEntity(dust ? "Dust" : "Splinter");
@@ -98,31 +100,62 @@ void GameFeel::Burst(engine::Vec3 at, float speed, bool dust) {
                                   Range(-spread, spread));
         p.size = size;
         p.life = Range(0.5f, 1.0f);
+        particles_.emplace_back(&e);
     }
 }
 
-void GameFeel::HookButtons() {
-    for (engine::Button* b : app_.FindAll<engine::Button>()) {
+void GameFeel::ComponentAttached(engine::Component& component) {
+    attached_.push_back(component.id());
+}
+
+void GameFeel::Meet(engine::Component& c) {
+    // A template never runs; its clones are met as they are made.
+    if (c.entity().scene().kind() == engine::Scene::Kind::Templates) return;
+    if (auto* b = dynamic_cast<engine::Button*>(&c)) {
         // The shoot button answers with the charge instead.
-        if (dynamic_cast<ZovButton*>(b) || !hooked_.insert(Key(*b)).second) continue;
+        if (dynamic_cast<ZovButton*>(b) || !hooked_.insert(Key(*b)).second) return;
         b->onClick.Add([this] { Play("ui_click", "ui", 0.8f, 2); });
+    } else if (auto* g = dynamic_cast<GameController*>(&c)) {
+        if (!hooked_.insert(Key(*g)).second) return;
+        g->OnGameSuccess.Add([this] { Play("win_sting", "sting", 0.9f); });
+        g->OnGameFail.Add([this] { Play("loss_sting", "sting", 0.9f); });
+    } else if (auto* s = dynamic_cast<ShotCharge*>(&c)) {
+        charges_.emplace_back(s);
     }
+}
+
+void GameFeel::MeetAttached() {
+    if (!metExisting_) {
+        metExisting_ = true;
+        attached_.clear();
+        for (engine::Scene* scene : {&app_.activeScene(), &app_.persistentScene()})
+            for (const auto& e : scene->entities())
+                for (const auto& c : e->components())
+                    if (!c->IsDestroyed()) Meet(*c);
+        return;
+    }
+    std::vector<engine::ObjectId> fresh;
+    fresh.swap(attached_);
+    for (engine::ObjectId id : fresh)
+        if (auto* c = static_cast<engine::Component*>(engine::ObjectRegistry::Find(id))) Meet(*c);
+}
+
+void GameFeel::FeedBodies() {
+    for (const char* tag : {kBlockTag, kBallTag})
+        for (engine::Entity* e : app_.FindAllWithTag(tag)) {
+            if (!fed_.insert(Key(*e)).second) continue;
+            if (!e->GetComponent<ImpactFeedback>()) e->AddComponent<ImpactFeedback>();
+        }
 }
 
 void GameFeel::FollowCharge() {
+    std::erase_if(charges_, [](const engine::Ref<ShotCharge>& c) { return !c; });
     bool shooting = false;
-    for (ShotCharge* c : app_.FindAll<ShotCharge>()) shooting = shooting || c->isShooting;
+    for (const auto& c : charges_)
+        shooting = shooting || (c->entity().activeInHierarchy() && c->isShooting);
     if (shooting && !charging_) Play("charge_rise", "charge", 0.5f);
     if (!shooting && charging_) engine::AudioSystem::Of(app_).StopGroup("charge");
     charging_ = shooting;
-}
-
-void GameFeel::FollowGameEnd() {
-    for (GameController* c : app_.FindAll<GameController>()) {
-        if (!hooked_.insert(Key(*c)).second) continue;
-        c->OnGameSuccess.Add([this] { Play("win_sting", "sting", 0.9f); });
-        c->OnGameFail.Add([this] { Play("loss_sting", "sting", 0.9f); });
-    }
 }
 
 void GameFeel::FollowRoll() {
@@ -184,12 +217,9 @@ void GameFeel::Render() {
 void GameFeel::EndFrame() {
     if (engine::Entity* e = shaken_.get()) e->transform().SetLocalPosition(unshaken_);
     shaken_ = nullptr;
-    for (const char* tag : {kBlockTag, kBallTag})
-        for (engine::Entity* e : app_.FindAllWithTag(tag))
-            if (!e->GetComponent<ImpactFeedback>()) e->AddComponent<ImpactFeedback>();
-    HookButtons();
+    MeetAttached();
+    FeedBodies();
     FollowCharge();
-    FollowGameEnd();
     FollowRoll();
     FollowScores();
 }

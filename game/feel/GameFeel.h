@@ -3,6 +3,8 @@
 #include <random>
 #include <set>
 #include <string>
+#include <unordered_set>
+#include <vector>
 
 #include "engine/audio/Mixer.h"
 #include "engine/core/App.h"
@@ -11,11 +13,15 @@
 
 namespace game {
 
+class ShotCharge;
+
 // The game's answers to the player, in one system beside the scenes: music by scene, a click
 // for every button, the rising charge while the shoot button is held, the win and loss stings,
 // the ball's roll; impacts that knock and throw dust or splinters, a strong hit of the ball that
 // shakes the view, and a "+42" rising where a block fell. Blocks and balls are given their
-// ImpactFeedback as they appear, so no scene has to know. Sounds are played at the listener
+// ImpactFeedback as they appear, so no scene has to know. Buttons, game controllers and shot
+// charges are met as they are attached, never searched for in the scene, so a frame costs
+// the same with three blocks or three thousand. Sounds are played at the listener
 // volume, which the settings' slider sets. The shake moves the camera only while the frame is
 // drawn: the game itself never sees it.
 class GameFeel : public engine::AppSystem {
@@ -40,13 +46,16 @@ public:
     bool shaking() const { return shakeLeft_ > 0.0; }
 
     void SceneLoaded(engine::Scene& scene) override;
+    void ComponentAttached(engine::Component& component) override;
     void Render() override;
     void EndFrame() override;
 
 private:
     void Play(const char* clip, const char* group, float volume, size_t limit = 1,
               bool loop = false);
-    void HookButtons();
+    void Meet(engine::Component& component);
+    void MeetAttached();
+    void FeedBodies();
     void FollowCharge();
     void FollowGameEnd();
     void FollowRoll();
@@ -57,7 +66,12 @@ private:
 
     engine::App& app_;
     std::string music_;
+    std::vector<engine::ObjectId> attached_;  // since the last end of frame
+    bool metExisting_ = false;   // the components attached before this system was added
     std::set<uint64_t> hooked_;  // buttons and game controllers already listened to
+    std::vector<engine::Ref<ShotCharge>> charges_;
+    std::unordered_set<uint64_t> fed_;  // blocks and balls that carry their ImpactFeedback
+    std::vector<engine::Ref<engine::Entity>> particles_;
     bool charging_ = false;
     engine::Mixer::VoiceId roll_ = 0;
     std::set<uint64_t> scored_;  // fallen blocks already shown

@@ -197,3 +197,24 @@ TEST_F(Lifecycle, ASystemAddedDuringATurnRunsFromTheNextPass) {
     app->StepFrame();
     EXPECT_EQ(adder.added->turns, 1);
 }
+
+// Systems are told of every component as it is attached: on an active entity, on an inactive
+// one, on a template, and on each clone made from the template.
+TEST_F(Lifecycle, SystemsAreToldOfEveryAttachedComponent) {
+    struct Watcher : AppSystem {
+        std::vector<std::string> seen;
+        void ComponentAttached(Component& c) override { seen.push_back(c.entity().name()); }
+    };
+    Watcher& watcher = app->AddSystem<Watcher>();
+    Entity& plain = app->CreateEntity("Plain");
+    plain.AddComponent<Recorder>(NewJournal());
+    Entity& hidden = app->CreateEntity("Hidden");
+    hidden.SetActive(false);
+    hidden.AddComponent<Recorder>(NewJournal());
+    Entity& tmpl = app->CreateTemplate("Template");
+    tmpl.AddComponent<Recorder>(NewJournal());
+    app->Instantiate(tmpl);
+    app->Instantiate(tmpl);
+    EXPECT_EQ(watcher.seen,
+              (std::vector<std::string>{"Plain", "Hidden", "Template", "Template", "Template"}));
+}

@@ -15,6 +15,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/setup/PlatformSetup.h"
+#include "engine/ui/Button.h"
 #include "game/core/AdManager.h"
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
@@ -257,6 +258,39 @@ TEST_F(GameFeelTest, AClickTheChargeAndTheWinAreHeard) {
     auto stings = StartedIn("sting");
     ASSERT_EQ(stings.size(), 1u);
     EXPECT_EQ(stings[0].clip, "win_sting");
+}
+
+}  // namespace
+
+namespace {
+
+// A collapse throws many bursts: the live pieces never pass the cap, and once they have settled
+// and gone, new impacts throw pieces again.
+TEST_F(GameFeelTest, DustAndSplintersStayWithinTheirCapAndComeBack) {
+    Start();
+    for (int i = 0; i < 40; ++i) feel->Impact(Vec3(0.0f, 0.0f, float(i)), 12.0f, i % 2 == 0, false);
+    app->RunFrames(1);
+    EXPECT_EQ(app->FindAll<game::Particle>().size(), game::GameFeel::kMaxParticles);
+    app->RunFrames(90);  // a piece lives at most a second
+    EXPECT_TRUE(app->FindAll<game::Particle>().empty());
+    feel->Impact(Vec3(0.0f), 12.0f, true, false);
+    app->RunFrames(1);
+    EXPECT_FALSE(app->FindAll<game::Particle>().empty());
+}
+
+// A button made after the scene began (a dialog cloned from its template) clicks once when
+// pressed.
+TEST_F(GameFeelTest, AButtonMadeLaterClicksOnce) {
+    Start();
+    engine::Entity& dialog = app->CreateTemplate("Dialog");
+    dialog.AddComponent<engine::Button>();
+    app->RunFrames(2);
+    auto& button = *app->Instantiate(dialog).GetComponent<engine::Button>();
+    app->RunFrames(1);
+    button.onClick.Invoke();
+    auto clicks = StartedIn("ui");
+    ASSERT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(clicks[0].clip, "ui_click");
 }
 
 }  // namespace
