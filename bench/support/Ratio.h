@@ -1,8 +1,11 @@
 #pragma once
 // Runs registered Google Benchmark cases and prints the comparisons the project tracks, one line
-// each: "ratio: <what> <value> (target <target>)".
+// each: "ratio: <what> <value> (target <target>)". Unless the command line says otherwise, each
+// case runs five times, the cases' runs shuffled among each other so that a slow spell of the
+// machine falls on both sides of a ratio, and the fastest run of each case counts.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -10,16 +13,19 @@
 
 namespace bench_support {
 
-// Keeps the real time per iteration of every finished run, by benchmark name.
+// Keeps the fastest real time per iteration over the runs of each benchmark, by name.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     // No colour codes: the summary lines must start the line they are on.
     CollectingReporter() : ConsoleReporter(OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
-            if (r.run_type == Run::RT_Iteration && r.iterations > 0)
-                seconds[r.benchmark_name()] =
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
+                const double s =
                     r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
+                auto [it, added] = seconds.emplace(r.run_name.str(), s);
+                if (!added) it->second = std::min(it->second, s);
+            }
         ConsoleReporter::ReportRuns(runs);
     }
     double Get(const std::string& name) const {
@@ -38,7 +44,17 @@ struct Comparison {
 
 // Returns non-zero when a comparison could not be made.
 inline int RunAndCompare(int argc, char** argv, const std::vector<Comparison>& comparisons) {
-    benchmark::Initialize(&argc, argv);
+    std::vector<char*> args(argv, argv + argc);
+    bool repetitionsGiven = false;
+    for (int i = 1; i < argc; ++i)
+        repetitionsGiven =
+            repetitionsGiven || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
+    static char repetitions[] = "--benchmark_repetitions=5";
+    static char interleave[] = "--benchmark_enable_random_interleaving=true";
+    static char perRun[] = "--benchmark_min_time=0.2";
+    if (!repetitionsGiven) args.insert(args.begin() + 1, {repetitions, interleave, perRun});
+    int count = static_cast<int>(args.size());
+    benchmark::Initialize(&count, args.data());
     CollectingReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     int status = 0;

@@ -121,6 +121,8 @@ void GameFeel::Meet(engine::Component& c) {
         g->OnGameFail.Add([this] { Play("loss_sting", "sting", 0.9f); });
     } else if (auto* s = dynamic_cast<ShotCharge*>(&c)) {
         charges_.emplace_back(s);
+    } else if (auto* r = dynamic_cast<engine::Rigidbody*>(&c)) {
+        bodies_.emplace_back(r);
     }
 }
 
@@ -140,14 +142,6 @@ void GameFeel::MeetAttached() {
         if (auto* c = static_cast<engine::Component*>(engine::ObjectRegistry::Find(id))) Meet(*c);
 }
 
-void GameFeel::FeedBodies() {
-    for (const char* tag : {kBlockTag, kBallTag})
-        for (engine::Entity* e : app_.FindAllWithTag(tag)) {
-            if (!fed_.insert(Key(*e)).second) continue;
-            if (!e->GetComponent<ImpactFeedback>()) e->AddComponent<ImpactFeedback>();
-        }
-}
-
 void GameFeel::FollowCharge() {
     std::erase_if(charges_, [](const engine::Ref<ShotCharge>& c) { return !c; });
     bool shooting = false;
@@ -158,20 +152,33 @@ void GameFeel::FollowCharge() {
     charging_ = shooting;
 }
 
-void GameFeel::FollowRoll() {
-    // The fastest ball that rolls on the field (low, and moving along it) rumbles.
-    float fastest = 0.0f;
-    for (engine::Entity* e : app_.FindAllWithTag(kBallTag)) {
-        if (!e->activeInHierarchy()) continue;
-        auto* body = e->GetComponent<engine::Rigidbody>();
-        if (!body) continue;
-        engine::Vec3 v = body->velocity();
-        float radius = e->transform().lossyScale().y * 0.5f;
-        if (e->transform().position().y > radius + 0.12f || std::abs(v.y) > 1.0f) continue;
-        fastest = std::max(fastest, glm::length(engine::Vec3(v.x, 0.0f, v.z)));
+void GameFeel::FollowBodies() {
+    std::erase_if(bodies_, [](const engine::Ref<engine::Rigidbody>& b) { return !b; });
+    float fastest = 0.0f;  // of the balls that roll on the field
+    for (size_t i = 0; i < bodies_.size(); ++i) {
+        engine::Rigidbody& body = *bodies_[i].get();
+        engine::Entity& e = body.entity();
+        if (!e.activeInHierarchy()) continue;
+        const bool ball = e.CompareTag(kBallTag);
+        if ((ball || e.CompareTag(kBlockTag)) && fed_.insert(Key(e)).second &&
+            !e.GetComponent<ImpactFeedback>())
+            e.AddComponent<ImpactFeedback>();
+        if (ball) {
+            // Low, and moving along the field.
+            engine::Vec3 v = body.velocity();
+            float radius = e.transform().lossyScale().y * 0.5f;
+            if (e.transform().position().y <= radius + 0.12f && std::abs(v.y) <= 1.0f)
+                fastest = std::max(fastest, glm::length(engine::Vec3(v.x, 0.0f, v.z)));
+        } else if (e.CompareTag(kFallenTag) && scored_.insert(Key(e)).second) {
+            ShowScore(e);
+        }
     }
+    Rumble(fastest);
+}
+
+void GameFeel::Rumble(float speed) {
     auto& audio = engine::AudioSystem::Of(app_);
-    float volume = std::clamp((fastest - 0.5f) / 10.0f, 0.0f, 0.7f);
+    float volume = std::clamp((speed - 0.5f) / 10.0f, 0.0f, 0.7f);
     if (volume <= 0.0f) {
         if (roll_) audio.StopGroup("roll");
         roll_ = 0;
@@ -185,19 +192,16 @@ void GameFeel::FollowRoll() {
     }
 }
 
-void GameFeel::FollowScores() {
-    for (engine::Entity* e : app_.FindAllWithTag(kFallenTag)) {
-        if (!scored_.insert(Key(*e)).second) continue;
-        engine::Entity& popup = app_.CreateEntity("ScorePopup");
-        popup.transform().SetPosition(e->transform().position() + engine::Vec3(0.0f, 0.6f, 0.0f));
-        auto& text = popup.AddComponent<engine::Text>();
-        text.text = "+" + std::to_string(Constants::SCORE_MULTIPLIER);
-        text.fontSize = 34;
-        text.fontStyle = engine::FontStyle::Bold;
-        text.alignment = engine::TextAnchor::MiddleCenter;
-        text.color = engine::Color(1.0f, 0.86f, 0.25f, 1.0f);
-        popup.AddComponent<ScorePopup>();
-    }
+void GameFeel::ShowScore(const engine::Entity& block) {
+    engine::Entity& popup = app_.CreateEntity("ScorePopup");
+    popup.transform().SetPosition(block.transform().position() + engine::Vec3(0.0f, 0.6f, 0.0f));
+    auto& text = popup.AddComponent<engine::Text>();
+    text.text = "+" + std::to_string(Constants::SCORE_MULTIPLIER);
+    text.fontSize = 34;
+    text.fontStyle = engine::FontStyle::Bold;
+    text.alignment = engine::TextAnchor::MiddleCenter;
+    text.color = engine::Color(1.0f, 0.86f, 0.25f, 1.0f);
+    popup.AddComponent<ScorePopup>();
 }
 
 void GameFeel::Render() {
@@ -218,10 +222,8 @@ void GameFeel::EndFrame() {
     if (engine::Entity* e = shaken_.get()) e->transform().SetLocalPosition(unshaken_);
     shaken_ = nullptr;
     MeetAttached();
-    FeedBodies();
     FollowCharge();
-    FollowRoll();
-    FollowScores();
+    FollowBodies();
 }
 
 }  // namespace game

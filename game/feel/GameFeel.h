@@ -11,6 +11,10 @@
 #include "engine/core/Object.h"
 #include "engine/core/Resources.h"
 
+namespace engine {
+class Rigidbody;
+}
+
 namespace game {
 
 class ShotCharge;
@@ -19,9 +23,9 @@ class ShotCharge;
 // for every button, the rising charge while the shoot button is held, the win and loss stings,
 // the ball's roll; impacts that knock and throw dust or splinters, a strong hit of the ball that
 // shakes the view, and a "+42" rising where a block fell. Blocks and balls are given their
-// ImpactFeedback as they appear, so no scene has to know. Buttons, game controllers and shot
-// charges are met as they are attached, never searched for in the scene, so a frame costs
-// the same with three blocks or three thousand. Sounds are played at the listener
+// ImpactFeedback as they appear, so no scene has to know. Buttons, game controllers, shot
+// charges and bodies are met as they are attached, never searched for in the scene: a frame
+// visits the bodies once, and nothing in a scene without them. Sounds are played at the listener
 // volume, which the settings' slider sets. The shake moves the camera only while the frame is
 // drawn: the game itself never sees it.
 class GameFeel : public engine::AppSystem {
@@ -55,11 +59,12 @@ private:
               bool loop = false);
     void Meet(engine::Component& component);
     void MeetAttached();
-    void FeedBodies();
     void FollowCharge();
-    void FollowGameEnd();
-    void FollowRoll();
-    void FollowScores();
+    // Blocks and balls get their ImpactFeedback, the fastest rolling ball rumbles, and each
+    // block that fell shows its score once.
+    void FollowBodies();
+    void Rumble(float speed);
+    void ShowScore(const engine::Entity& block);
     void Burst(engine::Vec3 at, float speed, bool dust);
     // Its own numbers: the looks must not change what the game's seeded draws give.
     float Range(float lo, float hi);
@@ -70,6 +75,7 @@ private:
     bool metExisting_ = false;   // the components attached before this system was added
     std::set<uint64_t> hooked_;  // buttons and game controllers already listened to
     std::vector<engine::Ref<ShotCharge>> charges_;
+    std::vector<engine::Ref<engine::Rigidbody>> bodies_;  // everything that can fall or roll
     std::unordered_set<uint64_t> fed_;  // blocks and balls that carry their ImpactFeedback
     std::vector<engine::Ref<engine::Entity>> particles_;
     bool charging_ = false;
