@@ -234,12 +234,22 @@ std::filesystem::path GeneratedContent(const std::filesystem::path& real,
 
 }  // namespace
 
-// `bench_level --grid N` plays only the N-block grid, for profiling.
+// `bench_level --grid N` plays only the N-block grid, and `--runs N` sets how many runs of each
+// side are taken (1 for a profiler or an instruction count).
 int main(int argc, char** argv) {
     engine::Log::SetEcho(false);
     std::vector<int> grids = {200, 800, 3200};
-    const bool gridOnly = argc == 3 && std::string(argv[1]) == "--grid";
-    if (gridOnly) grids = {std::atoi(argv[2])};
+    bool gridOnly = false;
+    int runsAsked = 0;  // 0: the defaults below
+    for (int i = 1; i + 1 < argc; i += 2) {
+        const std::string option = argv[i];
+        if (option == "--grid") {
+            gridOnly = true;
+            grids = {std::atoi(argv[i + 1])};
+        } else if (option == "--runs") {
+            runsAsked = std::max(1, std::atoi(argv[i + 1]));
+        }
+    }
     const int level = LevelWithMostBlocks();
     const std::string folder =
         (std::filesystem::temp_directory_path() / "topple-bench-level").string();
@@ -251,7 +261,7 @@ int main(int argc, char** argv) {
     EngineRun best;
     double bare = 1e9;
     double rss = 0.0;
-    for (int i = 0; i < (gridOnly ? 0 : 5); ++i) {
+    for (int i = 0; i < (gridOnly ? 0 : runsAsked ? runsAsked : 5); ++i) {
         EngineRun run = PlayThroughEngine(level, folder + "/" + std::to_string(i));
         if (i == 0) rss = PeakRssMb();  // before the bare world adds to the process
         if (i == 0 || run.seconds < best.seconds) best = std::move(run);
@@ -282,7 +292,7 @@ int main(int argc, char** argv) {
         setenv("TOPPLE_CONTENT_DIR", GeneratedContent(real, generated, blocks).c_str(), 1);
         // Best of five taking turns as above, except for the largest, which takes half a minute
         // a run.
-        const int runs = blocks >= 3200 ? 1 : 5;
+        const int runs = runsAsked ? runsAsked : blocks >= 3200 ? 1 : 5;
         EngineRun run;
         BareRun gridBare{1e9, 1e9};
         for (int i = 0; i < runs; ++i) {
