@@ -38,7 +38,14 @@ GameFeel::GameFeel(engine::App& app)
     : app_(app),
       dust_(std::make_shared<engine::Material>("Dust", engine::Color(0.66f, 0.6f, 0.48f, 1.0f))),
       splinters_(
-          std::make_shared<engine::Material>("Splinters", engine::Color(1.0f, 0.9f, 0.7f, 1.0f))) {}
+          std::make_shared<engine::Material>("Splinters", engine::Color(1.0f, 0.9f, 0.7f, 1.0f))) {
+    // What was attached before this system was added; everything later comes through
+    // ComponentAttached, so each component is met once.
+    for (engine::Scene* scene : {&app_.activeScene(), &app_.persistentScene()})
+        for (const auto& e : scene->entities())
+            for (const auto& c : e->components())
+                if (!c->IsDestroyed()) Meet(*c);
+}
 
 void GameFeel::Play(const char* clip, const char* group, float volume, size_t limit, bool loop) {
     auto sound = app_.resources().Load<engine::Sound>(clip);
@@ -113,10 +120,9 @@ void GameFeel::Meet(engine::Component& c) {
     if (c.entity().scene().kind() == engine::Scene::Kind::Templates) return;
     if (auto* b = dynamic_cast<engine::Button*>(&c)) {
         // The shoot button answers with the charge instead.
-        if (dynamic_cast<ZovButton*>(b) || !hooked_.insert(Key(*b)).second) return;
-        b->onClick.Add([this] { Play("ui_click", "ui", 0.8f, 2); });
+        if (!dynamic_cast<ZovButton*>(b))
+            b->onClick.Add([this] { Play("ui_click", "ui", 0.8f, 2); });
     } else if (auto* g = dynamic_cast<GameController*>(&c)) {
-        if (!hooked_.insert(Key(*g)).second) return;
         g->OnGameSuccess.Add([this] { Play("win_sting", "sting", 0.9f); });
         g->OnGameFail.Add([this] { Play("loss_sting", "sting", 0.9f); });
     } else if (auto* s = dynamic_cast<ShotCharge*>(&c)) {
@@ -127,15 +133,6 @@ void GameFeel::Meet(engine::Component& c) {
 }
 
 void GameFeel::MeetAttached() {
-    if (!metExisting_) {
-        metExisting_ = true;
-        attached_.clear();
-        for (engine::Scene* scene : {&app_.activeScene(), &app_.persistentScene()})
-            for (const auto& e : scene->entities())
-                for (const auto& c : e->components())
-                    if (!c->IsDestroyed()) Meet(*c);
-        return;
-    }
     std::vector<engine::ObjectId> fresh;
     fresh.swap(attached_);
     for (engine::ObjectId id : fresh)
@@ -155,8 +152,8 @@ void GameFeel::FollowCharge() {
 void GameFeel::FollowBodies() {
     std::erase_if(bodies_, [](const engine::Ref<engine::Rigidbody>& b) { return !b; });
     float fastest = 0.0f;  // of the balls that roll on the field
-    for (size_t i = 0; i < bodies_.size(); ++i) {
-        engine::Rigidbody& body = *bodies_[i].get();
+    for (const auto& ref : bodies_) {
+        engine::Rigidbody& body = *ref.get();
         engine::Entity& e = body.entity();
         if (!e.activeInHierarchy()) continue;
         const bool ball = e.CompareTag(kBallTag);

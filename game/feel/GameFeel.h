@@ -72,8 +72,6 @@ private:
     engine::App& app_;
     std::string music_;
     std::vector<engine::ObjectId> attached_;  // since the last end of frame
-    bool metExisting_ = false;   // the components attached before this system was added
-    std::set<uint64_t> hooked_;  // buttons and game controllers already listened to
     std::vector<engine::Ref<ShotCharge>> charges_;
     std::vector<engine::Ref<engine::Rigidbody>> bodies_;  // everything that can fall or roll
     std::unordered_set<uint64_t> fed_;  // blocks and balls that carry their ImpactFeedback
