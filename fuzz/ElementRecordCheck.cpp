@@ -3,10 +3,10 @@
 #include <cmath>
 #include <vector>
 
-#include "game/storage/ElementRecord.h"
-#include "game/storage/StorageError.h"
+#include "format/ElementRecord.h"
+#include "format/StorageError.h"
 
-namespace topple {
+namespace format::fuzz {
 
 namespace {
 
@@ -66,4 +66,4 @@ std::string CheckElementRecord(std::string_view text) {
     }
 }
 
-}  // namespace topple
+}  // namespace format::fuzz

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace topple {
+namespace format::fuzz {
 
 // Feeds any text to the element record parser as a building from another
 // player would bring it, and checks what must hold: the pieces join back to
@@ -13,4 +13,4 @@ namespace topple {
 // Returns an empty string when all hold, else what went wrong.
 std::string CheckElementRecord(std::string_view text);
 
-}  // namespace topple
+}  // namespace format::fuzz

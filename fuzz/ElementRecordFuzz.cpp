@@ -2,5 +2,5 @@
 #include "fuzz/FuzzCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    return topple::FuzzCheck("element record", topple::CheckElementRecord, data, size);
+    return format::fuzz::FuzzCheck("element record", format::fuzz::CheckElementRecord, data, size);
 }

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace topple {
+namespace format::fuzz {
 
 // The body of every fuzz target: runs one check on the input and aborts,
 // which libFuzzer records as a finding, when it reports a failure.
@@ -20,4 +20,4 @@ inline int FuzzCheck(const char* what, std::string (*check)(std::string_view),
     return 0;
 }
 
-}  // namespace topple
+}  // namespace format::fuzz

@@ -5,13 +5,13 @@
 #include <exception>
 #include <optional>
 
-#include "game/storage/ElementRecord.h"
-#include "game/storage/NrbfError.h"
-#include "game/storage/NrbfReader.h"
-#include "game/storage/NrbfWriter.h"
-#include "game/storage/NumberFormat.h"
+#include "format/ElementRecord.h"
+#include "format/NrbfError.h"
+#include "format/NrbfReader.h"
+#include "format/NrbfWriter.h"
+#include "format/NumberFormat.h"
 
-namespace topple {
+namespace format::fuzz {
 
 namespace {
 
@@ -119,4 +119,4 @@ std::string CheckNrbfReader(std::string_view bytes) {
     }
 }
 
-}  // namespace topple
+}  // namespace format::fuzz

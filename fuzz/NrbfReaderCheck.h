@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace topple {
+namespace format::fuzz {
 
 // Feeds any bytes to the stream reader and checks what must hold for every
 // input: it either reads a value or fails with an NrbfError inside the input;
@@ -13,4 +13,4 @@ namespace topple {
 // else what went wrong.
 std::string CheckNrbfReader(std::string_view bytes);
 
-}  // namespace topple
+}  // namespace format::fuzz

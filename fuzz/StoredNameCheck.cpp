@@ -3,11 +3,12 @@
 #include <set>
 #include <vector>
 
-#include "game/storage/Utf8.h"
+#include "format/Exchange.h"
+#include "format/Utf8.h"
 #include "server/NameIndex.h"
 #include "server/StoredFileName.h"
 
-namespace topple {
+namespace server::fuzz {
 
 namespace {
 
@@ -16,7 +17,7 @@ std::string Unsafe(std::string_view name) {
     if (name.empty() || name == "." || name == "..") return "an empty or dot name";
     if (name.find('/') != std::string_view::npos || name.find('\\') != std::string_view::npos)
         return "a slash";
-    std::optional<std::u32string> text = DecodeUtf8(name);
+    std::optional<std::u32string> text = format::DecodeUtf8(name);
     if (!text) return "bytes that are not UTF-8";
     for (char32_t c : *text) {
         if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return "a control character";
@@ -24,19 +25,17 @@ std::string Unsafe(std::string_view name) {
             c == 0x200E || c == 0x200F || c == 0xFEFF)
             return "an invisible formatting character";
     }
-    if (EscapeControls(name) != name && name.find('\\') == std::string_view::npos)
+    if (format::EscapeControls(name) != name && name.find('\\') == std::string_view::npos)
         return "something the log would escape";
     return "";
 }
 
 std::string CheckName(std::string_view line) {
     const auto kind = StoredFileName::Classify(line);
-    if (kind == StoredFileName::Kind::NameList && line != StoredFileName::kNameList)
+    if (kind == StoredFileName::Kind::NameList && line != format::Exchange::kNameListFile)
         return "another name taken for the name list";
     if (kind == StoredFileName::Kind::Building) {
-        const std::string_view name = line.substr(
-            StoredFileName::kBuildingPrefix.size(),
-            line.size() - StoredFileName::kBuildingPrefix.size() - StoredFileName::kSuffix.size());
+        const std::string_view name = format::Exchange::BuildingNameOf(line);
         if (std::string why = Unsafe(name); !why.empty())
             return "a file name with " + why + " was accepted";
         if (line.size() > 255) return "a file name longer than 255 bytes was accepted";
@@ -44,9 +43,7 @@ std::string CheckName(std::string_view line) {
     const bool shareable = StoredFileName::IsShareableName(line);
     if (shareable && !Unsafe(line).empty())
         return "a building name with " + Unsafe(line) + " may be shared";
-    std::string fileName(StoredFileName::kBuildingPrefix);
-    fileName += line;
-    fileName += StoredFileName::kSuffix;
+    const std::string fileName = format::Exchange::BuildingFileName(line);
     if (shareable != (StoredFileName::Classify(fileName) == StoredFileName::Kind::Building))
         return "sharing and storing disagree on a name";
     return "";
@@ -67,7 +64,7 @@ std::string CheckStoredNames(std::string_view bytes) {
         for (const std::string& line : lines)
             if (std::string failure = CheckName(line); !failure.empty()) return failure;
 
-        StringList stored, uploaded;
+        format::StringList stored, uploaded;
         bool upload = false;
         for (const std::string& line : lines) {
             if (line.empty() && !upload) {
@@ -99,7 +96,7 @@ std::string CheckStoredNames(std::string_view bytes) {
         }
         if (added != expected) return "the merge adds other names than it should";
         if (refused != expectedRefused) return "the merge counts refused names wrongly";
-        StringList whole = stored;
+        format::StringList whole = stored;
         for (const std::string& name : expected) whole.Add(name);
         if (!(index.List() == whole)) return "the merged list is not the stored one plus the new";
         return "";
@@ -108,4 +105,4 @@ std::string CheckStoredNames(std::string_view bytes) {
     }
 }
 
-}  // namespace topple
+}  // namespace server::fuzz

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace topple {
+namespace server::fuzz {
 
 // Feeds any bytes to the server's file name rules and its name list merge.
 // The bytes are taken as lines: the file name rules judge each line as a file
@@ -15,4 +15,4 @@ namespace topple {
 // went wrong.
 std::string CheckStoredNames(std::string_view bytes);
 
-}  // namespace topple
+}  // namespace server::fuzz

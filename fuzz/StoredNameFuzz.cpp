@@ -2,5 +2,5 @@
 #include "fuzz/StoredNameCheck.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    return topple::FuzzCheck("stored name", topple::CheckStoredNames, data, size);
+    return format::fuzz::FuzzCheck("stored name", server::fuzz::CheckStoredNames, data, size);
 }

@@ -5,9 +5,10 @@
 #include <algorithm>
 #include <thread>
 
+#include "format/Exchange.h"
 #include "server/MultipartForm.h"
 
-namespace topple {
+namespace server {
 
 namespace asio = boost::asio;
 namespace http = boost::beast::http;
@@ -16,7 +17,6 @@ using asio::ip::tcp;
 namespace {
 
 constexpr std::size_t kFormOverhead = 64 * 1024;  // multipart headers around the file
-constexpr std::string_view kDownloadPrefix = "/incoming/buildings/";
 
 HttpAnswer Text(int status, std::string text, std::string note = {}) {
     return {status, std::move(text), "text/plain; charset=utf-8", std::move(note)};
@@ -102,10 +102,10 @@ void BuildingServer::Stop() {
 }
 
 HttpAnswer BuildingServer::Handle(const HttpSession::Request& request, const std::string& path) {
-    if (request.method() == http::verb::post && path == "/incoming/upload.php")
+    if (request.method() == http::verb::post && path == format::Exchange::kUploadPath)
         return Upload(request);
-    if (request.method() == http::verb::get && path.starts_with(kDownloadPrefix))
-        return Download(path.substr(kDownloadPrefix.size()));
+    if (request.method() == http::verb::get && path.starts_with(format::Exchange::kFilesPath))
+        return Download(path.substr(format::Exchange::kFilesPath.size()));
     return Text(404, "not found");
 }
 
@@ -120,15 +120,17 @@ HttpAnswer BuildingServer::Upload(const HttpSession::Request& request) {
     const MultipartForm::Part* file = nullptr;
     std::size_t count = 0;
     for (const MultipartForm::Part& part : *parts) {
-        if (part.name != "theFile") continue;
+        if (part.name != format::Exchange::kFormField) continue;
         file = &part;
         ++count;
     }
-    if (count != 1)
-        return Text(
-            400,
-            count == 0 ? "the form has no theFile part" : "the form has more than one theFile part",
-            count == 0 ? "no theFile part" : "several theFile parts");
+    if (count != 1) {
+        const std::string field(format::Exchange::kFormField);
+        return Text(400,
+                    count == 0 ? "the form has no " + field + " part"
+                               : "the form has more than one " + field + " part",
+                    count == 0 ? "no " + field + " part" : "several " + field + " parts");
+    }
     BuildingStore::Result result = store_.Store(file->fileName, file->content);
     return Text(result.status, result.message, file->fileName + ": " + result.message);
 }
@@ -139,4 +141,4 @@ HttpAnswer BuildingServer::Download(const std::string& fileName) {
     return {200, std::move(*bytes), "application/octet-stream", {}};
 }
 
-}  // namespace topple
+}  // namespace server

@@ -14,7 +14,7 @@
 #include "server/HttpSession.h"
 #include "server/RequestLog.h"
 
-namespace topple {
+namespace server {
 
 // The building server's HTTP side: uploads to /incoming/upload.php, downloads
 // from /incoming/buildings/<file name>, each request logged in one line.
@@ -53,4 +53,4 @@ private:
     boost::asio::steady_timer acceptPause_;
 };
 
-}  // namespace topple
+}  // namespace server

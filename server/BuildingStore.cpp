@@ -8,13 +8,14 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/platform/AtomicFile.h"
-#include "game/storage/NrbfReader.h"
-#include "game/storage/NrbfWriter.h"
-#include "game/storage/StorageError.h"
+#include "format/AtomicFile.h"
+#include "format/Exchange.h"
+#include "format/NrbfReader.h"
+#include "format/NrbfWriter.h"
+#include "format/StorageError.h"
 #include "server/StoredFileName.h"
 
-namespace topple {
+namespace server {
 
 namespace {
 
@@ -36,11 +37,11 @@ std::vector<std::string> BuildingStore::Prepare() {
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     if (!std::filesystem::is_directory(folder_, ec))
-        throw StorageError("cannot use the data folder " + folder_);
+        throw format::StorageError("cannot use the data folder " + folder_);
 
     std::size_t removed = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder_, ec)) {
-        if (engine::AtomicFile::IsTempName(entry.path().filename().string()) &&
+        if (format::AtomicFile::IsTempName(entry.path().filename().string()) &&
             std::filesystem::remove(entry.path(), ec))
             ++removed;
     }
@@ -48,14 +49,14 @@ std::vector<std::string> BuildingStore::Prepare() {
         done.push_back("removed " +
                        Count(removed, "unfinished temporary file", "unfinished temporary files"));
 
-    const std::string list = PathOf(StoredFileName::kNameList);
+    const std::string list = PathOf(format::Exchange::kNameListFile);
     std::string bytes, damage;
     switch (ReadStored(list, bytes)) {
         case ReadOutcome::Missing:
-            if (std::string error =
-                    engine::AtomicFile::Write(list, NrbfWriter::Write(StringList{}));
+            if (std::string error = format::AtomicFile::Write(
+                    list, format::NrbfWriter::Write(format::StringList{}));
                 !error.empty())
-                throw StorageError(error);
+                throw format::StorageError(error);
             done.push_back("started an empty name list");
             return done;
         case ReadOutcome::Failed:
@@ -63,9 +64,9 @@ std::vector<std::string> BuildingStore::Prepare() {
             break;
         case ReadOutcome::Read:
             try {
-                NrbfReader::ReadStringList(bytes);
+                format::NrbfReader::ReadStringList(bytes);
                 return done;
-            } catch (const StorageError& e) {
+            } catch (const format::StorageError& e) {
                 damage = e.what();
             }
             break;
@@ -74,20 +75,20 @@ std::vector<std::string> BuildingStore::Prepare() {
     // Uploads would be refused and downloads get garbage: keep the damaged
     // file for a look, and share the names of the buildings that are here.
     std::filesystem::path aside;
-    if (std::string error = engine::AtomicFile::MoveAside(list, "damaged", aside); !error.empty())
-        throw StorageError("the stored name list is damaged (" + damage +
-                           ") and cannot be moved aside: " + error);
-    const StringList rebuilt = NamesOfStoredBuildings();
-    if (std::string error = engine::AtomicFile::Write(list, NrbfWriter::Write(rebuilt));
+    if (std::string error = format::AtomicFile::MoveAside(list, "damaged", aside); !error.empty())
+        throw format::StorageError("the stored name list is damaged (" + damage +
+                                   ") and cannot be moved aside: " + error);
+    const format::StringList rebuilt = NamesOfStoredBuildings();
+    if (std::string error = format::AtomicFile::Write(list, format::NrbfWriter::Write(rebuilt));
         !error.empty())
-        throw StorageError(error);
+        throw format::StorageError(error);
     done.push_back("the stored name list was damaged (" + damage + "); moved it to " +
                    aside.filename().string() + " and rebuilt it with " +
                    Count(rebuilt.Items().size(), "name", "names") + " of the stored buildings");
     return done;
 }
 
-StringList BuildingStore::NamesOfStoredBuildings() const {
+format::StringList BuildingStore::NamesOfStoredBuildings() const {
     struct Found {
         std::filesystem::file_time_type time;
         std::string name;
@@ -100,21 +101,19 @@ StringList BuildingStore::NamesOfStoredBuildings() const {
         std::string bytes;
         if (ReadStored(entry.path().string(), bytes) != ReadOutcome::Read) continue;
         try {
-            NrbfReader::ReadStringArray(bytes);
-        } catch (const StorageError&) {
+            format::NrbfReader::ReadStringArray(bytes);
+        } catch (const format::StorageError&) {
             continue;  // a damaged building is not offered to anyone
         }
         std::error_code timeError;
         found.push_back({entry.last_write_time(timeError),
-                         fileName.substr(StoredFileName::kBuildingPrefix.size(),
-                                         fileName.size() - StoredFileName::kBuildingPrefix.size() -
-                                             StoredFileName::kSuffix.size())});
+                         std::string(format::Exchange::BuildingNameOf(fileName))});
     }
     // The order they were shared in, as near as the folder tells.
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         return a.time != b.time ? a.time < b.time : a.name < b.name;
     });
-    StringList names;
+    format::StringList names;
     for (Found& f : found) names.Add(std::move(f.name));
     return names;
 }
@@ -135,31 +134,31 @@ BuildingStore::Result BuildingStore::StoreBuilding(const std::string& fileName,
     std::string bytes;
     try {
         // Stored as written here: the stream alone, whatever followed it.
-        bytes = NrbfWriter::Write(NrbfReader::ReadStringArray(content));
-    } catch (const StorageError& e) {
+        bytes = format::NrbfWriter::Write(format::NrbfReader::ReadStringArray(content));
+    } catch (const format::StorageError& e) {
         return {400, "not a building file: " + std::string(e.what())};
     }
-    if (std::string error = engine::AtomicFile::Write(PathOf(fileName), bytes); !error.empty())
+    if (std::string error = format::AtomicFile::Write(PathOf(fileName), bytes); !error.empty())
         return {500, "could not store the file: " + error};
     return {200, "stored " + fileName + " (" + std::to_string(bytes.size()) + " bytes)"};
 }
 
 BuildingStore::Result BuildingStore::MergeNameList(std::string_view content) {
-    StringList uploaded;
+    format::StringList uploaded;
     try {
-        uploaded = NrbfReader::ReadStringList(content);
-    } catch (const StorageError& e) {
+        uploaded = format::NrbfReader::ReadStringList(content);
+    } catch (const format::StorageError& e) {
         return {400, "not a name list: " + std::string(e.what())};
     }
 
     // Reading and parsing the upload above needs no lock; only merging and
     // replacing the stored list do.
     std::lock_guard lock(listMutex_);
-    const std::string path = PathOf(StoredFileName::kNameList);
+    const std::string path = PathOf(format::Exchange::kNameListFile);
     const std::optional<FileStamp> stamp = StampOf(path);
     if (!namesLoaded_ || !stamp || !(*stamp == namesStamp_)) {
         namesLoaded_ = false;
-        StringList stored;
+        format::StringList stored;
         std::string bytes;
         const ReadOutcome outcome = ReadStored(path, bytes);
         // Never replace names that cannot be read with the upload's.
@@ -167,8 +166,8 @@ BuildingStore::Result BuildingStore::MergeNameList(std::string_view content) {
             return {500, "the stored name list cannot be read; upload refused"};
         if (outcome == ReadOutcome::Read) {
             try {
-                stored = NrbfReader::ReadStringList(bytes);
-            } catch (const StorageError& e) {
+                stored = format::NrbfReader::ReadStringList(bytes);
+            } catch (const format::StorageError& e) {
                 return {500, "the stored name list cannot be read (" + std::string(e.what()) +
                                  "); upload refused"};
             }
@@ -186,7 +185,8 @@ BuildingStore::Result BuildingStore::MergeNameList(std::string_view content) {
                                     : ", " + Count(skipped, "name", "names") +
                                           " that cannot name a building left out";
     if (added == 0) return {200, "name list unchanged: " + Count(count, "name", "names") + note};
-    if (std::string error = engine::AtomicFile::Write(path, NrbfWriter::Write(names_.List()));
+    if (std::string error =
+            format::AtomicFile::Write(path, format::NrbfWriter::Write(names_.List()));
         !error.empty()) {
         namesLoaded_ = false;  // the file still holds the old list: read it again next time
         return {500, "could not store the name list: " + error};
@@ -234,4 +234,4 @@ BuildingStore::ReadOutcome BuildingStore::ReadStored(const std::string& path, st
     return outcome;
 }
 
-}  // namespace topple
+}  // namespace server

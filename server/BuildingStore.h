@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "game/storage/StringList.h"
+#include "format/StringList.h"
 #include "server/NameIndex.h"
 
-namespace topple {
+namespace server {
 
 // The server's data folder: one building file per shared building and the
 // shared name list, stored under their upload file names. Every store replaces
@@ -48,15 +48,16 @@ public:
     // The names of the upload that the stored list lacks and that may name a
     // building, in upload order and each once; how many were left out because
     // they cannot name a building goes to refused. Linear in the size of both.
-    static std::vector<std::string_view> NewNames(const StringList& stored,
-                                                  const StringList& uploaded, std::size_t& refused);
+    static std::vector<std::string_view> NewNames(const format::StringList& stored,
+                                                  const format::StringList& uploaded,
+                                                  std::size_t& refused);
 
 private:
     Result StoreBuilding(const std::string& fileName, std::string_view content);
     Result MergeNameList(std::string_view content);
     std::string PathOf(std::string_view fileName) const;
     // The names of the building files in the folder, oldest first.
-    StringList NamesOfStoredBuildings() const;
+    format::StringList NamesOfStoredBuildings() const;
 
     enum class ReadOutcome { Read, Missing, Failed };
     static ReadOutcome ReadStored(const std::string& path, std::string& bytes);
@@ -80,4 +81,4 @@ private:
     FileStamp namesStamp_;
 };
 
-}  // namespace topple
+}  // namespace server

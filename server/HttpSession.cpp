@@ -3,9 +3,9 @@
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 
-#include "game/storage/Utf8.h"
+#include "format/Utf8.h"
 
-namespace topple {
+namespace server {
 
 namespace beast = boost::beast;
 namespace http = beast::http;
@@ -149,7 +149,7 @@ void HttpSession::Log(int status, std::size_t bytes, const std::string& note) {
 void HttpSession::LogClosed() {
     std::string method = "-";
     if (parser_->is_header_done()) method = std::string(parser_->get().method_string());
-    log_.Line(EscapeControls(method) + " " + EscapeControls(path_) +
+    log_.Line(format::EscapeControls(method) + " " + format::EscapeControls(path_) +
               " closed: the request was not complete within " +
               std::to_string(
                   std::chrono::duration_cast<std::chrono::seconds>(limits_.requestTime).count()) +
@@ -178,4 +178,4 @@ std::string HttpSession::PathOf(std::string_view target) {
     return path;
 }
 
-}  // namespace topple
+}  // namespace server

@@ -12,7 +12,7 @@
 
 #include "server/RequestLog.h"
 
-namespace topple {
+namespace server {
 
 // What the server answers to one request, and the note for its log line.
 struct HttpAnswer {
@@ -85,4 +85,4 @@ private:
     std::string path_;
 };
 
-}  // namespace topple
+}  // namespace server

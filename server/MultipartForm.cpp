@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-namespace topple {
+namespace server {
 
 namespace {
 
@@ -23,7 +23,7 @@ std::string_view Trim(std::string_view s) {
 }
 
 // The value of one parameter (name="..." or name=token) of a header value
-// such as `form-data; name="theFile"; filename="a.bin"`.
+// such as `form-data; name="field"; filename="a.bin"`.
 std::optional<std::string> Parameter(std::string_view header, std::string_view wanted) {
     std::size_t pos = header.find(';');
     while (pos != std::string_view::npos) {
@@ -116,4 +116,4 @@ std::optional<std::vector<MultipartForm::Part>> MultipartForm::Parse(std::string
     }
 }
 
-}  // namespace topple
+}  // namespace server

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace topple {
+namespace server {
 
 // The parts of a multipart/form-data body. Parts are views into the body, so
 // the body must outlive them; file names are kept byte for byte, as a file
@@ -27,4 +27,4 @@ public:
                                                   std::string& error);
 };
 
-}  // namespace topple
+}  // namespace server

@@ -4,7 +4,7 @@
 
 #include "server/StoredFileName.h"
 
-namespace topple {
+namespace server {
 
 namespace {
 
@@ -20,7 +20,7 @@ std::size_t PowerOfTwoAtLeast(std::size_t n) {
 
 }  // namespace
 
-void NameIndex::Reset(StringList list) {
+void NameIndex::Reset(format::StringList list) {
     list_ = std::move(list);
     // Room to grow, so that a merge neither rebuilds the table nor moves the
     // whole list.
@@ -62,7 +62,8 @@ bool NameIndex::Contains(std::string_view name) const {
     return !slots_.empty() && slots_[Find(name, Hash(name))].entry != 0;
 }
 
-std::vector<std::string_view> NameIndex::Merge(const StringList& uploaded, std::size_t& refused) {
+std::vector<std::string_view> NameIndex::Merge(const format::StringList& uploaded,
+                                               std::size_t& refused) {
     std::vector<std::string_view> added;
     refused = 0;
     const std::size_t incoming = uploaded.Items().PresentEntries().size();
@@ -94,4 +95,4 @@ std::vector<std::string_view> NameIndex::Merge(const StringList& uploaded, std::
     return added;
 }
 
-}  // namespace topple
+}  // namespace server

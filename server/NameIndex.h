@@ -6,24 +6,24 @@
 #include <string_view>
 #include <vector>
 
-#include "game/storage/StringList.h"
+#include "format/StringList.h"
 
-namespace topple {
+namespace server {
 
 // The shared name list held in memory with a hash table of its names, so that
 // merging an upload costs time for the upload's names only, whatever the
 // length of the list.
 class NameIndex {
 public:
-    void Reset(StringList list);
-    const StringList& List() const { return list_; }
+    void Reset(format::StringList list);
+    const format::StringList& List() const { return list_; }
     bool Contains(std::string_view name) const;
 
     // Appends the upload's names that the list lacks and that may name a
     // building, in upload order and each once; returns them (views into the
     // upload). How many were left out because they cannot name a building goes
     // to refused.
-    std::vector<std::string_view> Merge(const StringList& uploaded, std::size_t& refused);
+    std::vector<std::string_view> Merge(const format::StringList& uploaded, std::size_t& refused);
 
 private:
     // Open addressing over a flat array: a lookup of a name not in the list
@@ -37,9 +37,9 @@ private:
     void Insert(std::uint64_t hash, std::uint32_t entry);
     void Rebuild(std::size_t slots);
 
-    StringList list_;
+    format::StringList list_;
     std::vector<Slot> slots_;
     std::size_t used_ = 0;
 };
 
-}  // namespace topple
+}  // namespace server

@@ -1,15 +1,16 @@
 #include "server/RequestLog.h"
 
-#include "game/storage/Utf8.h"
+#include "format/Utf8.h"
 
-namespace topple {
+namespace server {
 
 void RequestLog::Request(std::string_view method, std::string_view path, int status,
                          std::size_t bytes, double milliseconds, std::string_view note) {
     char numbers[96];
     std::snprintf(numbers, sizeof numbers, " %d %zu bytes %.2f ms", status, bytes, milliseconds);
-    std::string line = EscapeControls(method) + " " + EscapeControls(path) + numbers;
-    if (!note.empty()) line += " (" + EscapeControls(note) + ")";
+    std::string line =
+        format::EscapeControls(method) + " " + format::EscapeControls(path) + numbers;
+    if (!note.empty()) line += " (" + format::EscapeControls(note) + ")";
     Line(line);
 }
 
@@ -20,4 +21,4 @@ void RequestLog::Line(std::string_view text) {
     std::fflush(out_);
 }
 
-}  // namespace topple
+}  // namespace server

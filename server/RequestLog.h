@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace topple {
+namespace server {
 
 // One line per request on the server's output: method, path, status, bytes
 // of the answer, milliseconds, and for uploads what became of them. Paths and
@@ -24,4 +24,4 @@ private:
     std::mutex mutex_;
 };
 
-}  // namespace topple
+}  // namespace server

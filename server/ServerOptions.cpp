@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace topple {
+namespace server {
 
 namespace {
 
@@ -86,4 +86,4 @@ std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>
     return options;
 }
 
-}  // namespace topple
+}  // namespace server

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-namespace topple {
+namespace server {
 
 // The command line of topple-server.
 struct ServerOptions {
@@ -23,4 +23,4 @@ struct ServerOptions {
     static const char* Usage();
 };
 
-}  // namespace topple
+}  // namespace server

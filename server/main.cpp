@@ -6,14 +6,14 @@
 #include <cstdio>
 #include <thread>
 
-#include "game/storage/StorageError.h"
+#include "format/StorageError.h"
 #include "server/BuildingServer.h"
 #include "server/BuildingStore.h"
 #include "server/RequestLog.h"
 #include "server/ServerOptions.h"
 
 int main(int argc, char** argv) {
-    using namespace topple;
+    using namespace server;
     std::string error;
     bool help = false;
     std::optional<ServerOptions> options =
@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     BuildingStore store(options->dataFolder, options->maxUpload, options->maxListUpload);
     try {
         for (const std::string& done : store.Prepare()) log.Line("topple-server: " + done);
-    } catch (const StorageError& e) {
+    } catch (const format::StorageError& e) {
         std::fprintf(stderr, "topple-server: %s\n", e.what());
         return 1;
     }

@@ -6,12 +6,12 @@
 #include <memory>
 #include <ostream>
 
-#include "game/storage/NrbfReader.h"
-#include "game/storage/StorageError.h"
-#include "game/storage/Utf8.h"
-#include "game/storage/binarySerialization.h"
+#include "format/NrbfReader.h"
+#include "format/StorageError.h"
+#include "format/Utf8.h"
+#include "format/binarySerialization.h"
 
-namespace topple {
+namespace format::tools {
 
 namespace {
 
@@ -106,4 +106,4 @@ int BuildingsTool::AddName(const std::string& path, const std::string& name) {
     return 0;
 }
 
-}  // namespace topple
+}  // namespace format::tools

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace topple {
+namespace format::tools {
 
 // topple-buildings: looks into and makes building files and name lists for
 // players and server operators.
@@ -28,4 +28,4 @@ private:
     std::ostream& err_;
 };
 
-}  // namespace topple
+}  // namespace format::tools

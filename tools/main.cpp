@@ -3,6 +3,6 @@
 #include "tools/BuildingsTool.h"
 
 int main(int argc, char** argv) {
-    topple::BuildingsTool tool(std::cout, std::cerr);
+    format::tools::BuildingsTool tool(std::cout, std::cerr);
     return tool.Run(std::vector<std::string>(argv + 1, argv + argc));
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/input/Utf8.h"
+#include "format/Utf8.h"
 
 namespace window {
 
@@ -103,7 +103,7 @@ std::vector<engine::InputEvent> SdlInput::Translate(const SDL_Event& e) const {
             break;
         }
         case SDL_TEXTINPUT: {
-            for (char32_t c : engine::DecodeUtf8(e.text.text)) {
+            for (char32_t c : format::DecodeUtf8Lenient(e.text.text)) {
                 engine::InputEvent ev{Type::Text};
                 ev.character = c;
                 out.push_back(ev);

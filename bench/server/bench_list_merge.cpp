@@ -11,8 +11,8 @@
 
 #include "server/NameIndex.h"
 
-using topple::NameIndex;
-using topple::StringList;
+using format::StringList;
+using server::NameIndex;
 
 namespace {
 

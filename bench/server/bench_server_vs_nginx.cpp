@@ -22,8 +22,8 @@
 #include <vector>
 
 #include "engine/core/ChildProcess.h"
-#include "game/storage/ElementRecord.h"
-#include "game/storage/NrbfWriter.h"
+#include "format/ElementRecord.h"
+#include "format/NrbfWriter.h"
 
 namespace {
 
@@ -84,9 +84,9 @@ bool WaitUntilAccepting(int port) {
 }
 
 std::string BenchBuilding() {
-    topple::StringArray records;
+    format::StringArray records;
     for (int i = 0; i < 200; ++i) {
-        topple::ElementRecord r;
+        format::ElementRecord r;
         r.buildingName = "Bench";
         r.index = i;
         r.position = {static_cast<float>(i % 11) - 5.0f, 0.5f + static_cast<float>(i / 121),
@@ -96,7 +96,7 @@ std::string BenchBuilding() {
         r.userName = "Player1";
         records.push_back(r.ToFileForm());
     }
-    return topple::NrbfWriter::Write(records);
+    return format::NrbfWriter::Write(records);
 }
 
 // Requests per second of one wrk run, or empty when the run failed or saw

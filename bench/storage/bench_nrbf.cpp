@@ -10,11 +10,11 @@
 #include <string_view>
 #include <vector>
 
-#include "game/storage/ElementRecord.h"
-#include "game/storage/NrbfReader.h"
-#include "game/storage/NrbfWriter.h"
+#include "format/ElementRecord.h"
+#include "format/NrbfReader.h"
+#include "format/NrbfWriter.h"
 
-using namespace topple;
+using namespace format;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
-#include "engine/platform/AtomicFile.h"
+#include "format/AtomicFile.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -134,7 +134,8 @@ Settings::Opened Settings::TryOpen(int busyMilliseconds, Values& values, std::st
 
 bool Settings::MoveAside(const std::string& why) {
     fs::path aside;
-    if (std::string error = AtomicFile::MoveAside(file_, "damaged", aside); !error.empty()) {
+    if (std::string error = format::AtomicFile::MoveAside(file_, "damaged", aside);
+        !error.empty()) {
         Log::Error("Settings file " + file_.string() + " is damaged (" + why + ") and " + error +
                    "; settings will not be kept");
         return false;

@@ -1,6 +1,6 @@
 #include "engine/input/ScriptedInput.h"
 
-#include "engine/input/Utf8.h"
+#include "format/Utf8.h"
 
 namespace engine {
 
@@ -43,7 +43,7 @@ void ScriptedInput::KeyUp(Key key) {
 }
 
 void ScriptedInput::Type(std::string_view utf8) {
-    for (char32_t c : DecodeUtf8(utf8)) {
+    for (char32_t c : format::DecodeUtf8Lenient(utf8)) {
         InputEvent e{InputEvent::Type::Text};
         e.character = c;
         input_->Push(e);

@@ -9,7 +9,7 @@
 #include <system_error>
 
 #include "engine/core/Log.h"
-#include "engine/platform/AtomicFile.h"
+#include "format/AtomicFile.h"
 
 namespace engine {
 namespace fs = std::filesystem;
@@ -88,7 +88,8 @@ std::string GameServicesState::Save(const fs::path& file) const {
     for (const auto& [id, board] : leaderboards)
         for (const auto& [user, score] : board) doc["leaderboards"][id][user] = score;
     // Invalid UTF-8 in a name from outside is replaced rather than failing the write.
-    return AtomicFile::Write(file, doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n");
+    return format::AtomicFile::Write(
+        file, doc.dump(2, ' ', false, json::error_handler_t::replace) + "\n");
 }
 
 }  // namespace engine

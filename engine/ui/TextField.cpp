@@ -4,7 +4,7 @@
 
 #include "engine/core/App.h"
 #include "engine/input/Input.h"
-#include "engine/input/Utf8.h"
+#include "format/Utf8.h"
 
 namespace engine {
 
@@ -18,9 +18,9 @@ bool Typable(char32_t c) {
 }  // namespace
 
 void TextField::SetText(const std::string& text) {
-    std::u32string points = DecodeUtf8(text);
+    std::u32string points = format::DecodeUtf8Lenient(text);
     if (maxLength > 0 && points.size() > size_t(maxLength)) points.resize(size_t(maxLength));
-    std::string next = EncodeUtf8(points);
+    std::string next = format::EncodeUtf8(points);
     if (next == text_) return;
     text_ = std::move(next);
     Show();
@@ -71,7 +71,7 @@ void TextField::OnFrame() {
         Unfocus();
         return;
     }
-    std::u32string points = DecodeUtf8(text_);
+    std::u32string points = format::DecodeUtf8Lenient(text_);
     bool changed = false;
     for (char32_t c : input->text())
         if (Typable(c) && (maxLength <= 0 || points.size() < size_t(maxLength))) {
@@ -82,7 +82,7 @@ void TextField::OnFrame() {
         points.pop_back();
         changed = true;
     }
-    if (changed) SetText(EncodeUtf8(points));
+    if (changed) SetText(format::EncodeUtf8(points));
     if (input->GetKeyDown(Key::Return)) {
         Unfocus();
         onEndEdit.Invoke(text_);

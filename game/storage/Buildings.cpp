@@ -1,6 +1,6 @@
 #include "game/storage/Buildings.h"
 
-namespace topple {
+namespace game {
 
 std::int32_t Buildings::CompareTo(const Buildings* other) const {
     if (other == nullptr) return 1;
@@ -8,4 +8,4 @@ std::int32_t Buildings::CompareTo(const Buildings* other) const {
                                      static_cast<std::uint32_t>(other->power));
 }
 
-}  // namespace topple
+}  // namespace game

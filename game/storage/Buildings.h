@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace topple {
+namespace game {
 
 // A small comparable record of a building: its name and a power.
 class Buildings {
@@ -18,4 +18,4 @@ public:
     std::int32_t CompareTo(const Buildings* other) const;
 };
 
-}  // namespace topple
+}  // namespace game

@@ -6,9 +6,9 @@
 #include "engine/physics/Primitives.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/storage/ElementRecord.h"
-#include "game/storage/NumberFormat.h"
-#include "game/storage/StorageError.h"
+#include "format/ElementRecord.h"
+#include "format/NumberFormat.h"
+#include "format/StorageError.h"
 
 namespace game {
 
@@ -18,9 +18,9 @@ void CheckInRange(const char* what, const std::array<float, 3>& v, bool mustBePo
     for (float x : v) {
         if (!std::isfinite(x) || std::fabs(x) > ElementRebuild::kMaxCoordinate ||
             (mustBePositive && !(x > 0.0f)))
-            throw topple::StorageError(
+            throw format::StorageError(
                 std::string("element record ") + what + " " +
-                topple::NumberFormat::FormatGeneral(x) +
+                format::NumberFormat::FormatGeneral(x) +
                 (mustBePositive ? " is not above 0 and at most " : " is beyond ±") + "10000");
     }
 }
@@ -28,7 +28,7 @@ void CheckInRange(const char* what, const std::array<float, 3>& v, bool mustBePo
 }  // namespace
 
 engine::Entity& ElementRebuild::Record(std::string_view record) {
-    const topple::ElementRecord::Rebuild parsed = topple::ElementRecord::ParseForRebuild(record);
+    const format::ElementRecord::Rebuild parsed = format::ElementRecord::ParseForRebuild(record);
     CheckInRange("position", parsed.position, false);
     CheckInRange("size", parsed.size, true);
 
@@ -37,13 +37,13 @@ engine::Entity& ElementRebuild::Record(std::string_view record) {
     box.transform().SetLocalScale({parsed.size[0], parsed.size[1], parsed.size[2]});
     box.AddComponent<engine::Rigidbody>();
     if (!parsed.materialResource)
-        throw topple::StorageError("element record has 8 pieces, needs 9");
+        throw format::StorageError("element record has 8 pieces, needs 9");
     if (auto material = engine::app().resources().Load<engine::Material>(*parsed.materialResource))
         box.GetComponent<engine::MeshRenderer>()->SetMaterial(std::move(material));
     return box;
 }
 
-std::string ElementRebuild::Building(const topple::StringArray& records) {
+std::string ElementRebuild::Building(const format::StringArray& records) {
     for (std::size_t i = 0; i < records.size(); ++i) {
         const std::string at = "record " + std::to_string(i) + ": ";
         if (i >= kMaxRecords)
@@ -51,7 +51,7 @@ std::string ElementRebuild::Building(const topple::StringArray& records) {
         if (!records[i]) return at + "the entry is absent";
         try {
             Record(*records[i]);
-        } catch (const topple::StorageError& e) {
+        } catch (const format::StorageError& e) {
             return at + e.what();
         }
     }

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "game/storage/StringArray.h"
+#include "format/StringArray.h"
 
 namespace engine {
 class Entity;
@@ -25,13 +25,13 @@ public:
     // Records of one building past this many fail.
     static constexpr std::size_t kMaxRecords = 10000;
 
-    // Throws topple::StorageError when the record fails. A record that ends after piece 7 still
+    // Throws format::StorageError when the record fails. A record that ends after piece 7 still
     // makes its box before failing.
     static engine::Entity& Record(std::string_view record);
 
     // Rebuilds the records in order and stops at the first that fails; the boxes made so far
     // stay. Returns "" when every record was rebuilt, else why the rebuild stopped.
-    static std::string Building(const topple::StringArray& records);
+    static std::string Building(const format::StringArray& records);
 };
 
 }  // namespace game

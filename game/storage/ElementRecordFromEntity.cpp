@@ -2,17 +2,17 @@
 
 #include "engine/core/Entity.h"
 #include "engine/render/MeshRenderer.h"
-#include "game/storage/StorageError.h"
+#include "format/StorageError.h"
 
 namespace game {
 
-topple::ElementRecord ElementRecordFromEntity(engine::Entity& element,
+format::ElementRecord ElementRecordFromEntity(engine::Entity& element,
                                               const std::string& buildingName, int index) {
     auto* renderer = element.GetComponent<engine::MeshRenderer>();
     if (!renderer)
-        throw topple::StorageError("the building element \"" + element.name() +
+        throw format::StorageError("the building element \"" + element.name() +
                                    "\" has no mesh renderer");
-    topple::ElementRecord record;
+    format::ElementRecord record;
     record.buildingName = buildingName;
     record.index = index;
     const engine::Vec3 position = element.transform().position();

@@ -1,7 +1,7 @@
 #pragma once
 #include <string>
 
-#include "game/storage/ElementRecord.h"
+#include "format/ElementRecord.h"
 
 namespace engine {
 class Entity;
@@ -12,8 +12,8 @@ namespace game {
 // The record of a placed building element: its world position, the size of its renderer's
 // world bounds and the name of the renderer's own material (reading it makes the element's
 // "<name> (Instance)" copy). The user name is left for the caller to fill in for the file
-// form. Throws topple::StorageError when the element has no mesh renderer.
-topple::ElementRecord ElementRecordFromEntity(engine::Entity& element,
+// form. Throws format::StorageError when the element has no mesh renderer.
+format::ElementRecord ElementRecordFromEntity(engine::Entity& element,
                                               const std::string& buildingName, int index);
 
 }  // namespace game

@@ -1,6 +1,7 @@
 #include "game/storage/ExchangeRequests.h"
 
 #include "engine/core/Log.h"
+#include "format/Exchange.h"
 
 namespace game {
 
@@ -8,8 +9,11 @@ std::shared_ptr<engine::HttpRequest> ExchangeRequests::Upload(const std::string&
                                                               std::string fileName,
                                                               std::string_view bytes,
                                                               const engine::Object* owner) {
-    auto request = engine::HttpRequest::PostForm(
-        uploadURL, {kFormField, std::move(fileName), kContentType, {bytes.begin(), bytes.end()}});
+    auto request =
+        engine::HttpRequest::PostForm(uploadURL, {std::string(format::Exchange::kFormField),
+                                                  std::move(fileName),
+                                                  kContentType,
+                                                  {bytes.begin(), bytes.end()}});
     request->Send(owner);
     return request;
 }

@@ -10,7 +10,7 @@ namespace game {
 // The requests of the building exchange and how their outcome is read.
 class ExchangeRequests {
 public:
-    static constexpr const char* kFormField = "theFile";
+    // The upload's form field is format::Exchange::kFormField.
     static constexpr const char* kContentType = "application/macbinary";
 
     // A one-part multipart upload of the bytes under the file name, sent on behalf of owner.

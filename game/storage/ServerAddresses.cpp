@@ -1,5 +1,6 @@
 #include "game/storage/ServerAddresses.h"
 
+#include "format/Exchange.h"
 #include "game/core/PublisherSettings.h"
 
 namespace game {
@@ -29,9 +30,11 @@ std::string PercentEncoded(std::string_view text) {
 }  // namespace
 
 ServerAddresses ServerAddresses::FromBase(std::string_view base) {
-    const std::string b(base);
-    return {b + "/incoming/upload.php", b + "/incoming/buildings/building|",
-            b + "/incoming/buildings/buildingNameList.bin"};
+    using format::Exchange;
+    const std::string files = std::string(base) + std::string(Exchange::kFilesPath);
+    return {std::string(base) + std::string(Exchange::kUploadPath),
+            files + std::string(Exchange::kBuildingPrefix),
+            files + std::string(Exchange::kNameListFile)};
 }
 
 ServerAddresses ServerAddresses::FromPublisherSettings() {
@@ -40,7 +43,8 @@ ServerAddresses ServerAddresses::FromPublisherSettings() {
 
 std::string ServerAddresses::BuildingAddress(std::string_view downloadURL,
                                              std::string_view buildingName) {
-    return std::string(downloadURL) + PercentEncoded(buildingName) + std::string(kSuffix);
+    return std::string(downloadURL) + PercentEncoded(buildingName) +
+           std::string(format::Exchange::kSuffix);
 }
 
 std::string CorrectedName(std::string_view buildingName) {

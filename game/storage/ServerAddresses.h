@@ -7,11 +7,8 @@ namespace game {
 // The building server's addresses, all under one base address (scheme and host, no trailing
 // slash) that comes from the publisher settings (server.baseAddress, or the environment's
 // TOPPLE_SERVER_BASE_ADDRESS).
+// The paths and file names are format::Exchange's, which the server shares.
 struct ServerAddresses {
-    static constexpr std::string_view kNameListFile = "buildingNameList.bin";
-    static constexpr std::string_view kBuildingPrefix = "building|";
-    static constexpr std::string_view kSuffix = ".bin";
-
     std::string uploadURL;    // every upload
     std::string downloadURL;  // prefix of a building: downloadURL + encoded name + ".bin"
     std::string nameListURL;  // the shared name list

@@ -4,21 +4,22 @@
 #include <iterator>
 
 #include "engine/core/Log.h"
-#include "engine/platform/AtomicFile.h"
 #include "engine/platform/GameServices.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextField.h"
+#include "format/AtomicFile.h"
+#include "format/Exchange.h"
+#include "format/NrbfError.h"
+#include "format/NrbfReader.h"
+#include "format/NrbfWriter.h"
+#include "format/StorageError.h"
+#include "format/binarySerialization.h"
 #include "game/editor/UIHandler.h"
 #include "game/storage/ElementRebuild.h"
 #include "game/storage/ElementRecordFromEntity.h"
 #include "game/storage/ExchangeRequests.h"
 #include "game/storage/LocalBuildingFile.h"
-#include "game/storage/NrbfError.h"
-#include "game/storage/NrbfReader.h"
-#include "game/storage/NrbfWriter.h"
 #include "game/storage/PersistentRoutines.h"
-#include "game/storage/StorageError.h"
-#include "game/storage/binarySerialization.h"
 
 namespace game {
 
@@ -26,8 +27,8 @@ namespace {
 
 // Replaces a local file as a whole; a failure is a StorageError, like the format's own.
 void ReplaceFile(const std::filesystem::path& file, std::string_view bytes) {
-    if (std::string error = engine::AtomicFile::Write(file, bytes); !error.empty())
-        throw topple::StorageError(error);
+    if (std::string error = format::AtomicFile::Write(file, bytes); !error.empty())
+        throw format::StorageError(error);
 }
 
 using engine::Entity;
@@ -39,7 +40,7 @@ void SetActive(const Ref<Entity>& e, bool active) {
 }
 
 std::string LocalListPath(const std::string& folder) {
-    return folder + "/" + std::string(ServerAddresses::kNameListFile);
+    return folder + "/" + std::string(format::Exchange::kNameListFile);
 }
 
 // Whole file, or empty with the reason.
@@ -67,25 +68,25 @@ bool ReplaceLocalList(const engine::HttpRequest& request, const std::string& loc
     }
     const std::string bytes = ExchangeRequests::Bytes(request);
     try {
-        topple::NrbfReader::ReadStringList(bytes);
-    } catch (const topple::StorageError& e) {
+        format::NrbfReader::ReadStringList(bytes);
+    } catch (const format::StorageError& e) {
         Log::Warning(std::string("The downloaded name list does not read as one (") + e.what() +
                      "); the local copy stays as it was");
         return false;
     }
     try {
         ReplaceFile(localList, bytes);
-    } catch (const topple::StorageError& e) {
+    } catch (const format::StorageError& e) {
         Log::Error(std::string("The downloaded name list was not written: ") + e.what());
     }
     return true;
 }
 
 // The local copy's list; empty, with the failure logged, when it cannot be read.
-std::optional<topple::StringList> ReadLocalList(const std::string& localList) {
+std::optional<format::StringList> ReadLocalList(const std::string& localList) {
     try {
-        return topple::binarySerialization::ReadFromBinaryFile<topple::StringList>(localList);
-    } catch (const topple::StorageError& e) {
+        return format::binarySerialization::ReadFromBinaryFile<format::StringList>(localList);
+    } catch (const format::StorageError& e) {
         Log::Warning(std::string("The local name list was not read (") + e.what() +
                      "); the list held before stays");
         return std::nullopt;
@@ -147,7 +148,7 @@ void saveBuilding::ShowDebugText(const std::string& message) {
 void saveBuilding::saveButton() {
     const std::string name = TypedName();
     // Records are pieces joined by "|": such a name could never be read back.
-    if (name.find(topple::ElementRecord::kSeparator) != std::string::npos) {
+    if (name.find(format::ElementRecord::kSeparator) != std::string::npos) {
         ShowDebugText("A building name cannot hold \"|\"; nothing was saved");
         return;
     }
@@ -157,16 +158,16 @@ void saveBuilding::saveButton() {
     buildingElements.clear();
     for (Entity* element : engine::app().FindAllWithTag(kPlacedTag))
         buildingElements.emplace_back(element);
-    elementInfoArray = topple::StringArray();
+    elementInfoArray = format::StringArray();
     const std::string userName = engine::GameServices::Of(engine::app()).localUserName();
     for (std::size_t i = 0; i < buildingElements.size(); ++i) {
         try {
-            topple::ElementRecord record =
+            format::ElementRecord record =
                 ElementRecordFromEntity(*buildingElements[i], name, static_cast<int>(i));
             settings.SetString(name + "element" + std::to_string(i), record.ToSettingsForm());
             record.userName = userName;
             elementInfoArray.push_back(record.ToFileForm());
-        } catch (const topple::StorageError& e) {
+        } catch (const format::StorageError& e) {
             // Its entry stays absent, so the file keeps one entry per element.
             elementInfoArray.AppendAbsent(1);
             Log::Error(std::string("Element ") + std::to_string(i) + " of \"" + name +
@@ -178,8 +179,8 @@ void saveBuilding::saveButton() {
     std::string refused;
     if (auto file = LocalBuildingFile::In(savePath, name, &refused)) {
         try {
-            topple::binarySerialization::WriteToBinaryFile(file->path(), elementInfoArray, false);
-        } catch (const topple::StorageError& e) {
+            format::binarySerialization::WriteToBinaryFile(file->path(), elementInfoArray, false);
+        } catch (const format::StorageError& e) {
             ShowDebugText(e.what());
         }
     } else {
@@ -252,7 +253,7 @@ void saveBuilding::loadButton(const engine::Text& buildingButtonName) {
     for (int i = 0; i < count; ++i) {
         try {
             ElementRebuild::Record(settings.GetString(name + "element" + std::to_string(i)));
-        } catch (const topple::StorageError& e) {
+        } catch (const format::StorageError& e) {
             Log::Warning("The building \"" + name + "\" stopped loading at element " +
                          std::to_string(i) + ": " + e.what());
             return;
@@ -295,7 +296,7 @@ engine::Routine saveBuilding::downloadBuildingNameListCo(Ref<saveBuilding> self,
     // local copy either way.
     const std::string localList = LocalListPath(share->folder);
     share->listReadable = ReplaceLocalList(*request, localList);
-    if (std::optional<topple::StringList> read = ReadLocalList(localList))
+    if (std::optional<format::StringList> read = ReadLocalList(localList))
         share->list = std::move(*read);
     share->dlEnded = true;
     if (saveBuilding* s = self.get()) {
@@ -309,11 +310,11 @@ engine::Routine saveBuilding::downloadBuildingNameListCo(Ref<saveBuilding> self,
         Log::Info("overwriting");
         share->list.Add(share->buildingName);
         try {
-            const std::string merged = topple::NrbfWriter::Write(share->list);
+            const std::string merged = format::NrbfWriter::Write(share->list);
             ReplaceFile(localList, merged);
             share->mergedBytes = merged;
             share->dlEnded = false;
-        } catch (const topple::StorageError& e) {
+        } catch (const format::StorageError& e) {
             Log::Error(std::string("The merged name list was not written: ") + e.what());
         }
         if (saveBuilding* s = self.get()) {
@@ -347,7 +348,7 @@ engine::Routine saveBuilding::UploadBuildingNameListCo(Ref<saveBuilding> self,
         co_return;
     }
     auto request =
-        ExchangeRequests::Upload(uploadURL, std::string(ServerAddresses::kNameListFile),
+        ExchangeRequests::Upload(uploadURL, std::string(format::Exchange::kNameListFile),
                                  share->mergedBytes, &PersistentRoutines::Of(engine::app()));
     co_await request->Wait();
     ExchangeRequests::LogUploadOutcome(*request);
@@ -372,8 +373,8 @@ engine::Routine saveBuilding::UploadBuildingFile(std::string uploadURL, std::str
         // A broken file would replace the server's good copy.
         if (bytes) {
             try {
-                topple::NrbfReader::ReadStringArray(*bytes);
-            } catch (const topple::StorageError& e) {
+                format::NrbfReader::ReadStringArray(*bytes);
+            } catch (const format::StorageError& e) {
                 why = file->path() + ": " + e.what();
                 bytes.reset();
             }
@@ -383,11 +384,8 @@ engine::Routine saveBuilding::UploadBuildingFile(std::string uploadURL, std::str
         Log::Warning("The building \"" + buildingName + "\" is not uploaded: " + why);
         co_return;
     }
-    auto request =
-        ExchangeRequests::Upload(uploadURL,
-                                 std::string(ServerAddresses::kBuildingPrefix) + buildingName +
-                                     std::string(ServerAddresses::kSuffix),
-                                 *bytes, owner);
+    auto request = ExchangeRequests::Upload(
+        uploadURL, format::Exchange::BuildingFileName(buildingName), *bytes, owner);
     co_await request->Wait();
     ExchangeRequests::LogUploadOutcome(*request);
 }
@@ -415,7 +413,7 @@ engine::Routine saveBuilding::downloadBuildingListCo(std::string downloadURL) {
 
     ReplaceLocalList(*request, LocalListPath(savePath));
     co_await engine::WaitSeconds(2.0);
-    if (std::optional<topple::StringList> read = ReadLocalList(LocalListPath(savePath)))
+    if (std::optional<format::StringList> read = ReadLocalList(LocalListPath(savePath)))
         buildingNameList = std::move(*read);
     co_await engine::WaitSeconds(2.0);
 
@@ -463,13 +461,13 @@ engine::Routine saveBuilding::loadOnlineButtonInnerVoid(std::string buildingName
     SetActive(UIHandler::loadingAnimPanel, false);
 
     const std::string corrected = CorrectedName(buildingName);
-    topple::StringArray records;
+    format::StringArray records;
     std::string why = download->failure;
     if (why.empty()) {
         try {
-            records = topple::binarySerialization::ReadFromBinaryFile<topple::StringArray>(
+            records = format::binarySerialization::ReadFromBinaryFile<format::StringArray>(
                 LocalBuildingFile::In(savePath, corrected)->path());
-        } catch (const topple::StorageError& e) {
+        } catch (const format::StorageError& e) {
             why = e.what();
         }
     }
@@ -503,9 +501,9 @@ engine::Routine saveBuilding::downloadFileCo(std::string downloadURL, std::strin
             // Only a download that reads as a building replaces the local copy.
             const std::string bytes = ExchangeRequests::Bytes(*request);
             try {
-                topple::NrbfReader::ReadStringArray(bytes);
+                format::NrbfReader::ReadStringArray(bytes);
                 ReplaceFile(file->path(), bytes);
-            } catch (const topple::StorageError& e) {
+            } catch (const format::StorageError& e) {
                 why = e.what();
             }
         }

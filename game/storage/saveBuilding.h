@@ -5,9 +5,9 @@
 
 #include "engine/core/App.h"
 #include "engine/ui/Text.h"
+#include "format/StringArray.h"
+#include "format/StringList.h"
 #include "game/storage/ServerAddresses.h"
-#include "game/storage/StringArray.h"
-#include "game/storage/StringList.h"
 
 namespace game {
 
@@ -32,8 +32,8 @@ public:
     static constexpr const char* kPlacedTag = "placed";
 
     std::vector<engine::Ref<engine::Entity>> buildingElements;
-    topple::StringArray elementInfoArray;
-    topple::StringList buildingNameList;
+    format::StringArray elementInfoArray;
+    format::StringList buildingNameList;
     std::string savePath;
     std::string uploadURL;
     std::string downloadURL;
@@ -101,7 +101,7 @@ public:
         bool dlEnded = false;
         bool merged = false;  // the merge has run, written or not
         std::string mergedBytes;
-        topple::StringList list;
+        format::StringList list;
     };
 
 private:

@@ -9,11 +9,11 @@
 #include <thread>
 
 #include "ServerFixture.h"
-#include "engine/platform/AtomicFile.h"
-#include "game/storage/NrbfReader.h"
+#include "format/AtomicFile.h"
+#include "format/NrbfReader.h"
 
-using engine::AtomicFile;
-using topple::NrbfReader;
+using format::AtomicFile;
+using format::NrbfReader;
 
 namespace {
 
@@ -108,7 +108,7 @@ TEST_F(Atomicity, AServerKilledDuringUploadsLeavesNoPartialFile) {
                     << "round " << round << ": torn building, " << bytes.size() << " bytes";
             } else if (name == "buildingNameList.bin") {
                 EXPECT_NO_THROW({
-                    topple::StringList stored = NrbfReader::ReadStringList(bytes);
+                    format::StringList stored = NrbfReader::ReadStringList(bytes);
                     EXPECT_TRUE(stored.Contains("Keep"));
                 }) << "round "
                    << round;

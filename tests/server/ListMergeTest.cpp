@@ -3,10 +3,10 @@
 #include <thread>
 
 #include "ServerFixture.h"
-#include "game/storage/NrbfReader.h"
+#include "format/NrbfReader.h"
 
-using topple::NrbfReader;
-using topple::StringList;
+using format::NrbfReader;
+using format::StringList;
 
 namespace {
 
@@ -55,7 +55,7 @@ TEST_F(ListMerge, NamesThatCouldNotNameABuildingStayOut) {
     StringList hostile(
         {"ok", "../../x", "a\\b", "", ".", "..", "line\nbreak", std::nullopt, "ok", "\u202Ekoob"},
         10, 10);
-    HttpResponse r = Upload("buildingNameList.bin", topple::NrbfWriter::Write(hostile));
+    HttpResponse r = Upload("buildingNameList.bin", format::NrbfWriter::Write(hostile));
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.body,
               "name list merged: 1 name, 1 new, 7 names that cannot name a building left out");

@@ -7,14 +7,14 @@
 
 #include "HttpClient.h"
 #include "ServerProcess.h"
-#include "game/storage/NrbfWriter.h"
-#include "tests/storage/TempFolder.h"
+#include "format/NrbfWriter.h"
+#include "tests/format/TempFolder.h"
 
 // A real server on a free port with its data folder in a fresh temporary folder.
 class ServerFixture : public ::testing::Test {
 public:
     static std::string Building(const std::vector<std::string>& records) {
-        return topple::NrbfWriter::Write(topple::StringArray(records.begin(), records.end()));
+        return format::NrbfWriter::Write(format::StringArray(records.begin(), records.end()));
     }
 
 protected:
@@ -36,13 +36,13 @@ protected:
                                     {{"theFile", fileName, "application/macbinary", content}});
     }
 
-    static topple::StringList List(const std::vector<std::string>& names) {
-        topple::StringList list;
+    static format::StringList List(const std::vector<std::string>& names) {
+        format::StringList list;
         for (const std::string& name : names) list.Add(name);
         return list;
     }
     static std::string ListBytes(const std::vector<std::string>& names) {
-        return topple::NrbfWriter::Write(List(names));
+        return format::NrbfWriter::Write(List(names));
     }
 
     std::string DataPath(const std::string& name = "") const {

@@ -10,7 +10,7 @@
 #include <thread>
 
 #include "ServerFixture.h"
-#include "game/storage/NrbfReader.h"
+#include "format/NrbfReader.h"
 
 namespace {
 

@@ -16,7 +16,7 @@ TEST(FuzzCorpus, EveryStoredNameInputHoldsTheRulesAndMergeProperties) {
          std::filesystem::directory_iterator(TOPPLE_FUZZ_DIR "/corpus-stored_names")) {
         std::ifstream in(entry.path(), std::ios::binary);
         const std::string bytes(std::istreambuf_iterator<char>(in), {});
-        EXPECT_EQ(topple::CheckStoredNames(bytes), "") << entry.path().filename();
+        EXPECT_EQ(server::fuzz::CheckStoredNames(bytes), "") << entry.path().filename();
         ++inputs;
     }
     EXPECT_GE(inputs, 8u);

@@ -1,7 +1,7 @@
 #include <signal.h>
 
 #include "ServerFixture.h"
-#include "game/storage/NrbfReader.h"
+#include "format/NrbfReader.h"
 
 namespace {
 

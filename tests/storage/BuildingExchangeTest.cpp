@@ -26,7 +26,7 @@ TEST_F(BuildingExchange, ASaveSharesItsFileAndAddsItsNameToTheServersList) {
     EXPECT_EQ(Stored("building|My House.bin"), Local("My House.bin"));
     EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Hut", "My House"}));
     // The local copy holds the merge, and the log tells each step.
-    EXPECT_EQ(topple::NrbfReader::ReadStringList(Local("buildingNameList.bin")).Count(), 2);
+    EXPECT_EQ(format::NrbfReader::ReadStringList(Local("buildingNameList.bin")).Count(), 2);
     for (const char* line : {"downloading and writing to disk", "uploading", "overwriting",
                              "stored building|My House.bin", "name list merged"})
         EXPECT_TRUE(Log::Contains(line)) << line;
@@ -213,7 +213,7 @@ TEST_F(BuildingExchange, AServerThatStopsMidSaveLeavesTheLocalFilesAndSaysWhy) {
     EXPECT_TRUE(Log::Contains("The name list download failed"));
     EXPECT_TRUE(Log::Contains("the local copy stays as it was"));
     EXPECT_TRUE(Log::Contains("Error during upload: "));
-    EXPECT_EQ(topple::NrbfReader::ReadStringArray(Local("Tower.bin")).size(), 1u);
+    EXPECT_EQ(format::NrbfReader::ReadStringArray(Local("Tower.bin")).size(), 1u);
 
     // Stopped between the list download and the list upload.
     Log::ClearCapture();
@@ -225,7 +225,7 @@ TEST_F(BuildingExchange, AServerThatStopsMidSaveLeavesTheLocalFilesAndSaysWhy) {
     server->StopWith(SIGKILL);
     ASSERT_TRUE(Answered(2));
     EXPECT_TRUE(Log::Contains("Error during upload: "));
-    EXPECT_EQ(topple::NrbfReader::ReadStringArray(Local("Castle.bin")).size(), 1u);
+    EXPECT_EQ(format::NrbfReader::ReadStringArray(Local("Castle.bin")).size(), 1u);
     // The download did arrive whole, so the server's (still empty) list took the local copy's
     // place.
     EXPECT_EQ(Local("buildingNameList.bin"), ListOf({"Castle"}));

@@ -3,7 +3,7 @@
 #include "BuildSceneFixture.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
-#include "game/storage/binarySerialization.h"
+#include "format/binarySerialization.h"
 #include "support/Process.h"
 
 namespace {
@@ -16,8 +16,8 @@ protected:
 
     engine::Settings& settings() { return app->settings(); }
     std::filesystem::path File(const std::string& name) { return dir.path() / (name + ".bin"); }
-    topple::StringArray Records(const std::string& name) {
-        return topple::binarySerialization::ReadFromBinaryFile<topple::StringArray>(
+    format::StringArray Records(const std::string& name) {
+        return format::binarySerialization::ReadFromBinaryFile<format::StringArray>(
             File(name).string());
     }
     std::string Label(engine::Entity& button) {
@@ -42,7 +42,7 @@ TEST_F(BuildingLibrary, ATowerIsStoredAsSettingsAndAsItsFile) {
     EXPECT_EQ(settings().GetString("Towerelement2"), "Tower|element2|0|0.5|0|1|1|2|3 (Instance)");
 
     // The file form carries the player's name from the game services.
-    const topple::StringArray records = Records("Tower");
+    const format::StringArray records = Records("Tower");
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[0], "Tower|element0|1|0.5|-2|1|1|1|1 (Instance)|Player1");
     EXPECT_EQ(records[0]->size(), 50u);

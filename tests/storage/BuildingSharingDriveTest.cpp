@@ -148,7 +148,7 @@ TEST_F(SharingDrive, AServerAnswering404LeavesTheLocalListAndSaysWhy) {
     ASSERT_EQ(r.exitCode, 0) << r.err;
     // The merge went into the local copy and lost nothing; the server got nothing.
     EXPECT_EQ(DataFile("third", "buildingNameList.bin"), ListOf({"Mine", "Tower"}));
-    EXPECT_EQ(topple::NrbfReader::ReadStringArray(DataFile("third", "Tower.bin")).size(), 2u);
+    EXPECT_EQ(format::NrbfReader::ReadStringArray(DataFile("third", "Tower.bin")).size(), 2u);
     EXPECT_TRUE(StoredNames().empty());
 }
 

@@ -4,7 +4,7 @@
 
 #include "game/storage/Buildings.h"
 
-using topple::Buildings;
+using game::Buildings;
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include "BuildSceneFixture.h"
 #include "engine/physics/Rigidbody.h"
+#include "format/StorageError.h"
 #include "game/storage/ElementRebuild.h"
-#include "game/storage/StorageError.h"
 
 using game::ElementRebuild;
 
@@ -74,7 +74,7 @@ TEST_F(ElementRebuildTest, RecordsThatFailMakeNoBodyExceptAnEightPieceOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record);
         const std::size_t before = Boxes().size();
-        EXPECT_THROW(ElementRebuild::Record(c.record), topple::StorageError);
+        EXPECT_THROW(ElementRebuild::Record(c.record), format::StorageError);
         EXPECT_EQ(Boxes().size() - before, c.boxes);
     }
     // The limits themselves are fine.
@@ -83,7 +83,7 @@ TEST_F(ElementRebuildTest, RecordsThatFailMakeNoBodyExceptAnEightPieceOne) {
 }
 
 TEST_F(ElementRebuildTest, ABuildingStopsAtItsFirstBadRecordAndKeepsWhatStands) {
-    const topple::StringArray records = {"T|element0|0|0.5|0|1|1|1|1 (Instance)|P",
+    const format::StringArray records = {"T|element0|0|0.5|0|1|1|1|1 (Instance)|P",
                                          "T|element1|0|1.5|0|1|1|1|2 (Instance)|P", std::nullopt,
                                          "T|element3|0|2.5|0|1|1|1|3 (Instance)|P"};
     const std::string why = ElementRebuild::Building(records);
@@ -96,7 +96,7 @@ TEST_F(ElementRebuildTest, ABuildingStopsAtItsFirstBadRecordAndKeepsWhatStands) 
 }
 
 TEST_F(ElementRebuildTest, ABuildingOfMoreRecordsThanTheLimitStopsAtTheLimit) {
-    topple::StringArray records;
+    format::StringArray records;
     for (std::size_t i = 0; i < ElementRebuild::kMaxRecords + 5; ++i)
         records.push_back("T|e|0|0|0|1|1|1|1");
     const std::string why = ElementRebuild::Building(records);

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "BuildSceneFixture.h"
-#include "game/storage/NrbfReader.h"
-#include "game/storage/NrbfWriter.h"
+#include "format/NrbfReader.h"
+#include "format/NrbfWriter.h"
 #include "support/Process.h"
 #include "tests/server/ServerProcess.h"
 
@@ -36,8 +36,8 @@ protected:
     }
     std::vector<std::string> StoredNames() const {
         std::vector<std::string> names;
-        const topple::StringList list =
-            topple::NrbfReader::ReadStringList(Stored("buildingNameList.bin"));
+        const format::StringList list =
+            format::NrbfReader::ReadStringList(Stored("buildingNameList.bin"));
         for (const auto& n : list.Items()) names.push_back(n.value_or(""));
         return names;
     }
@@ -46,12 +46,12 @@ protected:
         std::ofstream(ServerFolder() / fileName, std::ios::binary) << bytes;
     }
     static std::string ListOf(const std::vector<std::string>& names) {
-        topple::StringList list;
+        format::StringList list;
         for (const auto& n : names) list.Add(n);
-        return topple::NrbfWriter::Write(list);
+        return format::NrbfWriter::Write(list);
     }
     static std::string BuildingOf(const std::vector<std::string>& records) {
-        return topple::NrbfWriter::Write(topple::StringArray(records.begin(), records.end()));
+        return format::NrbfWriter::Write(format::StringArray(records.begin(), records.end()));
     }
     std::string Local(const std::string& fileName) const {
         return testing_support::ReadWholeFile(Device() / fileName);

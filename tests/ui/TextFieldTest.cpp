@@ -9,7 +9,6 @@
 #include "engine/gui/Gui.h"
 #include "engine/gui/GuiSystem.h"
 #include "engine/input/ScriptedInput.h"
-#include "engine/input/Utf8.h"
 #include "engine/setup/PointerOverUi.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystems.h"
@@ -147,24 +146,6 @@ TEST_F(TextFieldTest, ThePointerIsOverUiOnWidgetsAndGuiButtonsOnly) {
         finger->MoveTo(c.point);
         app->StepFrame();
         EXPECT_EQ(engine::IsPointerOverUi(*app), c.over) << c.where;
-    }
-}
-
-TEST(Utf8, DecodesWellFormedTextAndReplacesWhatIsNot) {
-    struct Case {
-        std::string bytes;
-        std::u32string points;
-    } cases[] = {
-        {"ab", U"ab"},
-        {"\xC3\xB6\xE2\x82\xAC\xF0\x9F\x8E\xB2", U"ö€🎲"},
-        {"\xC0\xAF", U"\uFFFD\uFFFD"},                      // overlong
-        {"\xED\xA0\x80x", U"\uFFFD\uFFFD\uFFFDx"},          // a surrogate
-        {"\xE2\x82", U"\uFFFD\uFFFD"},                      // cut short
-        {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(engine::DecodeUtf8(c.bytes), c.points) << c.bytes;
-        EXPECT_EQ(engine::DecodeUtf8(engine::EncodeUtf8(c.points)), c.points);
     }
 }
 

@@ -8,8 +8,8 @@
 #include "WindowTest.h"
 #include "app/LevelRequest.h"
 #include "engine/ui/RectTransform.h"
+#include "format/NrbfWriter.h"
 #include "game/core/PublisherSettings.h"
-#include "game/storage/NrbfWriter.h"
 #include "tests/server/ServerProcess.h"
 
 namespace testing_window {
@@ -27,11 +27,11 @@ protected:
 TEST_F(OnlineListWindow, ShowsOneButtonPerSharedName) {
     const std::filesystem::path serverData = data_.path() / "server";
     std::filesystem::create_directories(serverData);
-    topple::StringList names;
+    format::StringList names;
     for (const char* n : {"My House", "Tower", "Castle on the hill", "Bridge", "Lighthouse"})
         names.Add(n);
     std::ofstream(serverData / "buildingNameList.bin", std::ios::binary)
-        << topple::NrbfWriter::Write(names);
+        << format::NrbfWriter::Write(names);
     ServerProcess server(serverData.string(), (data_.path() / "server.log").string());
     ASSERT_TRUE(server.Start()) << server.Log();
     ::setenv("TOPPLE_SERVER_BASE_ADDRESS", server.Url("").c_str(), 1);
