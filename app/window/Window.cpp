@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/window/Gl.h"
+#include "engine/gl/Gl.h"
 
 namespace window {
 

@@ -26,7 +26,7 @@ std::unique_ptr<WindowApp> WindowApp::Open(const Config& config, std::string& er
         config.registerScenes(app);
     else
         game::RegisterScenes(app);
-    w->renderer_ = &app.AddSystem<WindowRenderer>(app);
+    w->renderer_ = &app.AddSystem<engine::gl::WindowRenderer>(app);
     if (!w->renderer_->Init(error)) {
         error = "the renderer cannot start on " + w->window_->glRenderer() + " (" + error + ")";
         return nullptr;

@@ -8,8 +8,8 @@
 
 #include "app/window/SdlInput.h"
 #include "app/window/Window.h"
-#include "app/window/WindowRenderer.h"
 #include "engine/core/App.h"
+#include "engine/gl/WindowRenderer.h"
 
 namespace window {
 
@@ -35,8 +35,8 @@ public:
 
     engine::App& app() { return *app_; }
     Window& window() { return *window_; }
-    WindowRenderer& renderer() { return *renderer_; }
-    const RenderStats& stats() const { return renderer_->stats(); }
+    engine::gl::WindowRenderer& renderer() { return *renderer_; }
+    const engine::gl::RenderStats& stats() const { return renderer_->stats(); }
 
     // One frame of `seconds` (game time follows it): SDL's events, the app's frame, the drawing.
     // The picture is left in the back buffer until Present().
@@ -54,7 +54,7 @@ private:
 
     std::unique_ptr<Window> window_;  // outlives the app, whose renderer holds GL objects
     std::unique_ptr<engine::App> app_;
-    WindowRenderer* renderer_ = nullptr;
+    engine::gl::WindowRenderer* renderer_ = nullptr;
     SdlInput input_;
 };
 

@@ -18,7 +18,7 @@ namespace {
 constexpr const char* kFrameCapSetting = "MaxFramesPerSecond";
 
 void PrintStats(const char* what, int frames, double seconds, double cpuSeconds,
-                const window::RenderStats& s) {
+                const engine::gl::RenderStats& s) {
     std::printf(
         "stats: %s %d frames, %.1f fps, %.2f ms per frame, %.2f ms cpu per frame, draw calls %d "
         "(scene %d, shadow %d, sky %d, ui %d)\n",

@@ -30,7 +30,7 @@ double ProcessSeconds() {
 struct Measure {
     double cpuPerFrame = 0.0;
     int drawCalls = 0;
-    window::RenderStats stats;
+    engine::gl::RenderStats stats;
 };
 
 // Opens the window, waits for `ready`, then times kFrames frames of 1/60 s.
@@ -114,7 +114,7 @@ int main() {
                 level.drawCalls);
     std::printf("report: render level1-vs-empty %.2f\n", level.cpuPerFrame / empty.cpuPerFrame);
     std::printf("report: render level1-draw-calls %d\n", level.drawCalls);
-    const window::RenderStats& s25 = level25.stats;
+    const engine::gl::RenderStats& s25 = level25.stats;
     std::printf("Level25:     %d scene and %d shadow draw calls for %d looks\n", s25.sceneDrawCalls,
                 s25.shadowDrawCalls, s25.looks);
     std::printf(

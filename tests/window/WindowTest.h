@@ -26,7 +26,7 @@ protected:
     void Open(std::function<void(engine::App&)> scenes = {}, int width = 1280, int height = 720,
               uint32_t seed = 1u);
     engine::App& app() { return win_->app(); }
-    const window::RenderStats& stats() const { return win_->stats(); }
+    const engine::gl::RenderStats& stats() const { return win_->stats(); }
     // Frames of 1/60 s; each is drawn (and presented, but the last stays readable).
     void Run(int frames);
     // Steps until the condition holds; false when it never did within maxFrames.

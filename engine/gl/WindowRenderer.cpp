@@ -1,11 +1,11 @@
-#include "app/window/WindowRenderer.h"
+#include "engine/gl/WindowRenderer.h"
 
 #include <imgui.h>
 
 #include "engine/gui/GuiFonts.h"
 #include "engine/gui/GuiSystem.h"
 
-namespace window {
+namespace engine::gl {
 
 WindowRenderer::WindowRenderer(engine::App& app) : app_(app) {}
 
@@ -63,4 +63,4 @@ void WindowRenderer::EndGui() {
     ++frames_;
 }
 
-}  // namespace window
+}  // namespace engine::gl

@@ -1,9 +1,9 @@
-#include "app/window/TextureCache.h"
+#include "engine/gl/TextureCache.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace window {
+namespace engine::gl {
 
 namespace {
 
@@ -95,4 +95,4 @@ void TextureCache::EndFrame() {
     }
 }
 
-}  // namespace window
+}  // namespace engine::gl

@@ -1,9 +1,9 @@
 #pragma once
 #include <string>
 
-#include "app/window/Gl.h"
+#include "engine/gl/Gl.h"
 
-namespace window {
+namespace engine::gl {
 
 // A linked vertex + fragment program. Sources are written without a #version line: the header
 // is added here, in one place, so that a GLES 3.0 build swaps "330 core" for "300 es".
@@ -26,4 +26,4 @@ private:
     GLuint program_ = 0;
 };
 
-}  // namespace window
+}  // namespace engine::gl

@@ -1,13 +1,13 @@
 #pragma once
 #include <vector>
 
-#include "app/window/ShaderProgram.h"
-#include "app/window/TextureCache.h"
+#include "engine/gl/ShaderProgram.h"
+#include "engine/gl/TextureCache.h"
 
 struct ImDrawList;
 struct ImFontAtlas;
 
-namespace window {
+namespace engine::gl {
 
 // Draws Dear ImGui draw lists with GL. Texture ids are Picture pointers (as the GUI pass and
 // the widget painter make them), the font atlas's own id, or none for plain colour.
@@ -31,4 +31,4 @@ private:
     ImFontAtlas* fonts_ = nullptr;
 };
 
-}  // namespace window
+}  // namespace engine::gl

@@ -1,8 +1,8 @@
-#include "app/window/MeshCache.h"
+#include "engine/gl/MeshCache.h"
 
 #include <vector>
 
-namespace window {
+namespace engine::gl {
 
 MeshCache::~MeshCache() {
     for (auto& [m, e] : entries_) Release(e.gpu);
@@ -70,4 +70,4 @@ void MeshCache::PointInstances(GLuint buffer, size_t offset) {
                           reinterpret_cast<void*>(offset + 16 * sizeof(float)));
 }
 
-}  // namespace window
+}  // namespace engine::gl

@@ -1,11 +1,11 @@
-#include "app/window/ImGuiDraw.h"
+#include "engine/gl/ImGuiDraw.h"
 
 #include <imgui.h>
 
 #include <algorithm>
 #include <cstddef>
 
-namespace window {
+namespace engine::gl {
 
 namespace {
 
@@ -128,4 +128,4 @@ int ImGuiDraw::Draw(const std::vector<const ImDrawList*>& lists, int width, int 
     return calls;
 }
 
-}  // namespace window
+}  // namespace engine::gl

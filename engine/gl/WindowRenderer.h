@@ -2,17 +2,17 @@
 #include <memory>
 #include <string>
 
-#include "app/window/ImGuiDraw.h"
-#include "app/window/OverlayPainter.h"
-#include "app/window/RenderStats.h"
-#include "app/window/SceneRenderer.h"
-#include "app/window/TextureCache.h"
-#include "app/window/UiPainter.h"
 #include "engine/core/App.h"
+#include "engine/gl/ImGuiDraw.h"
+#include "engine/gl/OverlayPainter.h"
+#include "engine/gl/RenderStats.h"
+#include "engine/gl/SceneRenderer.h"
+#include "engine/gl/TextureCache.h"
+#include "engine/gl/UiPainter.h"
 
 struct ImDrawList;
 
-namespace window {
+namespace engine::gl {
 
 // Draws the app's frame into the window's back buffer in its GUI turn, after the GUI pass has
 // ended: the 3D scene, the widgets, the immediate-mode GUI's draw data, then the platform
@@ -48,4 +48,4 @@ private:
     bool ready_ = false;
 };
 
-}  // namespace window
+}  // namespace engine::gl

@@ -1,8 +1,8 @@
-#include "app/window/ShaderProgram.h"
+#include "engine/gl/ShaderProgram.h"
 
 #include <vector>
 
-namespace window {
+namespace engine::gl {
 
 namespace {
 
@@ -30,7 +30,11 @@ GLuint Compile(GLenum stage, const char* source, std::string& error) {
 
 const char* ShaderProgram::VersionHeader() {
     // Everything after this line stays inside the GLES 3.0 subset.
+#ifdef __EMSCRIPTEN__
+    return "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n";
+#else
     return "#version 330 core\nprecision highp float;\n";
+#endif
 }
 
 ShaderProgram::~ShaderProgram() {
@@ -66,4 +70,4 @@ bool ShaderProgram::Build(const char* vertexSource, const char* fragmentSource,
     return true;
 }
 
-}  // namespace window
+}  // namespace engine::gl

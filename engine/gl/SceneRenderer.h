@@ -3,13 +3,13 @@
 #include <optional>
 #include <vector>
 
-#include "app/window/MeshCache.h"
-#include "app/window/RenderStats.h"
-#include "app/window/ShaderProgram.h"
-#include "app/window/TextureCache.h"
 #include "engine/core/App.h"
+#include "engine/gl/MeshCache.h"
+#include "engine/gl/RenderStats.h"
+#include "engine/gl/ShaderProgram.h"
+#include "engine/gl/TextureCache.h"
 
-namespace window {
+namespace engine::gl {
 
 // The 3D pass: a sky with clouds and far hills, then every enabled mesh renderer of the loaded
 // scenes, lit by one directional light with ambient light and a filtered shadow map, fading into
@@ -73,4 +73,4 @@ private:
     std::optional<engine::Color> skyTint_;
 };
 
-}  // namespace window
+}  // namespace engine::gl
