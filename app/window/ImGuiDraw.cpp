@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstddef>
 
-namespace window {
+namespace game::window {
 
 namespace {
 
@@ -128,4 +128,4 @@ int ImGuiDraw::Draw(const std::vector<const ImDrawList*>& lists, int width, int 
     return calls;
 }
 
-}  // namespace window
+}  // namespace game::window

@@ -7,7 +7,7 @@
 struct ImDrawList;
 struct ImFontAtlas;
 
-namespace window {
+namespace game::window {
 
 // Draws Dear ImGui draw lists with GL. Texture ids are Picture pointers (as the GUI pass and
 // the widget painter make them), the font atlas's own id, or none for plain colour.
@@ -31,4 +31,4 @@ private:
     ImFontAtlas* fonts_ = nullptr;
 };
 
-}  // namespace window
+}  // namespace game::window

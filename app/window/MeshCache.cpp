@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace window {
+namespace game::window {
 
 MeshCache::~MeshCache() {
     for (auto& [m, e] : entries_) Release(e.gpu);
@@ -70,4 +70,4 @@ void MeshCache::PointInstances(GLuint buffer, size_t offset) {
                           reinterpret_cast<void*>(offset + 16 * sizeof(float)));
 }
 
-}  // namespace window
+}  // namespace game::window

@@ -5,7 +5,7 @@
 #include "app/window/Gl.h"
 #include "engine/render/Mesh.h"
 
-namespace window {
+namespace game::window {
 
 // Vertex arrays for meshes, uploaded on first use. Each mesh's array also carries the per-
 // instance attributes (model matrix at locations 3-6, colour at 7), read from the instance
@@ -38,4 +38,4 @@ private:
     std::unordered_map<const engine::Mesh*, Entry> entries_;
 };
 
-}  // namespace window
+}  // namespace game::window

@@ -7,7 +7,7 @@
 #include "engine/platform/PlatformOverlays.h"
 #include "engine/ui/OverlayLayout.h"
 
-namespace window {
+namespace game::window {
 
 void OverlayPainter::Paint(engine::App& app, ImDrawList& list, int width, int height) {
     top_ = nullptr;
@@ -85,4 +85,4 @@ std::string OverlayPainter::ButtonAt(float x, float y) const {
     return "";
 }
 
-}  // namespace window
+}  // namespace game::window

@@ -8,7 +8,7 @@
 struct ImDrawList;
 struct ImFont;
 
-namespace window {
+namespace game::window {
 
 // Paints the platform overlays (an advertisement, the game-services screens) over everything,
 // and remembers where the top-most one's buttons are so that a click can press them.
@@ -35,4 +35,4 @@ private:
     std::vector<ButtonArea> buttons_;
 };
 
-}  // namespace window
+}  // namespace game::window

@@ -2,7 +2,7 @@
 #include <map>
 #include <string>
 
-namespace window {
+namespace game::window {
 
 // What the last frame drew: draw calls by pass, and the scene pass's draw calls and instances
 // per mesh name (a draw call per mesh and picture pair).
@@ -26,4 +26,4 @@ struct RenderStats {
     }
 };
 
-}  // namespace window
+}  // namespace game::window

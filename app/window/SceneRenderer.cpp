@@ -12,7 +12,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveMesh.h"
 
-namespace window {
+namespace game::window {
 
 namespace {
 
@@ -551,4 +551,4 @@ void SceneRenderer::Draw(engine::App& app, int width, int height, RenderStats& s
     glBindVertexArray(0);
 }
 
-}  // namespace window
+}  // namespace game::window

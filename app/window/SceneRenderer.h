@@ -9,7 +9,7 @@
 #include "app/window/TextureCache.h"
 #include "engine/core/App.h"
 
-namespace window {
+namespace game::window {
 
 // The 3D pass: a sky with clouds and far hills, then every enabled mesh renderer of the loaded
 // scenes, lit by one directional light with ambient light and a filtered shadow map, fading into
@@ -73,4 +73,4 @@ private:
     std::optional<engine::Color> skyTint_;
 };
 
-}  // namespace window
+}  // namespace game::window

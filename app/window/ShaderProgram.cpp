@@ -2,7 +2,7 @@
 
 #include <vector>
 
-namespace window {
+namespace game::window {
 
 namespace {
 
@@ -66,4 +66,4 @@ bool ShaderProgram::Build(const char* vertexSource, const char* fragmentSource,
     return true;
 }
 
-}  // namespace window
+}  // namespace game::window

@@ -3,7 +3,7 @@
 
 #include "app/window/Gl.h"
 
-namespace window {
+namespace game::window {
 
 // A linked vertex + fragment program. Sources are written without a #version line: the header
 // is added here, in one place, so that a GLES 3.0 build swaps "330 core" for "300 es".
@@ -26,4 +26,4 @@ private:
     GLuint program_ = 0;
 };
 
-}  // namespace window
+}  // namespace game::window

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace window {
+namespace game::window {
 
 namespace {
 
@@ -95,4 +95,4 @@ void TextureCache::EndFrame() {
     }
 }
 
-}  // namespace window
+}  // namespace game::window

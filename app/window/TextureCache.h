@@ -5,7 +5,7 @@
 #include "app/window/Gl.h"
 #include "engine/core/Resources.h"
 
-namespace window {
+namespace game::window {
 
 // GL textures for Pictures, made on first use. Pictures are known by address (that is what the
 // GUI's draw data carries); an entry also remembers the pixel buffer and size it was made from,
@@ -35,4 +35,4 @@ private:
     std::unordered_map<const engine::Picture*, Entry> entries_;
 };
 
-}  // namespace window
+}  // namespace game::window

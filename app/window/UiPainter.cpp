@@ -15,7 +15,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 
-namespace window {
+namespace game::window {
 
 namespace {
 
@@ -212,4 +212,4 @@ ImVec2 UiPainter::PaintLines(const engine::Text& text, engine::TextAnchor alignm
     return lastEnd;
 }
 
-}  // namespace window
+}  // namespace game::window

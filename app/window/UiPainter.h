@@ -14,7 +14,7 @@ namespace engine {
 class Image;
 }  // namespace engine
 
-namespace window {
+namespace game::window {
 
 // Paints every widget of the active canvases into an ImGui draw list, in the event system's
 // drawing order: images (pictures or plain colour, with their fill amounts) and text labels, in
@@ -46,4 +46,4 @@ private:
     std::vector<std::shared_ptr<engine::Picture>> pictures_;
 };
 
-}  // namespace window
+}  // namespace game::window

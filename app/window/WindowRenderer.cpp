@@ -5,7 +5,7 @@
 #include "engine/gui/GuiFonts.h"
 #include "engine/gui/GuiSystem.h"
 
-namespace window {
+namespace game::window {
 
 WindowRenderer::WindowRenderer(engine::App& app) : app_(app) {}
 
@@ -63,4 +63,4 @@ void WindowRenderer::EndGui() {
     ++frames_;
 }
 
-}  // namespace window
+}  // namespace game::window

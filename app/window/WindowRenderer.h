@@ -12,7 +12,7 @@
 
 struct ImDrawList;
 
-namespace window {
+namespace game::window {
 
 // Draws the app's frame into the window's back buffer in its GUI turn, after the GUI pass has
 // ended: the 3D scene, the widgets, the immediate-mode GUI's draw data, then the platform
@@ -48,4 +48,4 @@ private:
     bool ready_ = false;
 };
 
-}  // namespace window
+}  // namespace game::window

@@ -30,21 +30,21 @@ double ProcessSeconds() {
 struct Measure {
     double cpuPerFrame = 0.0;
     int drawCalls = 0;
-    window::RenderStats stats;
+    game::window::RenderStats stats;
 };
 
 // Opens the window, waits for `ready`, then times kFrames frames of 1/60 s.
 bool Run(const std::function<void(engine::App&)>& scenes,
          const std::function<void(engine::App&)>& start,
          const std::function<bool(engine::App&)>& ready, Measure& out) {
-    window::WindowApp::Config config;
+    game::window::WindowApp::Config config;
     config.vsync = false;
     config.openAudio = false;
     config.seed = 1u;
     config.dataDir = "/tmp/topple-bench-render-" + std::to_string(::getpid());
     config.registerScenes = scenes;
     std::string error;
-    auto w = window::WindowApp::Open(config, error);
+    auto w = game::window::WindowApp::Open(config, error);
     if (!w) {
         std::fprintf(stderr, "bench_render: %s\n", error.c_str());
         return false;
@@ -76,7 +76,7 @@ bool Run(const std::function<void(engine::App&)>& scenes,
 }  // namespace
 
 int main() {
-    testing_window::XvfbDisplay display;
+    tests::window::XvfbDisplay display;
     if (!display.ok()) {
         std::fprintf(stderr, "bench_render: %s\n", display.error().c_str());
         return 1;
@@ -93,7 +93,7 @@ int main() {
     ok = ok && Run(
                    {},
                    [](engine::App& a) {
-                       a.AddSystem<app::LevelRequest>(1);
+                       a.AddSystem<game::app::LevelRequest>(1);
                        a.LoadScene(0);
                    },
                    [](engine::App& a) { return a.activeScene().name() == "Level1"; }, level);
@@ -103,7 +103,7 @@ int main() {
     ok = ok && Run(
                    {},
                    [](engine::App& a) {
-                       a.AddSystem<app::LevelRequest>(25);
+                       a.AddSystem<game::app::LevelRequest>(25);
                        a.LoadScene(0);
                    },
                    [](engine::App& a) { return a.activeScene().name() == "Level25"; }, level25);
@@ -114,7 +114,7 @@ int main() {
                 level.drawCalls);
     std::printf("report: render level1-vs-empty %.2f\n", level.cpuPerFrame / empty.cpuPerFrame);
     std::printf("report: render level1-draw-calls %d\n", level.drawCalls);
-    const window::RenderStats& s25 = level25.stats;
+    const game::window::RenderStats& s25 = level25.stats;
     std::printf("Level25:     %d scene and %d shadow draw calls for %d looks\n", s25.sceneDrawCalls,
                 s25.shadowDrawCalls, s25.looks);
     std::printf(

@@ -11,7 +11,7 @@
 #include "app/window/WindowApp.h"
 #include "support/TempDir.h"
 
-namespace testing_window {
+namespace tests::window {
 
 using Rgb = std::array<int, 3>;
 
@@ -26,7 +26,7 @@ protected:
     void Open(std::function<void(engine::App&)> scenes = {}, int width = 1280, int height = 720,
               uint32_t seed = 1u);
     engine::App& app() { return win_->app(); }
-    const window::RenderStats& stats() const { return win_->stats(); }
+    const game::window::RenderStats& stats() const { return win_->stats(); }
     // Frames of 1/60 s; each is drawn (and presented, but the last stays readable).
     void Run(int frames);
     // Steps until the condition holds; false when it never did within maxFrames.
@@ -44,8 +44,8 @@ protected:
     void KeepScreenshot(const std::string& name);
 
     std::unique_ptr<XvfbDisplay> display_;
-    testing_support::TempDir data_;
-    std::unique_ptr<window::WindowApp> win_;
+    tests::support::TempDir data_;
+    std::unique_ptr<game::window::WindowApp> win_;
 
 private:
     std::vector<uint8_t> pixels_;
@@ -61,4 +61,4 @@ inline bool GreenDominant(const Rgb& c) {
 }
 std::string Describe(const Rgb& c);
 
-}  // namespace testing_window
+}  // namespace tests::window
