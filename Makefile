@@ -48,16 +48,21 @@ test-sanitize: setup-test
 TSAN_TARGETS = server_tests net_tests storage_tests
 TSAN_LABELS  = ^(server|net|format)$$
 TSAN_REPORTS = $(CURDIR)/$(BUILD_TSAN)/tsan-report
+# The sanitizer's fixed memory layout clashes with the wide address randomisation of newer
+# kernels; the run goes without randomisation where the machine allows it.
+TSAN_NO_ASLR = $(shell setarch $$(uname -m) -R true 2>/dev/null && echo setarch $$(uname -m) -R)
 test-tsan: setup-test
 	@cmake -S . -B $(BUILD_TSAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOPPLE_TSAN=ON >/dev/null
 	@cmake --build $(BUILD_TSAN) -j $(JOBS) --target $(TSAN_TARGETS)
 	@rm -f $(TSAN_REPORTS).*
 	@cd $(BUILD_TSAN) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 log_path=$(TSAN_REPORTS) suppressions=$(CURDIR)/cmake/tsan.supp" \
-	  ctest --output-on-failure -j $(JOBS) --timeout 900 -L '$(TSAN_LABELS)'; status=$$?; \
+	  $(TSAN_NO_ASLR) ctest --output-on-failure -j $(JOBS) --timeout 900 -L '$(TSAN_LABELS)'; status=$$?; \
 	  if ls $(TSAN_REPORTS).* >/dev/null 2>&1; then cat $(TSAN_REPORTS).*; \
 	    echo "test-tsan: ThreadSanitizer reported the above"; exit 1; fi; exit $$status
 
-bench: setup-build
+# The benchmarks need the test machinery too: nginx and wrk for the server's baseline, Xvfb for
+# the renderer.
+bench: setup-test
 	@cmake -S . -B $(BUILD_REL) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD_REL) -j $(JOBS)
 	@bash bench/run $(BUILD_REL)
