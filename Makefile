@@ -1,17 +1,30 @@
-# Everyday entry points. Every target runs the set-up script first, so a fresh
-# Debian machine needs nothing else.
+# Everyday entry points. Every target first installs what it needs and nothing more (the
+# set-up script's parts: build, test, format), so a fresh Debian machine needs nothing else.
 BUILD      ?= build
 BUILD_SAN  ?= build-sanitize
 BUILD_REL  ?= build-release
+BUILD_TSAN ?= build-tsan
+# Every build folder a target below makes; `make clean` removes them all.
+BUILD_DIRS  = $(BUILD) $(BUILD_SAN) $(BUILD_REL) $(BUILD_TSAN) build-fuzz build-web
 JOBS       ?= $(shell nproc)
 ARGS       ?=
 
-.PHONY: setup configure build play test test-sanitize bench server clean format format-check
+.PHONY: setup setup-build setup-test setup-format configure build play test test-sanitize \
+	test-tsan bench server clean format format-check
 
 setup:
-	@bash scripts/setup
+	@bash scripts/setup build test format
 
-configure: setup
+setup-build:
+	@bash scripts/setup build
+
+setup-test:
+	@bash scripts/setup build test
+
+setup-format:
+	@bash scripts/setup format
+
+configure: setup-build
 	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 
 build: configure
@@ -20,15 +33,36 @@ build: configure
 play: build
 	./$(BUILD)/app/topple $(ARGS)
 
-test: build
+test: setup-test build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
-test-sanitize: setup
+test-sanitize: setup-test
 	@cmake -S . -B $(BUILD_SAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOPPLE_SANITIZE=ON >/dev/null
 	@cmake --build $(BUILD_SAN) -j $(JOBS)
 	@cd $(BUILD_SAN) && ctest --output-on-failure -j $(JOBS) --timeout 900
 
-bench: setup
+# The threaded parts under ThreadSanitizer: the server, the HTTP worker and the file formats the
+# server reads and writes, picked by their CTest labels. Every process of the run, the servers the
+# tests start included, writes its reports to $(BUILD_TSAN)/tsan-report.*; any report fails the
+# run. cmake/tsan.supp silences third-party code only.
+TSAN_TARGETS = server_tests net_tests format_tests
+TSAN_LABELS  = ^(server|net|format)$$
+TSAN_REPORTS = $(CURDIR)/$(BUILD_TSAN)/tsan-report
+# The sanitizer's fixed memory layout clashes with the wide address randomisation of newer
+# kernels; the run goes without randomisation where the machine allows it.
+TSAN_NO_ASLR = $(shell setarch $$(uname -m) -R true 2>/dev/null && echo setarch $$(uname -m) -R)
+test-tsan: setup-test
+	@cmake -S . -B $(BUILD_TSAN) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOPPLE_TSAN=ON >/dev/null
+	@cmake --build $(BUILD_TSAN) -j $(JOBS) --target $(TSAN_TARGETS)
+	@rm -f $(TSAN_REPORTS).*
+	@cd $(BUILD_TSAN) && TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1 log_path=$(TSAN_REPORTS) suppressions=$(CURDIR)/cmake/tsan.supp" \
+	  $(TSAN_NO_ASLR) ctest --output-on-failure -j $(JOBS) --timeout 900 -L '$(TSAN_LABELS)'; status=$$?; \
+	  if ls $(TSAN_REPORTS).* >/dev/null 2>&1; then cat $(TSAN_REPORTS).*; \
+	    echo "test-tsan: ThreadSanitizer reported the above"; exit 1; fi; exit $$status
+
+# The benchmarks need the test machinery too: nginx and wrk for the server's baseline, Xvfb for
+# the renderer.
+bench: setup-test
 	@cmake -S . -B $(BUILD_REL) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
 	@cmake --build $(BUILD_REL) -j $(JOBS)
 	@bash bench/run $(BUILD_REL)
@@ -40,14 +74,14 @@ server: build
 # when one differs.
 FORMAT_FILES = git ls-files --cached --others --exclude-standard '*.cpp' '*.h'
 
-format: setup
+format: setup-format
 	@$(FORMAT_FILES) | xargs clang-format -i
 
-format-check: setup
+format-check: setup-format
 	@$(FORMAT_FILES) | xargs clang-format --dry-run -Werror
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_REL)
+	rm -rf $(BUILD_DIRS)
 
 # Fuzzes with clang's libFuzzer for FUZZ_SECONDS (default 60) each: the building
 # file reader, the element record parser and the server's file name rules and
@@ -56,7 +90,7 @@ clean:
 # findings to build-fuzz/artifacts.
 FUZZ_TARGETS ?= nrbf_reader element_record stored_names
 .PHONY: fuzz
-fuzz: setup
+fuzz: setup-test
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOPPLE_FUZZ=ON >/dev/null
 	@cmake --build build-fuzz --target $(addprefix fuzz_,$(FUZZ_TARGETS))
 	@mkdir -p build-fuzz/artifacts

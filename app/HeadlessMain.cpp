@@ -14,7 +14,7 @@
 #include "game/devtools/LevelCheck.h"
 #include "game/scenes/BuildList.h"
 
-namespace app {
+namespace game::app {
 
 int RunHeadless(const Options& options) {
     // The level check and the bot run their own apps.
@@ -75,4 +75,4 @@ int RunHeadless(const Options& options) {
     return 0;
 }
 
-}  // namespace app
+}  // namespace game::app

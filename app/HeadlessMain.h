@@ -1,10 +1,10 @@
 #pragma once
 #include "app/Options.h"
 
-namespace app {
+namespace game::app {
 
 // Runs the game without a window: the frame loop with the fixed frame time, until the game quits
 // or the frame limit is reached. Returns the process exit code.
 int RunHeadless(const Options& options);
 
-}  // namespace app
+}  // namespace game::app

@@ -4,7 +4,7 @@
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
 
-namespace app {
+namespace game::app {
 
 void LevelRequest::EndFrame() {
     engine::App& app = engine::App::Current();
@@ -38,4 +38,4 @@ bool AddStartRequest(engine::App& app, const Options& options, std::string& erro
     return true;
 }
 
-}  // namespace app
+}  // namespace game::app

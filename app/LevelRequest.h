@@ -4,7 +4,7 @@
 
 #include "engine/core/App.h"
 
-namespace app {
+namespace game::app {
 
 // `--level N` or `--scene NAME`: a normal run that, once the main menu has opened, opens level N
 // through the game manager, as the menu's buttons would, or the named scene NAME.
@@ -25,4 +25,4 @@ private:
 // Adds the request the options ask for, if any. False (with `error` set) for an unknown scene.
 bool AddStartRequest(engine::App& app, const struct Options& options, std::string& error);
 
-}  // namespace app
+}  // namespace game::app

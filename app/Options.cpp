@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace app {
+namespace game::app {
 
 static constexpr int kLevelCount = 25;
 
@@ -151,4 +151,4 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     return o;
 }
 
-}  // namespace app
+}  // namespace game::app

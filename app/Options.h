@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-namespace app {
+namespace game::app {
 
 // The command line of `topple`.
 struct Options {
@@ -30,4 +30,4 @@ struct Options {
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
 const char* Usage();
 
-}  // namespace app
+}  // namespace game::app

@@ -9,15 +9,15 @@
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
-    auto options = app::ParseOptions(args, error);
+    auto options = game::app::ParseOptions(args, error);
     if (!options) {
-        std::fprintf(stderr, "topple: %s\n%s", error.c_str(), app::Usage());
+        std::fprintf(stderr, "topple: %s\n%s", error.c_str(), game::app::Usage());
         return 2;
     }
     if (options->help) {
-        std::fputs(app::Usage(), stdout);
+        std::fputs(game::app::Usage(), stdout);
         return 0;
     }
-    if (options->headless) return app::RunHeadless(*options);
-    return app::RunWindowed(*options);
+    if (options->headless) return game::app::RunHeadless(*options);
+    return game::app::RunWindowed(*options);
 }

@@ -11,11 +11,17 @@ add_library(topple_glm INTERFACE)
 target_include_directories(topple_glm SYSTEM INTERFACE ${GLM_INCLUDE_DIR})
 target_compile_definitions(topple_glm INTERFACE GLM_ENABLE_EXPERIMENTAL)
 
-# Adds a GoogleTest executable and registers its tests with CTest.
+# Adds a GoogleTest executable and registers its tests with CTest:
+# topple_add_test(name [LABEL label] source...). The label marks every test of the executable
+# (`ctest -L label` runs them), on top of any label of its folder.
 function(topple_add_test name)
-  add_executable(${name} ${ARGN})
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "LABEL" "")
+  add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
   target_compile_options(${name} PRIVATE ${TOPPLE_WARNINGS})
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "TOPPLE_CONTENT_DIR=${TOPPLE_CONTENT_DIR}")
+  set(properties ENVIRONMENT "TOPPLE_CONTENT_DIR=${TOPPLE_CONTENT_DIR}")
+  if(arg_LABEL)
+    list(APPEND properties LABELS ${arg_LABEL})
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${properties})
 endfunction()

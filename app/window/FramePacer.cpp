@@ -3,7 +3,7 @@
 #include <chrono>
 #include <thread>
 
-namespace window {
+namespace game::window {
 
 namespace {
 double SteadySeconds() {
@@ -46,4 +46,4 @@ void FramePacer::FrameDone() {
     measured_ = 0;
 }
 
-}  // namespace window
+}  // namespace game::window

@@ -1,7 +1,7 @@
 #pragma once
 #include <functional>
 
-namespace window {
+namespace game::window {
 
 // Holds a window's frames to at most `cap` a second (0: no cap). A swap that waits for the
 // display (vertical sync) paces the frames by itself, and then the pacer does nothing; it
@@ -34,4 +34,4 @@ private:
     int measured_ = 0;
 };
 
-}  // namespace window
+}  // namespace game::window

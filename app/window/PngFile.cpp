@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace window {
+namespace game::window {
 
 bool PngFile::Write(const std::string& file, int width, int height, std::vector<uint8_t> rgba,
                     std::string& error) {
@@ -23,4 +23,4 @@ bool PngFile::Write(const std::string& file, int width, int height, std::vector<
     return true;
 }
 
-}  // namespace window
+}  // namespace game::window

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-namespace window {
+namespace game::window {
 
 // Writes RGBA rows (top first) as an opaque PNG; false, with the reason, on failure.
 class PngFile {
@@ -12,4 +12,4 @@ public:
                       std::string& error);
 };
 
-}  // namespace window
+}  // namespace game::window

@@ -4,7 +4,7 @@
 
 #include "format/Utf8.h"
 
-namespace window {
+namespace game::window {
 
 void SdlInput::SetSizes(int windowWidth, int windowHeight, int pixelWidth, int pixelHeight) {
     windowWidth_ = std::max(windowWidth, 1);
@@ -116,4 +116,4 @@ std::vector<engine::InputEvent> SdlInput::Translate(const SDL_Event& e) const {
     return out;
 }
 
-}  // namespace window
+}  // namespace game::window

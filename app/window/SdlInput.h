@@ -5,7 +5,7 @@
 
 #include "engine/input/Input.h"
 
-namespace window {
+namespace game::window {
 
 // Turns SDL's events into engine input events: the mouse as the pointer (left button primary,
 // right secondary), fingers as touches (engine::Input makes the first one the primary
@@ -32,4 +32,4 @@ private:
     std::optional<bool> textInput_;
 };
 
-}  // namespace window
+}  // namespace game::window

@@ -5,7 +5,7 @@
 
 #include "engine/gl/Gl.h"
 
-namespace window {
+namespace game::window {
 
 std::unique_ptr<Window> Window::Open(int width, int height, const std::string& title, bool vsync,
                                      std::string& error) {
@@ -101,4 +101,4 @@ std::vector<uint8_t> Window::ReadPixels(int& width, int& height) const {
     return rows;
 }
 
-}  // namespace window
+}  // namespace game::window

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace window {
+namespace game::window {
 
 // The SDL2 window with its OpenGL 3.3 core context: resizable and high-DPI aware.
 class Window {
@@ -41,4 +41,4 @@ private:
     bool vsync_ = false;
 };
 
-}  // namespace window
+}  // namespace game::window

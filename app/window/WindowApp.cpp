@@ -9,7 +9,7 @@
 #include "game/core/AppName.h"
 #include "game/scenes/BuildList.h"
 
-namespace window {
+namespace game::window {
 
 std::unique_ptr<WindowApp> WindowApp::Open(const Config& config, std::string& error) {
     std::unique_ptr<WindowApp> w(new WindowApp());
@@ -77,4 +77,4 @@ bool WindowApp::SaveScreenshot(const std::string& file, std::string& error) {
     return PngFile::Write(file, w, h, std::move(pixels), error);
 }
 
-}  // namespace window
+}  // namespace game::window

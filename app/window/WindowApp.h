@@ -11,7 +11,7 @@
 #include "engine/core/App.h"
 #include "engine/gl/WindowRenderer.h"
 
-namespace window {
+namespace game::window {
 
 // The game's app in a real window: the window and its renderer, the input and GUI systems,
 // the content, the sound device, and a frame step that reads SDL's events and draws. The
@@ -58,4 +58,4 @@ private:
     SdlInput input_;
 };
 
-}  // namespace window
+}  // namespace game::window

@@ -11,7 +11,7 @@
 #include "app/window/WindowApp.h"
 #include "engine/core/Log.h"
 
-namespace app {
+namespace game::app {
 
 namespace {
 
@@ -38,23 +38,23 @@ int FrameCap(const Options& options, engine::App& app) {
         if (stored >= 0 && stored <= 1000) return stored;
         engine::Log::Warning(std::string("The setting ") + kFrameCapSetting + " holds " +
                              std::to_string(stored) + ", not 0 to 1000 frames a second; using " +
-                             std::to_string(window::FramePacer::kDefaultCap));
+                             std::to_string(game::window::FramePacer::kDefaultCap));
     }
-    return window::FramePacer::kDefaultCap;
+    return game::window::FramePacer::kDefaultCap;
 }
 
 }  // namespace
 
 int RunWindowed(const Options& options) {
     bool screenshot = !options.screenshotFile.empty();
-    window::WindowApp::Config config;
+    game::window::WindowApp::Config config;
     config.width = options.windowWidth;
     config.height = options.windowHeight;
     config.dataDir = options.dataDir;
     config.seed = options.seed;
     config.vsync = !screenshot;
     std::string error;
-    auto w = window::WindowApp::Open(config, error);
+    auto w = game::window::WindowApp::Open(config, error);
     if (!w) {
         std::fprintf(stderr,
                      "topple: %s.\ntopple: run `topple --headless` to play without a window.\n",
@@ -71,7 +71,7 @@ int RunWindowed(const Options& options) {
     }
     application.LoadScene(0);
     // Screenshots step a fixed time as fast as they can; a player's frames are paced.
-    window::FramePacer pacer(screenshot ? 0 : FrameCap(options, application));
+    game::window::FramePacer pacer(screenshot ? 0 : FrameCap(options, application));
     engine::Log::Info(
         std::string("Frames: vertical sync ") + (w->window().vsync() ? "on" : "not offered") +
         (pacer.cap() > 0 ? ", at most " + std::to_string(pacer.cap()) + " a second" : ", no cap"));
@@ -124,4 +124,4 @@ int RunWindowed(const Options& options) {
     return code;
 }
 
-}  // namespace app
+}  // namespace game::app

@@ -86,7 +86,7 @@ BENCHMARK(BM_EditorFrameWith200Elements)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench_support::RunAndCompare(
+    return bench::support::RunAndCompare(
         argc, argv,
         {{"editor 200-elements-frame-vs-empty", "BM_EditorFrameWith200Elements",
           "BM_EmptyEditorFrame", 1.5}});

@@ -59,9 +59,9 @@ BENCHMARK(BM_WaitingRoutinesFrame);
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench_support::RunAndCompare(argc, argv,
-                                        {{"engine behaviours-frame-vs-virtual-loop",
-                                          "BM_BehaviourFrame", "BM_PlainVirtualLoop", 2.0},
-                                         {"engine waiting-routines-frame-vs-virtual-loop",
-                                          "BM_WaitingRoutinesFrame", "BM_PlainVirtualLoop", 5}});
+    return bench::support::RunAndCompare(argc, argv,
+                                         {{"engine behaviours-frame-vs-virtual-loop",
+                                           "BM_BehaviourFrame", "BM_PlainVirtualLoop", 2.0},
+                                          {"engine waiting-routines-frame-vs-virtual-loop",
+                                           "BM_WaitingRoutinesFrame", "BM_PlainVirtualLoop", 5}});
 }

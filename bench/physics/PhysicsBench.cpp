@@ -76,7 +76,7 @@ double EngineStacks(std::vector<Vec3>& poses) {
 
 // The same bodies as the engine makes for the scene above, in the same order.
 double BareBulletStacks(std::vector<Vec3>& poses) {
-    bench_support::BareBulletWorld bare;
+    bench::support::BareBulletWorld bare;
     btDiscreteDynamicsWorld& world = bare.world;
     auto& shapes = bare.shapes;
     auto& bodies = bare.bodies;

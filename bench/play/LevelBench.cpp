@@ -20,10 +20,12 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/core/App.h"
+#include "engine/core/AppServices.h"
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/ConvexHullCollider.h"
@@ -33,10 +35,12 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/platform/ContentFolder.h"
 #include "engine/render/PrimitiveMesh.h"
+#include "game/core/AppName.h"
 #include "game/core/Constants.h"
 #include "game/devtools/LevelBot.h"
 #include "game/levels/LevelFile.h"
 #include "game/scenes/BuildList.h"
+#include "support/Arguments.h"
 #include "support/BareBulletWorld.h"
 
 namespace {
@@ -138,7 +142,7 @@ struct BareRun {
 BareRun PlayInBareBullet(const EngineRun& run) {
     const float step = 0.02f;
     const auto start = Clock::now();
-    bench_support::BareBulletWorld bare;
+    bench::support::BareBulletWorld bare;
     btDiscreteDynamicsWorld& world = bare.world;
     auto& shapes = bare.shapes;
     auto& bodies = bare.bodies;
@@ -232,36 +236,15 @@ std::filesystem::path GeneratedContent(const std::filesystem::path& real,
     return folder;
 }
 
-}  // namespace
-
-// `bench_level --grid N` plays only the N-block grid, and `--runs N` sets how many runs of each
-// side are taken (1 for a profiler or an instruction count).
-int main(int argc, char** argv) {
-    engine::Log::SetEcho(false);
-    std::vector<int> grids = {200, 800, 3200};
-    bool gridOnly = false;
-    int runsAsked = 0;  // 0: the defaults below
-    for (int i = 1; i + 1 < argc; i += 2) {
-        const std::string option = argv[i];
-        if (option == "--grid") {
-            gridOnly = true;
-            grids = {std::atoi(argv[i + 1])};
-        } else if (option == "--runs") {
-            runsAsked = std::max(1, std::atoi(argv[i + 1]));
-        }
-    }
+// The level with the most blocks: best of `runs` runs each, the engine's and the bare replay's
+// taking turns, so that a spell of a slower machine falls on both. The engine's runs are alike
+// step for step (the bot plays from a fixed seed), so any of them is the one replayed.
+int MeasureLevel(int runs, const std::string& folder) {
     const int level = LevelWithMostBlocks();
-    const std::string folder =
-        (std::filesystem::temp_directory_path() / "topple-bench-level").string();
-    std::filesystem::remove_all(folder);
-
-    // Best of five runs each, the engine's and the bare replay's taking turns, so that a spell of
-    // a slower machine falls on both. The engine's runs are alike step for step (the bot plays
-    // from a fixed seed), so any of them is the one replayed.
     EngineRun best;
     double bare = 1e9;
     double rss = 0.0;
-    for (int i = 0; i < (gridOnly ? 0 : runsAsked ? runsAsked : 5); ++i) {
+    for (int i = 0; i < runs; ++i) {
         EngineRun run = PlayThroughEngine(level, folder + "/" + std::to_string(i));
         if (i == 0) rss = PeakRssMb();  // before the bare world adds to the process
         if (i == 0 || run.seconds < best.seconds) best = std::move(run);
@@ -269,58 +252,79 @@ int main(int argc, char** argv) {
     }
     std::filesystem::remove_all(folder);
 
-    if (!gridOnly && (best.launches.size() != size_t(best.result.balls) || best.steps == 0)) {
+    if (best.launches.size() != size_t(best.result.balls) || best.steps == 0) {
         std::printf("bench: level %d could not be measured (%zu launches seen, %d balls)\n", level,
                     best.launches.size(), best.result.balls);
         return 1;
     }
-    if (!gridOnly) {
-        std::printf(
-            "level %d: %zu bodies, %d balls, %llu physics steps, engine %.3f s, bare %.3f s\n",
-            level, best.bodies.size(), best.result.balls,
-            static_cast<unsigned long long>(best.steps), best.seconds, bare);
-        std::printf("ratio: level engine-vs-bare-bullet %.3f (target 1.10)\n", best.seconds / bare);
-        std::printf("memory: level peak-rss-mb %.1f (target 50)\n", rss);
-        std::printf("report: level real-time-factor %.1f\n", best.simSeconds / best.seconds);
-    }
+    std::printf("level %d: %zu bodies, %d balls, %llu physics steps, engine %.3f s, bare %.3f s\n",
+                level, best.bodies.size(), best.result.balls,
+                static_cast<unsigned long long>(best.steps), best.seconds, bare);
+    std::printf("ratio: level engine-vs-bare-bullet %.3f (target 1.10)\n", best.seconds / bare);
+    std::printf("memory: level peak-rss-mb %.1f (target 50)\n", rss);
+    std::printf("report: level real-time-factor %.1f\n", best.simSeconds / best.seconds);
+    return 0;
+}
 
-    const std::filesystem::path real = engine::ContentFolder::Path();
+// The generated grid of `blocks` blocks, played from `content` (a folder GeneratedContent made):
+// the cost per simulated second, the stepping of the level without the engine's start, menus and
+// scene building or the bare world's building.
+int MeasureGrid(int blocks, int runs, const std::filesystem::path& content,
+                const std::string& folder) {
+    const std::string variable =
+        engine::AppServices::EnvironmentName(game::kAppName, "CONTENT_DIR");
+    setenv(variable.c_str(), content.c_str(), 1);
+    EngineRun run;
+    BareRun gridBare{1e9, 1e9};
+    for (int i = 0; i < runs; ++i) {
+        EngineRun one = PlayThroughEngine(1, folder + "/grid" + std::to_string(i));
+        if (i == 0 || one.playSeconds < run.playSeconds) run = std::move(one);
+        const BareRun replay = PlayInBareBullet(run);
+        if (replay.playSeconds < gridBare.playSeconds) gridBare = replay;
+    }
+    unsetenv(variable.c_str());
+    std::filesystem::remove_all(folder);
+    if (run.launches.size() != size_t(run.result.balls) || run.steps == 0) {
+        std::printf("bench: the %d-block grid could not be measured\n", blocks);
+        return 1;
+    }
+    std::printf(
+        "grid of %d blocks: %zu bodies, %d balls, %llu physics steps; whole run engine %.3f s, "
+        "bare %.3f s; playing engine %.3f s, bare %.3f s\n",
+        blocks, run.bodies.size(), run.result.balls, static_cast<unsigned long long>(run.steps),
+        run.seconds, gridBare.seconds, run.playSeconds, gridBare.playSeconds);
+    if (blocks >= 800)
+        std::printf("ratio: level engine-vs-bare-bullet-%d %.3f (target 1.15)\n", blocks,
+                    run.playSeconds / gridBare.playSeconds);
+    if (blocks == 3200)
+        std::printf("report: level real-time-factor-3200 %.1f\n", run.simSeconds / run.seconds);
+    return 0;
+}
+
+}  // namespace
+
+// `bench_level --grid N` plays only the N-block grid, and `--runs N` sets how many runs of each
+// side are taken (1 for a profiler or an instruction count). Unless told, five runs each, but one
+// of the largest grid, which takes half a minute a run.
+int main(int argc, char** argv) {
+    engine::Log::SetEcho(false);
+    const bench::support::Arguments args(argc, argv);
+    const std::optional<int> grid = args.Int("--grid");
+    const std::optional<int> runsAsked = args.Int("--runs");
+    auto runsOf = [&](int fallback) { return runsAsked ? std::max(1, *runsAsked) : fallback; };
+    const std::string folder =
+        (std::filesystem::temp_directory_path() / "topple-bench-level").string();
+    std::filesystem::remove_all(folder);
+
+    int status = grid ? 0 : MeasureLevel(runsOf(5), folder);
+    if (status != 0) return status;
+
+    const std::filesystem::path real = engine::ContentFolder::Path(game::kAppName);
     const std::filesystem::path generated =
         std::filesystem::temp_directory_path() / "topple-bench-grid";
-    int status = 0;
-    for (int blocks : grids) {
-        setenv("TOPPLE_CONTENT_DIR", GeneratedContent(real, generated, blocks).c_str(), 1);
-        // Best of five taking turns as above, except for the largest, which takes half a minute
-        // a run.
-        const int runs = runsAsked ? runsAsked : blocks >= 3200 ? 1 : 5;
-        EngineRun run;
-        BareRun gridBare{1e9, 1e9};
-        for (int i = 0; i < runs; ++i) {
-            EngineRun one = PlayThroughEngine(1, folder + "/grid" + std::to_string(i));
-            if (i == 0 || one.playSeconds < run.playSeconds) run = std::move(one);
-            const BareRun replay = PlayInBareBullet(run);
-            if (replay.playSeconds < gridBare.playSeconds) gridBare = replay;
-        }
-        std::filesystem::remove_all(folder);
-        if (run.launches.size() != size_t(run.result.balls) || run.steps == 0) {
-            std::printf("bench: the %d-block grid could not be measured\n", blocks);
-            status = 1;
-            continue;
-        }
-        // The cost per simulated second: the stepping of the level, without the engine's start,
-        // menus and scene building or the bare world's building.
-        std::printf(
-            "grid of %d blocks: %zu bodies, %d balls, %llu physics steps; whole run engine %.3f s, "
-            "bare %.3f s; playing engine %.3f s, bare %.3f s\n",
-            blocks, run.bodies.size(), run.result.balls, static_cast<unsigned long long>(run.steps),
-            run.seconds, gridBare.seconds, run.playSeconds, gridBare.playSeconds);
-        if (blocks >= 800)
-            std::printf("ratio: level engine-vs-bare-bullet-%d %.3f (target 1.15)\n", blocks,
-                        run.playSeconds / gridBare.playSeconds);
-        if (blocks == 3200)
-            std::printf("report: level real-time-factor-3200 %.1f\n", run.simSeconds / run.seconds);
-    }
-    unsetenv("TOPPLE_CONTENT_DIR");
+    for (int blocks : grid ? std::vector<int>{*grid} : std::vector<int>{200, 800, 3200})
+        status |= MeasureGrid(blocks, runsOf(blocks >= 3200 ? 1 : 5),
+                              GeneratedContent(real, generated, blocks), folder);
     std::filesystem::remove_all(generated);
     return status;
 }

@@ -37,14 +37,14 @@ struct Measure {
 bool Run(const std::function<void(engine::App&)>& scenes,
          const std::function<void(engine::App&)>& start,
          const std::function<bool(engine::App&)>& ready, Measure& out) {
-    window::WindowApp::Config config;
+    game::window::WindowApp::Config config;
     config.vsync = false;
     config.openAudio = false;
     config.seed = 1u;
     config.dataDir = "/tmp/topple-bench-render-" + std::to_string(::getpid());
     config.registerScenes = scenes;
     std::string error;
-    auto w = window::WindowApp::Open(config, error);
+    auto w = game::window::WindowApp::Open(config, error);
     if (!w) {
         std::fprintf(stderr, "bench_render: %s\n", error.c_str());
         return false;
@@ -76,7 +76,7 @@ bool Run(const std::function<void(engine::App&)>& scenes,
 }  // namespace
 
 int main() {
-    testing_window::XvfbDisplay display;
+    tests::window::XvfbDisplay display;
     if (!display.ok()) {
         std::fprintf(stderr, "bench_render: %s\n", display.error().c_str());
         return 1;
@@ -93,7 +93,7 @@ int main() {
     ok = ok && Run(
                    {},
                    [](engine::App& a) {
-                       a.AddSystem<app::LevelRequest>(1);
+                       a.AddSystem<game::app::LevelRequest>(1);
                        a.LoadScene(0);
                    },
                    [](engine::App& a) { return a.activeScene().name() == "Level1"; }, level);
@@ -103,7 +103,7 @@ int main() {
     ok = ok && Run(
                    {},
                    [](engine::App& a) {
-                       a.AddSystem<app::LevelRequest>(25);
+                       a.AddSystem<game::app::LevelRequest>(25);
                        a.LoadScene(0);
                    },
                    [](engine::App& a) { return a.activeScene().name() == "Level25"; }, level25);

@@ -8,7 +8,7 @@
 
 #include "engine/physics/PhysicsTuning.h"
 
-namespace bench_support {
+namespace bench::support {
 
 struct BareBulletWorld {
     btDefaultCollisionConfiguration configuration;
@@ -27,4 +27,4 @@ struct BareBulletWorld {
     BareBulletWorld& operator=(const BareBulletWorld&) = delete;
 };
 
-}  // namespace bench_support
+}  // namespace bench::support

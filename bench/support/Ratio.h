@@ -11,7 +11,9 @@
 #include <string>
 #include <vector>
 
-namespace bench_support {
+#include "support/Arguments.h"
+
+namespace bench::support {
 
 // Keeps the fastest real time per iteration over the runs of each benchmark, by name.
 class CollectingReporter : public benchmark::ConsoleReporter {
@@ -45,10 +47,7 @@ struct Comparison {
 // Returns non-zero when a comparison could not be made.
 inline int RunAndCompare(int argc, char** argv, const std::vector<Comparison>& comparisons) {
     std::vector<char*> args(argv, argv + argc);
-    bool repetitionsGiven = false;
-    for (int i = 1; i < argc; ++i)
-        repetitionsGiven =
-            repetitionsGiven || std::string(argv[i]).rfind("--benchmark_repetitions", 0) == 0;
+    const bool repetitionsGiven = Arguments(argc, argv).Has("--benchmark_repetitions");
     static char repetitions[] = "--benchmark_repetitions=5";
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
     static char perRun[] = "--benchmark_min_time=0.2";
@@ -71,4 +70,4 @@ inline int RunAndCompare(int argc, char** argv, const std::vector<Comparison>& c
     return status;
 }
 
-}  // namespace bench_support
+}  // namespace bench::support

@@ -108,7 +108,7 @@ ContentLoader::Counts ContentLoader::LoadFolder(Resources& resources, const fs::
 }
 
 ContentLoader::Counts ContentLoader::LoadInto(App& app) {
-    fs::path folder = ContentFolder::Path();
+    fs::path folder = ContentFolder::Path(app.services().appName());
     Counts counts = LoadFolder(app.resources(), folder);
     Log::Info("Content of " + folder.string() + ": " + std::to_string(counts.pictures) +
               " pictures, " + std::to_string(counts.sounds) + " sounds, " +

@@ -21,7 +21,7 @@ public:
     };
 
     static Counts LoadFolder(Resources& resources, const std::filesystem::path& contentFolder);
-    // The content folder of ContentFolder::Path() into the app's resources.
+    // The app's content folder (ContentFolder::Path of its name) into its resources.
     static Counts LoadInto(App& app);
 };
 

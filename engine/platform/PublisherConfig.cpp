@@ -7,6 +7,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/AppServices.h"
 #include "engine/core/Log.h"
 #include "engine/platform/ContentFolder.h"
 
@@ -39,7 +40,7 @@ std::string_view GameOfStore(std::string_view storeName) {
 }
 
 std::vector<Field> FieldsOf(PublisherConfig& c, const PublisherSchema& schema) {
-    const std::string& p = schema.environmentPrefix;
+    const std::string p = AppServices::EnvironmentName(schema.appName, "");
     std::vector<Field> f = {
         {"ads", "appId", p + "ADS_APP_ID", &c.ads.appId},
         {"ads", "interstitialAdUnitId", p + "ADS_INTERSTITIAL_UNIT_ID",
@@ -139,14 +140,14 @@ PublisherConfig PublisherConfig::Load(const std::filesystem::path& file,
 const PublisherConfig& PublisherConfig::Current(const PublisherSchema& schema) {
     std::lock_guard lock(currentMutex);
     if (!current)
-        current =
-            std::make_unique<PublisherConfig>(Load(ContentFolder::Path() / "config.json", schema));
+        current = std::make_unique<PublisherConfig>(
+            Load(ContentFolder::Path(schema.appName) / "config.json", schema));
     return *current;
 }
 
 void PublisherConfig::Reload(const PublisherSchema& schema) {
-    auto fresh =
-        std::make_unique<PublisherConfig>(Load(ContentFolder::Path() / "config.json", schema));
+    auto fresh = std::make_unique<PublisherConfig>(
+        Load(ContentFolder::Path(schema.appName) / "config.json", schema));
     std::lock_guard lock(currentMutex);
     if (current) retired.push_back(std::move(current));
     current = std::move(fresh);

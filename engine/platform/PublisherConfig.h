@@ -8,10 +8,10 @@
 namespace engine {
 
 // Which settings an application has: the names of its game-services identifiers and of its
-// promoted games' store operations ("Get" and the game), and the prefix of its environment
-// variables ("MYAPP_").
+// promoted games' store operations ("Get" and the game), and its name ("my app"), which names its
+// content folder's variable and prefixes the others ("MY_APP_", see AppServices::EnvironmentName).
 struct PublisherSchema {
-    std::string environmentPrefix;
+    std::string appName;
     std::vector<std::string> gameServiceNames;
     std::vector<std::string> storeNames;
 };
@@ -44,8 +44,9 @@ public:
     static PublisherConfig Defaults(const PublisherSchema& schema);
     // The file, then the environment on top.
     static PublisherConfig Load(const std::filesystem::path& file, const PublisherSchema& schema);
-    // content/config.json (see ContentFolder) and the environment, read on first use with the
-    // schema given then; later calls return the same settings whatever schema they pass.
+    // content/config.json (ContentFolder::Path(schema.appName)) and the environment, read on first
+    // use with the schema given then; later calls return the same settings whatever schema they
+    // pass.
     static const PublisherConfig& Current(const PublisherSchema& schema);
     // Reads Current() again (after the environment or the file changed).
     static void Reload(const PublisherSchema& schema);

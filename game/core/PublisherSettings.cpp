@@ -1,7 +1,6 @@
 #include "game/core/PublisherSettings.h"
 
 #include "engine/core/App.h"
-#include "engine/core/AppServices.h"
 #include "engine/core/Log.h"
 #include "game/core/AppName.h"
 #include "game/core/GPGSIds.h"
@@ -15,8 +14,7 @@ const std::vector<std::string>& PublisherSettings::PromotedGames() {
 }
 
 const engine::PublisherSchema& PublisherSettings::Schema() {
-    static const engine::PublisherSchema schema = {
-        engine::AppServices::EnvironmentName(kAppName, ""), GPGSIds::Names(), PromotedGames()};
+    static const engine::PublisherSchema schema = {kAppName, GPGSIds::Names(), PromotedGames()};
     return schema;
 }
 

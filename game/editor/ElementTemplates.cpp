@@ -12,6 +12,7 @@
 #include "engine/physics/CylinderCollider.h"
 #include "engine/platform/ContentFolder.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/core/AppName.h"
 #include "game/editor/BuildingElements.h"
 #include "game/editor/cubePos.h"
 
@@ -92,7 +93,7 @@ void Replace(const std::string& name) {
 }  // namespace
 
 std::filesystem::path ElementTemplates::DefaultPath() {
-    return engine::ContentFolder::Path() / "editor" / "elements.json";
+    return engine::ContentFolder::Path(kAppName) / "editor" / "elements.json";
 }
 
 ElementCatalog ElementTemplates::Parse(std::string_view text, const std::string& file) {

@@ -8,6 +8,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/ContentFolder.h"
+#include "game/core/AppName.h"
 
 namespace game {
 
@@ -176,7 +177,7 @@ LevelData LevelFile::Read(const std::filesystem::path& file) {
 std::filesystem::path LevelFile::PathOf(int level) {
     char name[32];
     std::snprintf(name, sizeof name, "level%02d.json", level);
-    return engine::ContentFolder::Path() / "levels" / name;
+    return engine::ContentFolder::Path(kAppName) / "levels" / name;
 }
 
 }  // namespace game

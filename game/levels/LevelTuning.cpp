@@ -6,6 +6,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/ContentFolder.h"
+#include "game/core/AppName.h"
 
 namespace game {
 
@@ -91,7 +92,7 @@ LevelTuning LevelTuning::Read(const std::filesystem::path& path) {
 }
 
 LevelTuning LevelTuning::Load() {
-    return Read(engine::ContentFolder::Path() / "levels" / "tuning.json");
+    return Read(engine::ContentFolder::Path(kAppName) / "levels" / "tuning.json");
 }
 
 }  // namespace game

@@ -41,7 +41,7 @@ protected:
     }
     Transform& t() { return anim->transform(); }
 
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     std::unique_ptr<App> app;
     Animation* anim = nullptr;
     const Vec3 rest{1.0f, 2.0f, 3.0f};

@@ -11,7 +11,7 @@
 #include "support/AppTest.h"
 
 // A fresh headless app per test (60 frames a second), with clips of known length.
-class AudioTest : public testing_support::AppTest {
+class AudioTest : public tests::support::AppTest {
 protected:
     static std::shared_ptr<engine::Sound> Clip(const char* name, double seconds,
                                                float value = 0.5f) {

@@ -233,7 +233,7 @@ TEST(WavReaderTest, RefusesEveryDamagedOrUnsupportedFile) {
 TEST(WavReaderTest, FilesLoadByNameAndBadOnesLoadAsNothingWithALogLine) {
     Log::SetEcho(false);
     Log::ClearCapture();
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     WavBuilder w;
     w.Samples16({1000, -1000});
     auto good = w.Build();

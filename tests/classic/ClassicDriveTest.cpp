@@ -15,12 +15,12 @@ namespace {
 class ClassicDrive : public ::testing::Test {
 protected:
     // The script, after the options given.
-    testing_support::ProcessResult Drive(const std::string& script,
-                                         std::vector<std::string> args = {}) {
+    tests::support::ProcessResult Drive(const std::string& script,
+                                        std::vector<std::string> args = {}) {
         args.insert(args.begin(), {TOPPLE_BINARY, "--headless", "--seed", "3", "--data-dir",
                                    (dir.path() / "data").string()});
         args.insert(args.end(), {"--drive", std::string(CLASSIC_SCRIPTS_DIR) + "/" + script});
-        return testing_support::RunProcess(args);
+        return tests::support::RunProcess(args);
     }
     static std::vector<nlohmann::json> Dumps(const std::string& out) {
         std::vector<nlohmann::json> dumps;
@@ -36,7 +36,7 @@ protected:
         return {};
     }
 
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
 };
 
 TEST_F(ClassicDrive, FromTheMenuToAWonClassicRound) {

@@ -65,7 +65,7 @@ protected:
         return e.AddComponent<engine::Camera>();
     }
 
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     std::unique_ptr<engine::App> app;
     std::unique_ptr<engine::ScriptedInput> finger;
 };

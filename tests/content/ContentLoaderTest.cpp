@@ -7,6 +7,7 @@
 #include "engine/content/PictureReader.h"
 #include "engine/core/Log.h"
 #include "engine/platform/ContentFolder.h"
+#include "game/core/AppName.h"
 #include "support/TempDir.h"
 
 namespace {
@@ -27,7 +28,7 @@ void Write(const fs::path& file, const std::string& bytes) {
 TEST(GameContent, EveryPictureSoundAndMaterialLoadsByName) {
     Resources resources;
     ContentLoader::Counts counts =
-        ContentLoader::LoadFolder(resources, engine::ContentFolder::Path());
+        ContentLoader::LoadFolder(resources, engine::ContentFolder::Path(game::kAppName));
     EXPECT_EQ(counts.failed, 0);
     for (const char* name :
          {"button_shoot",     "button_pause",  "button_play",     "button_back",
@@ -75,10 +76,10 @@ TEST(GameContent, EveryPictureSoundAndMaterialLoadsByName) {
 }
 
 TEST(ContentLoader, BadFilesAreLoggedAndSkippedWhileTheRestLoads) {
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     const fs::path root = dir.path();
     fs::create_directories(root / "pictures");
-    fs::copy_file(engine::ContentFolder::Path() / "pictures" / "star_full.png",
+    fs::copy_file(engine::ContentFolder::Path(game::kAppName) / "pictures" / "star_full.png",
                   root / "pictures" / "good.png");
     Write(root / "pictures" / "garbage.png", "this is not a picture");
     Write(root / "pictures" / "empty.png", "");
@@ -140,7 +141,7 @@ std::string Png(uint32_t width, uint32_t height) {
 TEST(PictureReader, RefusesWhatIsNotAUsablePicture) {
     std::string real;
     {
-        std::ifstream in(engine::ContentFolder::Path() / "pictures" / "life_full.png",
+        std::ifstream in(engine::ContentFolder::Path(game::kAppName) / "pictures" / "life_full.png",
                          std::ios::binary);
         real.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }

@@ -11,7 +11,7 @@
 #include "support/AppTest.h"
 
 // A fresh app (and a fresh run for the managers' class-wide state) per test.
-class GameTest : public testing_support::AppTest {
+class GameTest : public tests::support::AppTest {
 protected:
     GameTest() {
         game::GameManager::ResetClassState();

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/platform/ContentFolder.h"
+#include "game/core/AppName.h"
 #include "game/core/GPGSIds.h"
 #include "game/core/PublisherSettings.h"
 
@@ -16,7 +17,7 @@ using game::PublisherSettings;
 TEST(PublisherSettings, TheShippedFileNamesEveryIdentifierAndAddress) {
     Log::SetEcho(false);
     Log::ClearCapture();
-    auto file = engine::ContentFolder::Path() / "config.json";
+    auto file = engine::ContentFolder::Path(game::kAppName) / "config.json";
     ASSERT_TRUE(std::filesystem::exists(file)) << file;
     PublisherConfig c = PublisherConfig::Load(file, PublisherSettings::Schema());
     EXPECT_FALSE(Log::Contains(LogLevel::Warning, "Publisher settings"));

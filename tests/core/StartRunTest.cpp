@@ -4,12 +4,11 @@
 
 #include "support/Process.h"
 
-using testing_support::ReadWholeFile;
-using testing_support::RunProcess;
+using tests::support::ReadWholeFile;
+using tests::support::RunProcess;
 
 namespace {
-std::vector<std::string> Topple(const testing_support::TempDir& dir,
-                                std::vector<std::string> args) {
+std::vector<std::string> Topple(const tests::support::TempDir& dir, std::vector<std::string> args) {
     args.insert(args.begin(),
                 {TOPPLE_BINARY, "--headless", "--data-dir", (dir.path() / "data").string()});
     return args;
@@ -17,7 +16,7 @@ std::vector<std::string> Topple(const testing_support::TempDir& dir,
 }  // namespace
 
 TEST(StartRun, AFreshStartReachesTheMenuAndLogsTheFirstProgress) {
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     const auto script = dir.path() / "start.drive";
     std::ofstream(script) << "frames 2\nexpect-scene Menu\n";
     auto r = RunProcess(Topple(dir, {"--drive", script.string()}));
@@ -31,7 +30,7 @@ TEST(StartRun, AFreshStartReachesTheMenuAndLogsTheFirstProgress) {
 }
 
 TEST(StartRun, LevelOptionOpensTheLevelOnceTheMenuIsUp) {
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     const auto script = dir.path() / "level.drive";
     std::ofstream(script) << "frames 4\nexpect-scene Level3\n";
     auto r = RunProcess(Topple(dir, {"--level", "3", "--drive", script.string()}));

@@ -127,7 +127,7 @@ TEST(DriveParser, EveryLineItCannotReadIsReportedWithItsNumber) {
 }
 
 TEST(DriveParser, AFileThatCannotBeReadIsAnError) {
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     std::vector<std::string> errors;
     EXPECT_FALSE(LoadDriveScript(dir.path() / "missing.drive", errors));
     EXPECT_FALSE(LoadDriveScript(dir.path(), errors));

@@ -118,7 +118,7 @@ struct DriveHarness {
         return r;
     }
 
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     std::unique_ptr<App> app;
     std::string dumps;
 };

@@ -14,7 +14,7 @@
 // The real `topple --headless --drive` binary on the game's start scene.
 namespace {
 
-using RunResult = testing_support::ProcessResult;
+using RunResult = tests::support::ProcessResult;
 
 class HeadlessDriveTest : public ::testing::Test {
 protected:
@@ -26,9 +26,9 @@ protected:
     RunResult Topple(std::vector<std::string> args) {
         args.insert(args.begin(),
                     {TOPPLE_BINARY, "--headless", "--data-dir", (dir.path() / "data").string()});
-        return testing_support::RunProcess(args);
+        return tests::support::RunProcess(args);
     }
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
 };
 
 }  // namespace

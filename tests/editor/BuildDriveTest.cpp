@@ -20,15 +20,15 @@
 
 namespace {
 
-using testing_support::ActiveWithTag;
-using testing_support::BuildSceneScreen;
-using testing_support::DriveDumps;
-using testing_support::DumpedPosition;
+using tests::support::ActiveWithTag;
+using tests::support::BuildSceneScreen;
+using tests::support::DriveDumps;
+using tests::support::DumpedPosition;
 
 using engine::Vec3;
 
 TEST(BuildDrive, FromTheMenuBuildFinishAndShoot) {
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     // The tower on a stands in the middle of the grid, under the crosshair.
     const Vec3 a = game::cellBG::CellPosition(5, 5), b = game::cellBG::CellPosition(7, 5);
     std::string script;
@@ -65,9 +65,9 @@ TEST(BuildDrive, FromTheMenuBuildFinishAndShoot) {
             "dump\n";
     }
     std::ofstream(dir.path() / "build.drive") << script;
-    auto r = testing_support::RunProcess({TOPPLE_BINARY, "--headless", "--seed", "3", "--data-dir",
-                                          (dir.path() / "data").string(), "--drive",
-                                          (dir.path() / "build.drive").string()});
+    auto r = tests::support::RunProcess({TOPPLE_BINARY, "--headless", "--seed", "3", "--data-dir",
+                                         (dir.path() / "data").string(), "--drive",
+                                         (dir.path() / "build.drive").string()});
     ASSERT_EQ(r.exitCode, 0) << r.err << "\n" << script;
     std::vector<nlohmann::json> dumps = DriveDumps(r.out);
     ASSERT_EQ(dumps.size(), 3u);

@@ -9,7 +9,7 @@
 #include "game/scenes/BuildList.h"
 #include "support/TempDir.h"
 
-namespace testing_support {
+namespace tests::support {
 
 // Where the Build Scene's camera shows world points when the scene opens (the headless screen is
 // the same in every run), as "x y" for a drive script's pointer steps.
@@ -36,4 +36,4 @@ private:
     std::unique_ptr<engine::App> app_;
 };
 
-}  // namespace testing_support
+}  // namespace tests::support

@@ -14,7 +14,7 @@
 
 namespace {
 
-class BuildScene : public testing_support::AppTest {
+class BuildScene : public tests::support::AppTest {
 protected:
     BuildScene() {
         game::GameManager::ResetClassState();

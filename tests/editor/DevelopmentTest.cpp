@@ -17,7 +17,7 @@ namespace {
 
 using engine::Vec3;
 
-class Development : public testing_support::AppTest {
+class Development : public tests::support::AppTest {
 protected:
     Development() {
         engine::AddInputAndUiSystems(*app);

@@ -28,7 +28,7 @@
 // finish and panel behaviours, the seven panels UIHandler looks for, a "Place" button, a
 // button "Over" in front of a cell, a ground under the grid, and a camera above the grid's front
 // edge looking down at it. Each test reaches the first frame with a fresh run's class-wide state.
-class EditorTest : public testing_support::AppTest {
+class EditorTest : public tests::support::AppTest {
 protected:
     static constexpr const char* kPanels[] = {
         "ScrollView", "SavePanel",     "LoadPanel",        "bonba",

@@ -14,8 +14,8 @@
 
 namespace {
 
-using testing_support::ActiveWithTag;
-using testing_support::DriveDumps;
+using tests::support::ActiveWithTag;
+using tests::support::DriveDumps;
 
 using nlohmann::json;
 
@@ -40,8 +40,8 @@ double TimeScaleBetween(const json& a, const json& b) {
 }
 
 TEST(PaletteDrive, FromTheBuildSceneBuildTurnViewFinishShootAndLeave) {
-    testing_support::TempDir dir;
-    testing_support::ProcessResult r = testing_support::RunProcess(
+    tests::support::TempDir dir;
+    tests::support::ProcessResult r = tests::support::RunProcess(
         {TOPPLE_BINARY, "--headless", "--seed", "3", "--data-dir", (dir.path() / "data").string(),
          "--drive", std::string(EDITOR_SCRIPTS_DIR) + "/Palette.drive"});
     ASSERT_EQ(r.exitCode, 0) << r.err;

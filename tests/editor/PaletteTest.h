@@ -21,7 +21,7 @@
 
 // The scene "Palette Editor" as the game builds it, with the game's content, in a fresh run of
 // the program: the class-wide flags as the program starts.
-class PaletteTest : public testing_support::AppTest {
+class PaletteTest : public tests::support::AppTest {
 protected:
     PaletteTest() {
         game::BuildMaterials::ResetClassState();

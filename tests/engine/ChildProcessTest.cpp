@@ -54,7 +54,7 @@ TEST(ChildProcess, AProgramThatCannotStartSaysWhy) {
 }
 
 TEST(ChildProcess, OutputToAFileAndJoinedStreams) {
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     ChildProcess::Options options;
     options.out = ChildProcess::Output::ToFile(dir.path() / "log");
     options.errToOut = true;

@@ -5,9 +5,9 @@
 #include "engine/core/Event.h"
 
 using namespace engine;
-using testing_support::CountOf;
-using testing_support::NewJournal;
-using testing_support::Recorder;
+using tests::support::CountOf;
+using tests::support::NewJournal;
+using tests::support::Recorder;
 
 namespace {
 struct Links : Behaviour {

@@ -2,4 +2,4 @@
 #include "support/AppTest.h"
 
 // A fresh app per test, with its data folder in a temp folder.
-using EngineTest = testing_support::AppTest;
+using EngineTest = tests::support::AppTest;

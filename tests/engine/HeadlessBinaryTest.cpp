@@ -7,14 +7,14 @@
 #include "support/Process.h"
 
 namespace {
-testing_support::ProcessResult RunTopple(std::vector<std::string> args) {
+tests::support::ProcessResult RunTopple(std::vector<std::string> args) {
     args.insert(args.begin(), TOPPLE_BINARY);
-    return testing_support::RunProcess(args);
+    return tests::support::RunProcess(args);
 }
 }  // namespace
 
 TEST(HeadlessBinary, RunsForTheFramesAskedAndUsesTheDataFolder) {
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     auto r = RunTopple({"--headless", "--frames", "5", "--seed", "3", "--data-dir", dir.str()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("Headless run ended after 5 frames"), std::string::npos) << r.err;
@@ -42,7 +42,7 @@ TEST(HeadlessBinary, BadCommandLinesAreRefusedWithAReason) {
 }
 
 TEST(HeadlessBinary, SceneOpensANamedSceneAndRefusesAnUnknownOneWithTheList) {
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     { std::ofstream(dir.path() / "open.drive") << "frames 10\nexpect-scene \"Build Scene\"\n"; }
     auto r = RunTopple({"--headless", "--scene", "Build Scene", "--data-dir", dir.str(), "--drive",
                         (dir.path() / "open.drive").string()});
@@ -56,7 +56,7 @@ TEST(HeadlessBinary, SceneOpensANamedSceneAndRefusesAnUnknownOneWithTheList) {
 }
 
 TEST(DataFolder, OverrideThenEnvironmentThenXdgThenHome) {
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     auto base = dir.path();
     ::setenv("TOPPLE_DATA_DIR", (base / "env").c_str(), 1);
     ::setenv("XDG_DATA_HOME", (base / "xdg").c_str(), 1);
@@ -74,7 +74,7 @@ TEST(DataFolder, OverrideThenEnvironmentThenXdgThenHome) {
 
 TEST(DataFolder, TheAppsNameChoosesItsVariableAndItsFolder) {
     EXPECT_EQ(engine::AppServices::EnvironmentName("my app-2", "DATA_DIR"), "MY_APP_2_DATA_DIR");
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     auto base = dir.path();
     ::setenv("TOPPLE_DATA_DIR", (base / "topple-env").c_str(), 1);
     ::setenv("OTHER_DATA_DIR", (base / "other-env").c_str(), 1);

@@ -4,10 +4,10 @@
 #include "Recorder.h"
 
 using namespace engine;
-using testing_support::CountOf;
-using testing_support::IndexOf;
-using testing_support::NewJournal;
-using testing_support::Recorder;
+using tests::support::CountOf;
+using tests::support::IndexOf;
+using tests::support::NewJournal;
+using tests::support::Recorder;
 
 using Lifecycle = EngineTest;
 
@@ -90,7 +90,7 @@ TEST_F(Lifecycle, SceneBuilderSetsFieldsBeforeCreationStep) {
 TEST_F(Lifecycle, BehaviourAddedDuringFrameStartsNextFrame) {
     auto j = NewJournal();
     struct Spawner : Behaviour {
-        testing_support::Journal journal;
+        tests::support::Journal journal;
         bool done = false;
         void OnFrame() override {
             if (done) return;
@@ -134,7 +134,7 @@ TEST_F(Lifecycle, QuitRunsAppQuitStepsThenStops) {
 
 TEST_F(Lifecycle, FrameOrder) {
     struct Phases : AppSystem {
-        testing_support::Journal journal;
+        tests::support::Journal journal;
         void PhysicsStep(float) override { journal->push_back("system:physics"); }
         void ReadInput() override { journal->push_back("system:input"); }
         void Render() override { journal->push_back("system:render"); }

@@ -6,7 +6,7 @@
 
 #include "engine/core/App.h"
 
-namespace testing_support {
+namespace tests::support {
 
 using Journal = std::shared_ptr<std::vector<std::string>>;
 
@@ -54,4 +54,4 @@ inline size_t IndexOf(const Journal& j, const std::string& what) {
     return static_cast<size_t>(-1);
 }
 
-}  // namespace testing_support
+}  // namespace tests::support

@@ -4,9 +4,9 @@
 #include "Recorder.h"
 
 using namespace engine;
-using testing_support::CountOf;
-using testing_support::NewJournal;
-using testing_support::Recorder;
+using tests::support::CountOf;
+using tests::support::NewJournal;
+using tests::support::Recorder;
 
 using Scenes = EngineTest;
 

@@ -27,7 +27,7 @@ protected:
         Log::SetEcho(false);
         Log::ClearCapture();
     }
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     fs::path file() const { return dir.path() / "settings.db"; }
 };
 

@@ -54,7 +54,7 @@ protected:
         return out;
     }
 
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     std::unique_ptr<engine::App> app;
     game::GameFeel* feel = nullptr;
 };

@@ -66,7 +66,7 @@ protected:
     // A point given from the top-left, as GUI rectangles are, in the input's bottom-left pixels.
     Vec2 FromTop(float x, float y) const { return {x, float(app->screen().height) - y}; }
 
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     std::unique_ptr<App> app;
     GuiSystem* gui = nullptr;
     GuiPanel* panel = nullptr;
@@ -218,7 +218,7 @@ TEST_F(GuiTest, CallsOutsideThePassAndEmptyRectanglesDoNothing) {
 }
 
 TEST(GuiWithoutSystem, ButtonsReturnFalseWithAWarning) {
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     Log::SetEcho(false);
     Log::ClearCapture();
     AppConfig config;

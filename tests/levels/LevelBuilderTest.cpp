@@ -38,7 +38,7 @@ protected:
         app->StepFrame();
         return built;
     }
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     std::unique_ptr<engine::App> app;
     game::LevelTuning tuning;
 };
@@ -92,7 +92,7 @@ TEST_F(LevelBuilderTest, AnEmptyLevelStillHasItsField) {
 // plinth falls to the field, a cube out on a plank's end tips it over.
 TEST(StabilityCheckTest, FindsBlocksThatReachTheField) {
     engine::Log::SetEcho(false);
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     struct Case {
         const char* level;
         bool stands;

@@ -57,7 +57,7 @@ TEST(LevelContentTest, TheTuningFileReadsCleanly) {
 // Untouched for ten seconds of game time, no block of any level reaches the counting field.
 TEST(LevelContentTest, EveryBuildingStandsForTenSeconds) {
     engine::Log::SetEcho(false);
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     for (int n = 1; n <= game::Constants::LEVEL_COUNT; ++n) {
         game::StabilityResult r = game::StabilityCheck::Run(n, 10.0, dir.str());
         EXPECT_TRUE(r.stood()) << "level " << n << ": "

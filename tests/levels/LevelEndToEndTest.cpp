@@ -33,7 +33,7 @@
 // The levels through the real `topple` binary and the real scenes.
 namespace {
 
-using RunResult = testing_support::ProcessResult;
+using RunResult = tests::support::ProcessResult;
 
 class ToppleRun : public ::testing::Test {
 protected:
@@ -41,7 +41,7 @@ protected:
                      std::vector<std::pair<std::string, std::string>> env = {}) {
         args.insert(args.begin(),
                     {TOPPLE_BINARY, "--headless", "--data-dir", (dir.path() / "data").string()});
-        return testing_support::RunProcess(args, std::move(env));
+        return tests::support::RunProcess(args, std::move(env));
     }
     static std::vector<std::string> Lines(const std::string& text) {
         std::vector<std::string> out;
@@ -49,7 +49,7 @@ protected:
         for (std::string line; std::getline(in, line);) out.push_back(line);
         return out;
     }
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
 };
 
 const nlohmann::json* FindEntity(const nlohmann::json& dump, const std::string& name) {
@@ -124,7 +124,7 @@ TEST(LevelOneInProcess, TheFirstShotEmptiesOneLifeIcon) {
     game::AdManager::ResetClassState();
     game::InputService::ResetClassState();
     game::cameraMovement::ResetClassState();
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     engine::App app(engine::AppConfig{.dataDir = dir.str(), .seed = 0});
     engine::ContentLoader::LoadInto(app);
     engine::AddInputAndUiSystems(app);
@@ -181,7 +181,7 @@ TEST_F(ToppleRun, DemoPlaysALevelAndEndsWithItsResult) {
 // The demo keeps its data where the player chose (the flag, else TOPPLE_DATA_DIR); only when
 // neither is given does it play in a throwaway folder.
 TEST(DemoDataFolder, TheFlagThenTheEnvironmentThenAThrowawayFolder) {
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     const auto env = dir.path() / "env", flag = dir.path() / "flag";
     struct Case {
         const char* name;
@@ -196,7 +196,7 @@ TEST(DemoDataFolder, TheFlagThenTheEnvironmentThenAThrowawayFolder) {
         std::filesystem::remove_all(flag);
         std::vector<std::string> argv = {TOPPLE_BINARY, "--headless", "--demo", "1"};
         argv.insert(argv.end(), c.args.begin(), c.args.end());
-        RunResult r = testing_support::RunProcess(argv, {{"TOPPLE_DATA_DIR", env.string()}});
+        RunResult r = tests::support::RunProcess(argv, {{"TOPPLE_DATA_DIR", env.string()}});
         ASSERT_EQ(r.exitCode, 0) << r.err;
         EXPECT_TRUE(std::filesystem::exists(c.kept / "settings.db"));
         EXPECT_FALSE(std::filesystem::exists(c.untouched));

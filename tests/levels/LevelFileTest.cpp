@@ -87,7 +87,7 @@ TEST_F(LevelFileTest, BadLayoutValuesKeepTheirDefaults) {
 
 // A file that cannot be read still gives a level, empty, and says why.
 TEST_F(LevelFileTest, UnreadableFilesGiveAnEmptyLevel) {
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     struct Case {
         const char* name;
         const char* text;  // null: no file at all
@@ -113,7 +113,7 @@ TEST_F(LevelFileTest, UnreadableFilesGiveAnEmptyLevel) {
 }
 
 TEST_F(LevelFileTest, TuningKeepsDefaultsForBadValues) {
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     auto path = dir.path() / "tuning.json";
     std::ofstream(path) << R"({"ball": {"radius": 0.6, "mass": -1},
         "field": {"size": "big", "plinthMargin": 0},

@@ -20,7 +20,7 @@
 // The real `topple --headless` binary playing the menu scripts of tests/menu/scripts.
 namespace {
 
-using RunResult = testing_support::ProcessResult;
+using RunResult = tests::support::ProcessResult;
 
 class MenuDrive : public ::testing::Test {
 protected:
@@ -39,13 +39,13 @@ protected:
     RunResult Topple(std::vector<std::string> args) {
         args.insert(args.begin(),
                     {TOPPLE_BINARY, "--headless", "--seed", "3", "--data-dir", data().string()});
-        return testing_support::RunProcess(args);
+        return tests::support::RunProcess(args);
     }
     RunResult Drive(const std::string& script) {
         return Topple({"--drive", std::string(MENU_SCRIPTS_DIR) + "/" + script});
     }
 
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
 };
 
 }  // namespace

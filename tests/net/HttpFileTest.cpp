@@ -48,7 +48,7 @@ TEST_F(NetTest, AMissingLocalFileIsAnError) {
 }
 
 TEST_F(NetTest, FilesOutsideTheDataFolderAreNotRead) {
-    testing_support::TempDir elsewhere;
+    tests::support::TempDir elsewhere;
     WriteFile(elsewhere.path() / "secret.txt", "secret");
     auto folder = app->services().dataFolder();
     auto rel = std::filesystem::relative(elsewhere.path() / "secret.txt", folder).string();

@@ -12,7 +12,7 @@
 #include "support/AppTest.h"
 
 // A fresh app with its data folder in a temp folder, and a local server.
-class NetTest : public testing_support::AppTest {
+class NetTest : public tests::support::AppTest {
 protected:
     // Steps frames until the request is done or `limit` of wall time has passed.
     bool StepUntilDone(const engine::HttpRequest& request,

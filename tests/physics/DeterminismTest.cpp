@@ -49,7 +49,7 @@ std::vector<Pose> RunScene(const std::string& folder, int steps) {
 
 TEST(PhysicsDeterminismTest, SameSceneEndsWithBitIdenticalTransformsAfter500Steps) {
     Log::SetEcho(false);
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     std::vector<Pose> first = RunScene(dir.str(), 500);
     // Shift where the second run's objects land in memory.
     std::vector<std::unique_ptr<char[]>> clutter;

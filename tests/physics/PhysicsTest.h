@@ -17,7 +17,7 @@
 #include "support/AppTest.h"
 
 // A fresh app with physics, one physics step (0.02 s) per frame.
-class PhysicsTest : public testing_support::AppTest {
+class PhysicsTest : public tests::support::AppTest {
 protected:
     PhysicsTest() : AppTest(0.02) {
         engine::AddPhysics(*app);

@@ -156,7 +156,7 @@ std::vector<Vec3> SweepBoxes(const std::string& folder) {
 
 TEST(PhysicsTransformSyncRepeatTest, ParentSwungByGameCodeSweepsItsKinematicChildAlikeEachRun) {
     Log::SetEcho(false);
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     std::vector<Vec3> first = SweepBoxes(dir.str());
     std::vector<Vec3> second = SweepBoxes(dir.str());
     ASSERT_EQ(first.size(), second.size());

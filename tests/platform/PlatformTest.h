@@ -13,7 +13,7 @@
 #include "support/AppTest.h"
 
 // A fresh app per test with its data folder in a temp folder.
-class PlatformTest : public testing_support::AppTest {
+class PlatformTest : public tests::support::AppTest {
 protected:
     std::string ReadFile(const std::filesystem::path& p) {
         std::ifstream in(p, std::ios::binary);

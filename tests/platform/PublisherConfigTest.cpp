@@ -11,7 +11,7 @@ using PublisherConfigTest = PlatformTest;
 namespace {
 // An application of its own, so that nothing here depends on the game's lists.
 const PublisherSchema kSchema = {
-    "SAMPLE_", {"achievement_first", "leaderboard_best"}, {"GetKelbo", "GetPlimo"}};
+    "sample", {"achievement_first", "leaderboard_best"}, {"GetKelbo", "GetPlimo"}};
 }  // namespace
 
 TEST_F(PublisherConfigTest, EveryValueCanBeOverriddenFromTheEnvironment) {
@@ -83,14 +83,17 @@ TEST_F(PublisherConfigTest, BadFilesAndValuesFallBackToThePlaceholdersWithALogLi
 
 TEST_F(PublisherConfigTest, TheContentFolderComesFromTheEnvironmentFirst) {
     {
-        ScopedEnv env("TOPPLE_CONTENT_DIR", dir.str().c_str());
-        EXPECT_EQ(ContentFolder::Path(), dir.path());
+        // Each app reads the variable named after it, and only that one.
+        ScopedEnv env("SAMPLE_CONTENT_DIR", dir.str().c_str());
+        ScopedEnv other("TOPPLE_CONTENT_DIR", "/nonexistent/other-app");
+        EXPECT_EQ(ContentFolder::Path("sample"), dir.path());
+        EXPECT_EQ(ContentFolder::Path("topple"), "/nonexistent/other-app");
         WriteFile(dir.path() / "config.json", R"({"ads": {"appId": "from-this-folder"}})");
         PublisherConfig::Reload(kSchema);
         EXPECT_EQ(PublisherConfig::Current(kSchema).ads.appId, "from-this-folder");
     }
-    ScopedEnv unset("TOPPLE_CONTENT_DIR", nullptr);
-    EXPECT_TRUE(std::filesystem::exists(ContentFolder::Path() / "config.json"))
+    ScopedEnv unset("SAMPLE_CONTENT_DIR", nullptr);
+    EXPECT_TRUE(std::filesystem::exists(ContentFolder::Path("sample") / "config.json"))
         << "the built-in folder is the repository's";
     PublisherConfig::Reload(kSchema);
     EXPECT_EQ(PublisherConfig::Current(kSchema).ads.appId,

@@ -164,7 +164,7 @@ protected:
         return out;
     }
 
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     int runs = 0;  // each app has a data folder of its own
     std::unique_ptr<engine::App> app;
     std::unique_ptr<engine::ScriptedInput> finger;

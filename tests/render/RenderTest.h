@@ -17,6 +17,6 @@ protected:
     }
     ~RenderTest() override { app.reset(); }
 
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     std::unique_ptr<engine::App> app;
 };

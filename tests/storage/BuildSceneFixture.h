@@ -143,7 +143,7 @@ protected:
     }
     bool Shown(const char* name) const { return Panel(name)->activeSelf(); }
 
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     std::unique_ptr<engine::App> app;
     std::string userName = "Player1";
     engine::TextField* nameField = nullptr;

@@ -17,9 +17,9 @@
 
 namespace {
 
-using testing_support::BuildSceneScreen;
-using testing_support::DriveDumps;
-using testing_support::DumpedPosition;
+using tests::support::BuildSceneScreen;
+using tests::support::DriveDumps;
+using tests::support::DumpedPosition;
 
 using engine::Vec3;
 
@@ -52,12 +52,12 @@ protected:
     }
 
     // A player's run of the game on a data folder of its own.
-    testing_support::ProcessResult Play(const std::string& player, const std::string& script,
-                                        const std::string& base = "") {
+    tests::support::ProcessResult Play(const std::string& player, const std::string& script,
+                                       const std::string& base = "") {
         const std::filesystem::path folder = dir.path() / player;
         std::filesystem::create_directories(folder);
         std::ofstream(folder / "play.drive") << script;
-        return testing_support::RunProcess(
+        return tests::support::RunProcess(
             {TOPPLE_BINARY, "--headless", "--seed", "3", "--data-dir", (folder / "data").string(),
              "--drive", (folder / "play.drive").string()},
             {{"TOPPLE_SERVER_BASE_ADDRESS", base.empty() ? Base() : base}});
@@ -78,7 +78,7 @@ protected:
                "dump\n";
     }
     std::string DataFile(const std::string& player, const std::string& file) const {
-        return testing_support::ReadWholeFile(dir.path() / player / "data" / file);
+        return tests::support::ReadWholeFile(dir.path() / player / "data" / file);
     }
 
     std::string buildTwoCubes;

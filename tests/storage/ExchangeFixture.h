@@ -32,7 +32,7 @@ protected:
 
     // What the server holds under a stored file name ("" when nothing).
     std::string Stored(const std::string& fileName) const {
-        return testing_support::ReadWholeFile(ServerFolder() / fileName);
+        return tests::support::ReadWholeFile(ServerFolder() / fileName);
     }
     std::vector<std::string> StoredNames() const {
         std::vector<std::string> names;
@@ -54,7 +54,7 @@ protected:
         return format::NrbfWriter::Write(format::StringArray(records.begin(), records.end()));
     }
     std::string Local(const std::string& fileName) const {
-        return testing_support::ReadWholeFile(Device() / fileName);
+        return tests::support::ReadWholeFile(Device() / fileName);
     }
     void OpenDevice() { Open(Base(), Device()); }
 

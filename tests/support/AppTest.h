@@ -7,7 +7,7 @@
 #include "engine/core/Log.h"
 #include "support/TempDir.h"
 
-namespace testing_support {
+namespace tests::support {
 
 // A fresh headless app per test, its data folder in a temp folder, the log captured quietly.
 // It carries the game's name, so it reads the game's environment variables (TOPPLE_URL_OPENER).
@@ -34,4 +34,4 @@ private:
     double frameTime_;
 };
 
-}  // namespace testing_support
+}  // namespace tests::support

@@ -6,7 +6,7 @@
 
 #include "engine/core/Math.h"
 
-namespace testing_support {
+namespace tests::support {
 
 // The JSON lines a drive script's `dump` steps printed, in order; other output is skipped.
 inline std::vector<nlohmann::json> DriveDumps(const std::string& out) {
@@ -31,4 +31,4 @@ inline engine::Vec3 DumpedPosition(const nlohmann::json& e) {
             e["position"][2].get<float>()};
 }
 
-}  // namespace testing_support
+}  // namespace tests::support

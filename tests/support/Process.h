@@ -6,7 +6,7 @@
 #include "engine/core/ChildProcess.h"
 #include "support/TempDir.h"
 
-namespace testing_support {
+namespace tests::support {
 
 // Tests start programs the way the game does: directly from their arguments, no shell.
 using engine::ProcessResult;
@@ -17,4 +17,4 @@ inline std::string ReadWholeFile(const std::filesystem::path& file) {
     return {std::istreambuf_iterator<char>(in), {}};
 }
 
-}  // namespace testing_support
+}  // namespace tests::support

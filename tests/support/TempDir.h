@@ -3,7 +3,7 @@
 #include <random>
 #include <string>
 
-namespace testing_support {
+namespace tests::support {
 
 // A fresh folder under the system's temp folder, removed with everything in it at the end.
 class TempDir {
@@ -27,4 +27,4 @@ private:
     std::filesystem::path path_;
 };
 
-}  // namespace testing_support
+}  // namespace tests::support

@@ -25,7 +25,7 @@ public:
 };
 
 // Two fields and a button on a canvas, and a GUI button in the top-left corner.
-class TextFieldTest : public testing_support::AppTest {
+class TextFieldTest : public tests::support::AppTest {
 protected:
     TextFieldTest() {
         engine::AddInputAndUiSystems(*app);

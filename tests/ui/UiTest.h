@@ -60,7 +60,7 @@ protected:
         return g ? g->entity().name() : "(none)";
     }
 
-    testing_support::TempDir dir;
+    tests::support::TempDir dir;
     std::unique_ptr<engine::App> app;
     std::unique_ptr<engine::ScriptedInput> finger;
     engine::Entity* canvas = nullptr;

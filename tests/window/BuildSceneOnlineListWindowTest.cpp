@@ -12,7 +12,7 @@
 #include "game/core/PublisherSettings.h"
 #include "tests/server/ServerProcess.h"
 
-namespace testing_window {
+namespace tests::window {
 namespace {
 
 class OnlineListWindow : public WindowTest {
@@ -38,7 +38,7 @@ TEST_F(OnlineListWindow, ShowsOneButtonPerSharedName) {
     game::PublisherSettings::Reload();
 
     Open();
-    app().AddSystem<app::LevelRequest>(std::string("Build Scene"));
+    app().AddSystem<game::app::LevelRequest>(std::string("Build Scene"));
     app().LoadScene(0);
     ASSERT_TRUE(RunUntil([&] { return app().activeScene().name() == "Build Scene"; }, 900));
     Run(5);
@@ -65,4 +65,4 @@ TEST_F(OnlineListWindow, ShowsOneButtonPerSharedName) {
 }
 
 }  // namespace
-}  // namespace testing_window
+}  // namespace tests::window

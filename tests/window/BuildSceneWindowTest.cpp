@@ -14,14 +14,14 @@
 #include "engine/ui/TextField.h"
 #include "game/editor/cellBG.h"
 
-namespace testing_window {
+namespace tests::window {
 namespace {
 
 class BuildSceneWindow : public WindowTest {
 protected:
     void OpenBuildScene() {
         Open();
-        app().AddSystem<app::LevelRequest>(std::string("Build Scene"));
+        app().AddSystem<game::app::LevelRequest>(std::string("Build Scene"));
         app().LoadScene(0);
         ASSERT_TRUE(RunUntil([&] { return app().activeScene().name() == "Build Scene"; }, 900));
         Run(5);
@@ -136,4 +136,4 @@ TEST_F(BuildSceneWindow, TheInstructionsShowFirstAndTheNameFieldTakesTypedText) 
 }
 
 }  // namespace
-}  // namespace testing_window
+}  // namespace tests::window

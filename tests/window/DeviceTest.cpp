@@ -12,7 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/WidgetFactory.h"
 
-namespace testing_window {
+namespace tests::window {
 namespace {
 
 // A window on one quiet scene, with SDL asked for the given audio driver while it opens.
@@ -20,12 +20,12 @@ class DeviceWindow : public WindowTest {
 protected:
     std::string OpenWithAudioDriver(const char* driver) {
         ::setenv("SDL_AUDIODRIVER", driver, 1);
-        window::WindowApp::Config config;
+        game::window::WindowApp::Config config;
         config.dataDir = data_.str();
         config.vsync = false;
         config.registerScenes = [](engine::App& a) { a.AddScene("Quiet", [](engine::Scene&) {}); };
         std::string error;
-        win_ = window::WindowApp::Open(config, error);
+        win_ = game::window::WindowApp::Open(config, error);
         ::unsetenv("SDL_AUDIODRIVER");
         return error;
     }
@@ -92,4 +92,4 @@ TEST_F(DeviceWindow, EveryFingerPressesTheButtonItWentDownOn) {
 }
 
 }  // namespace
-}  // namespace testing_window
+}  // namespace tests::window

@@ -14,7 +14,7 @@
 #include "game/feel/Particle.h"
 #include "game/feel/ScorePopup.h"
 
-namespace testing_window {
+namespace tests::window {
 namespace {
 
 using engine::Vec3;
@@ -67,7 +67,7 @@ TEST_F(WindowTest, AnImpactThrowsDustThatShowsAroundItsPointAndThenClears) {
 // the ball strikes, and a block that falls shows its score rising from it.
 TEST_F(WindowTest, AShotIntoTheFirstTowerThrowsSplintersAndShowsTheScore) {
     Open();
-    app().AddSystem<app::LevelRequest>(1);
+    app().AddSystem<game::app::LevelRequest>(1);
     app().LoadScene(0);
     ASSERT_TRUE(RunUntil([&] { return app().activeScene().name() == "Level1"; }, 900));
     Run(45);
@@ -111,4 +111,4 @@ TEST_F(WindowTest, AShotIntoTheFirstTowerThrowsSplintersAndShowsTheScore) {
 }
 
 }  // namespace
-}  // namespace testing_window
+}  // namespace tests::window

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace testing_window {
+namespace tests::window {
 namespace {
 
 // A window's frames on a clock of our own: each frame takes `work` seconds, and a sleep moves
@@ -12,7 +12,7 @@ namespace {
 struct FakeWindow {
     double clock = 100.0;
     std::vector<double> sleeps;
-    window::FramePacer pacer;
+    game::window::FramePacer pacer;
 
     explicit FakeWindow(int cap)
         : pacer(
@@ -68,4 +68,4 @@ TEST(FramePacer, AStallIsNotMadeUpWithABurstOfFrames) {
 }
 
 }  // namespace
-}  // namespace testing_window
+}  // namespace tests::window

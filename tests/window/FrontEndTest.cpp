@@ -12,7 +12,7 @@
 #include "engine/core/ChildProcess.h"
 #include "support/TempDir.h"
 
-namespace testing_window {
+namespace tests::window {
 namespace {
 
 struct RunResult {
@@ -48,7 +48,7 @@ RunResult RunTopple(const Environment& env, const std::vector<std::string>& args
 }
 
 TEST(ToppleWindow, WithoutADisplayItSaysToRunHeadless) {
-    testing_support::TempDir data;
+    tests::support::TempDir data;
     RunResult r =
         RunTopple({}, {"--data-dir", data.str(), "--frames", "5"},
                   {"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "SDL_VIDEODRIVER"});
@@ -68,7 +68,7 @@ TEST(ToppleWindow, BadWindowSizesAreRefused) {
 TEST(ToppleWindow, ScreenshotWritesThePictureOfTheWindowAtItsSize) {
     XvfbDisplay display;
     ASSERT_TRUE(display.ok()) << display.error();
-    testing_support::TempDir data;
+    tests::support::TempDir data;
     std::string file = (data.path() / "shot.png").string();
     RunResult r = RunTopple(WindowEnv(display), {"--window", "800x450", "--frames", "20", "--stats",
                                                  "--screenshot", file, "--data-dir", data.str()});
@@ -93,7 +93,7 @@ TEST(ToppleWindow, ScreenshotWritesThePictureOfTheWindowAtItsSize) {
 TEST(ToppleWindow, FramesAreCappedWithoutVerticalSync) {
     XvfbDisplay display;
     ASSERT_TRUE(display.ok()) << display.error();
-    testing_support::TempDir data;
+    tests::support::TempDir data;
     struct Case {
         std::vector<std::string> fps;
         const char* says;
@@ -127,7 +127,7 @@ TEST(ToppleWindow, BadFrameCapsAreRefused) {
 TEST(ToppleWindow, AScreenshotThatCannotBeWrittenIsAnError) {
     XvfbDisplay display;
     ASSERT_TRUE(display.ok()) << display.error();
-    testing_support::TempDir data;
+    tests::support::TempDir data;
     RunResult r =
         RunTopple(WindowEnv(display), {"--frames", "3", "--screenshot",
                                        "/nonexistent-folder/shot.png", "--data-dir", data.str()});
@@ -136,4 +136,4 @@ TEST(ToppleWindow, AScreenshotThatCannotBeWrittenIsAnError) {
 }
 
 }  // namespace
-}  // namespace testing_window
+}  // namespace tests::window

@@ -8,14 +8,14 @@
 #include "game/core/Constants.h"
 #include "game/play/GameController.h"
 
-namespace testing_window {
+namespace tests::window {
 namespace {
 
 class HudWindow : public WindowTest {
 protected:
     void OpenLevelOne() {
         Open();
-        app().AddSystem<app::LevelRequest>(1);
+        app().AddSystem<game::app::LevelRequest>(1);
         app().LoadScene(0);
         ASSERT_TRUE(RunUntil([&] { return app().activeScene().name() == "Level1"; }, 900));
         Run(30);
@@ -106,4 +106,4 @@ TEST_F(HudWindow, TheLostDialogCentresItsTwoButtons) {
 }
 
 }  // namespace
-}  // namespace testing_window
+}  // namespace tests::window

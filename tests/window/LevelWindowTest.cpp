@@ -15,14 +15,14 @@
 #include "game/hud/LiveItem.h"
 #include "game/menu/LevelButton.h"
 
-namespace testing_window {
+namespace tests::window {
 namespace {
 
 class LevelOneWindow : public WindowTest {
 protected:
     void OpenLevelOne() {
         Open();
-        app().AddSystem<app::LevelRequest>(1);
+        app().AddSystem<game::app::LevelRequest>(1);
         app().LoadScene(0);
         ASSERT_TRUE(RunUntil([&] { return app().activeScene().name() == "Level1"; }, 900))
             << "still in " << app().activeScene().name();
@@ -260,4 +260,4 @@ TEST_F(WindowTest, TheLevelMapShowsItsLevelButtons) {
 }
 
 }  // namespace
-}  // namespace testing_window
+}  // namespace tests::window

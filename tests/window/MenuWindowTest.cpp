@@ -4,7 +4,7 @@
 #include "WindowTest.h"
 #include "engine/ui/RectTransform.h"
 
-namespace testing_window {
+namespace tests::window {
 namespace {
 
 class MenuWindow : public WindowTest {
@@ -58,4 +58,4 @@ TEST_F(MenuWindow, TheVolumeSliderShowsItsKnob) {
 }
 
 }  // namespace
-}  // namespace testing_window
+}  // namespace tests::window

@@ -12,7 +12,7 @@
 #include "engine/render/Camera.h"
 #include "game/editor/BuildMaterials.h"
 
-namespace testing_window {
+namespace tests::window {
 namespace {
 
 using engine::Vec2;
@@ -22,7 +22,7 @@ protected:
     void OpenEditor() {
         game::BuildMaterials::ResetClassState();
         Open();
-        app().AddSystem<app::LevelRequest>(std::string("Palette Editor"));
+        app().AddSystem<game::app::LevelRequest>(std::string("Palette Editor"));
         app().LoadScene(0);
         ASSERT_TRUE(RunUntil([&] { return app().activeScene().name() == "Palette Editor"; }, 600))
             << "still in " << app().activeScene().name();
@@ -134,4 +134,4 @@ TEST_F(PaletteWindow, FinishDropsTheBoxesAndTheFireButtonShoots) {
 }
 
 }  // namespace
-}  // namespace testing_window
+}  // namespace tests::window

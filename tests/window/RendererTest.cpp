@@ -11,7 +11,7 @@
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/ui/Text.h"
 
-namespace testing_window {
+namespace tests::window {
 namespace {
 
 using engine::Vec3;
@@ -256,4 +256,4 @@ TEST_F(RendererWindow, TextOutsideACanvasIsDrawnWhereItsPointIsSeen) {
 }
 
 }  // namespace
-}  // namespace testing_window
+}  // namespace tests::window

@@ -17,7 +17,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 
-namespace testing_window {
+namespace tests::window {
 namespace {
 
 struct Shape {
@@ -59,7 +59,7 @@ protected:
     void OpenAt(Where where, Shape shape) {
         Open({}, shape.width, shape.height);
         if (HasFatalFailure()) return;
-        if (where == Where::Level) app().AddSystem<app::LevelRequest>(1);
+        if (where == Where::Level) app().AddSystem<game::app::LevelRequest>(1);
         app().LoadScene(0);
         const char* scene = where == Where::Level ? "Level1" : "Menu";
         ASSERT_TRUE(RunUntil([&] { return app().activeScene().name() == scene; }, 900))
@@ -210,4 +210,4 @@ TEST_F(ScreenShapeTest, ALevelFitsEveryScreenShape) {
 }
 
 }  // namespace
-}  // namespace testing_window
+}  // namespace tests::window

@@ -3,7 +3,7 @@
 
 #include "app/window/SdlInput.h"
 
-namespace testing_window {
+namespace tests::window {
 namespace {
 
 using engine::InputEvent;
@@ -46,7 +46,7 @@ class SdlInputTest : public ::testing::Test {
 protected:
     // A high-DPI window: 640 × 360 points drawn on 1280 × 720 pixels.
     void SetUp() override { input.SetSizes(640, 360, 1280, 720); }
-    window::SdlInput input;
+    game::window::SdlInput input;
 };
 
 TEST_F(SdlInputTest, PointerEventsArePixelsFromTheBottomLeft) {
@@ -146,4 +146,4 @@ TEST_F(SdlInputTest, TypedTextBecomesCodePoints) {
 }
 
 }  // namespace
-}  // namespace testing_window
+}  // namespace tests::window

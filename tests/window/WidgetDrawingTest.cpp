@@ -13,7 +13,7 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/WidgetFactory.h"
 
-namespace testing_window {
+namespace tests::window {
 namespace {
 
 using engine::Vec2;
@@ -204,4 +204,4 @@ TEST_F(WidgetWindow, AnOverlayCoversTheGameAndClosesFromItsButton) {
 }
 
 }  // namespace
-}  // namespace testing_window
+}  // namespace tests::window

@@ -6,7 +6,7 @@
 
 #include "engine/ui/RectTransform.h"
 
-namespace testing_window {
+namespace tests::window {
 
 std::string Describe(const Rgb& c) {
     return "(" + std::to_string(c[0]) + ", " + std::to_string(c[1]) + ", " + std::to_string(c[2]) +
@@ -25,7 +25,7 @@ void WindowTest::TearDown() {
 
 void WindowTest::Open(std::function<void(engine::App&)> scenes, int width, int height,
                       uint32_t seed) {
-    window::WindowApp::Config config;
+    game::window::WindowApp::Config config;
     config.width = width;
     config.height = height;
     config.dataDir = data_.str();
@@ -34,7 +34,7 @@ void WindowTest::Open(std::function<void(engine::App&)> scenes, int width, int h
     config.openAudio = false;
     config.registerScenes = std::move(scenes);
     std::string error;
-    win_ = window::WindowApp::Open(config, error);
+    win_ = game::window::WindowApp::Open(config, error);
     ASSERT_TRUE(win_) << error;
     ASSERT_EQ(app().screen().width, width);
     ASSERT_EQ(app().screen().height, height);
@@ -99,4 +99,4 @@ void WindowTest::KeepScreenshot(const std::string& name) {
     EXPECT_TRUE(win_->SaveScreenshot(std::string(dir) + "/" + name + ".png", error)) << error;
 }
 
-}  // namespace testing_window
+}  // namespace tests::window

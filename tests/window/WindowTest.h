@@ -11,7 +11,7 @@
 #include "app/window/WindowApp.h"
 #include "support/TempDir.h"
 
-namespace testing_window {
+namespace tests::window {
 
 using Rgb = std::array<int, 3>;
 
@@ -44,8 +44,8 @@ protected:
     void KeepScreenshot(const std::string& name);
 
     std::unique_ptr<XvfbDisplay> display_;
-    testing_support::TempDir data_;
-    std::unique_ptr<window::WindowApp> win_;
+    tests::support::TempDir data_;
+    std::unique_ptr<game::window::WindowApp> win_;
 
 private:
     std::vector<uint8_t> pixels_;
@@ -61,4 +61,4 @@ inline bool GreenDominant(const Rgb& c) {
 }
 std::string Describe(const Rgb& c);
 
-}  // namespace testing_window
+}  // namespace tests::window

@@ -6,7 +6,7 @@
 #include <chrono>
 #include <cstdlib>
 
-namespace testing_window {
+namespace tests::window {
 
 XvfbDisplay::XvfbDisplay() {
     if (const char* d = std::getenv("DISPLAY")) {
@@ -54,4 +54,4 @@ XvfbDisplay::~XvfbDisplay() {
         ::unsetenv("DISPLAY");
 }
 
-}  // namespace testing_window
+}  // namespace tests::window

@@ -3,7 +3,7 @@
 
 #include "engine/core/ChildProcess.h"
 
-namespace testing_window {
+namespace tests::window {
 
 // An Xvfb server of our own on a free display number, started for a test run and killed when
 // this object goes. DISPLAY points at it while it lives. Its screen (3000 × 1600) holds a window
@@ -27,4 +27,4 @@ private:
     bool hadDisplay_ = false;
 };
 
-}  // namespace testing_window
+}  // namespace tests::window

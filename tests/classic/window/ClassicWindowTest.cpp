@@ -8,7 +8,7 @@
 #include "game/classic/score.h"
 #include "game/core/Constants.h"
 
-namespace testing_window {
+namespace tests::window {
 namespace {
 
 class ClassicWindow : public WindowTest {
@@ -75,4 +75,4 @@ TEST_F(ClassicWindow, ThreeChargedShotsWinTheRoundAndTheCongratulationComesDown)
 }
 
 }  // namespace
-}  // namespace testing_window
+}  // namespace tests::window
