@@ -38,6 +38,18 @@ TEST_P(UploadDownload, ANameWithASpaceIsServedAtBothEncodings) {
     EXPECT_EQ(HttpClient::Get(FileUrl("building|My%20House2.bin")).status, 404);
 }
 
+TEST_P(UploadDownload, ANameThatLooksLikeCodeIsStoredAndListedAsItIs) {
+    const std::string name = "x'); DROP TABLE names; --";
+    const std::string building = Building({name + "|element0|1|2|3|1|1|1|1 (Instance)|P"});
+    ASSERT_EQ(Upload("building|" + name + ".bin", building).status, 200);
+    ASSERT_EQ(Upload("buildingNameList.bin", ListBytes({name, "After"})).status, 200);
+    EXPECT_EQ(HttpClient::Get(FileUrl("building|x');%20DROP%20TABLE%20names;%20--.bin")).body,
+              building);
+    EXPECT_EQ(HttpClient::Get(FileUrl("buildingNameList.bin")).body, ListBytes({name, "After"}));
+    EXPECT_EQ(Upload("buildingNameList.bin", ListBytes({"Later"})).body,
+              "name list merged: 3 names, 1 new");
+}
+
 TEST_P(UploadDownload, OnlyStoredFilesCanBeNamed) {
     ASSERT_EQ(Upload("building|Tower.bin", Building({kTower})).status, 200);
     // Files outside the folder, the folder itself, and files no upload could make.
