@@ -234,14 +234,28 @@ TEST_F(StoppedDatabase, UploadsAnswer503WhileItIsDownAndSucceedOnceItIsBack) {
     EXPECT_EQ(Get(server, "buildingNameList.bin").status, 503);
     EXPECT_EQ(Upload(server, "buildingNameList.bin", ServerFixture::Building({})).status, 400)
         << "a refusal needs no database";
+    // A server started while the database is down starts, and waits for it too.
+    ServerProcess late(Cluster().Uri(database_), folder_.Path("late.log"));
+    ASSERT_TRUE(late.Start()) << late.Log();
+    EXPECT_NE(late.Log().find("uploads and downloads answer 503 until it can be reached"),
+              std::string::npos)
+        << late.Log();
+    EXPECT_EQ(Upload(late, "building|Late.bin", BuildingNamed("Late")).status, 503);
 
     ASSERT_TRUE(Cluster().Start()) << Cluster().Error();
-    const auto giveUp = Clock::now() + std::chrono::seconds(10);
-    long status = 0;
-    while (Clock::now() < giveUp &&
-           (status = Upload(server, "building|After.bin", BuildingNamed("After")).status) != 200)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(status, 200);
+    // Each server finds the database back by itself, within a moment.
+    auto storedSoon = [&](ServerProcess& on, const std::string& name) {
+        const auto giveUp = Clock::now() + std::chrono::seconds(10);
+        long status = 0;
+        while (Clock::now() < giveUp &&
+               (status = Upload(on, "building|" + name + ".bin", BuildingNamed(name)).status) !=
+                   200)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        return status;
+    };
+    EXPECT_EQ(storedSoon(server, "After"), 200);
+    EXPECT_EQ(storedSoon(late, "Late"), 200);
+    acknowledged["Late"] = BuildingNamed("Late");
     acknowledged["After"] = BuildingNamed("After");
     acknowledged["Before"] = BuildingNamed("Before");
     ExpectAllThere(server, acknowledged, {}, "after the restart");
