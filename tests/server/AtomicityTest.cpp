@@ -137,6 +137,6 @@ TEST_P(Atomicity, AServerKilledDuringUploadsLeavesNoPartialFile) {
     EXPECT_TRUE(kept == v1 || kept == v2);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, Atomicity, EveryStore::Kinds(), StoreName);
+INSTANTIATE_TEST_SUITE_P(Stores, Atomicity, EveryStoreKind(), StoreName);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "ServerFixture.h"
 #include "engine/core/ChildProcess.h"
+#include "support/PgCluster.h"
 
 using testing_support::PgCluster;
 

@@ -153,6 +153,6 @@ TEST_F(FolderListMerge, ADamagedStoredListIsMovedAsideAndRebuiltFromTheBuildings
               "name list merged: 3 names, 1 new");
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, ListMerge, EveryStore::Kinds(), StoreName);
+INSTANTIATE_TEST_SUITE_P(Stores, ListMerge, EveryStoreKind(), StoreName);
 
 }  // namespace

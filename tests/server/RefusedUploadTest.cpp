@@ -160,6 +160,6 @@ TEST_P(RefusedUpload, EveryRefusalAnswers4xxWithAReasonAndChangesNothing) {
     EXPECT_EQ(Stored(), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, RefusedUpload, EveryStore::Kinds(), StoreName);
+INSTANTIATE_TEST_SUITE_P(Stores, RefusedUpload, EveryStoreKind(), StoreName);
 
 }  // namespace

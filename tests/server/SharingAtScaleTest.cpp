@@ -8,6 +8,7 @@
 
 #include "ServerFixture.h"
 #include "game/storage/NrbfReader.h"
+#include "support/PgCluster.h"
 
 using testing_support::PgCluster;
 using topple::NrbfReader;

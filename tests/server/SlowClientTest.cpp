@@ -168,6 +168,6 @@ TEST_P(SlowClients, AClientThatHalfClosesAfterItsRequestGetsItsAnswer) {
     EXPECT_EQ(Stored().at("building|Half.bin"), Building({kTower}));
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, SlowClients, EveryStore::Kinds(), StoreName);
+INSTANTIATE_TEST_SUITE_P(Stores, SlowClients, EveryStoreKind(), StoreName);
 
 }  // namespace

@@ -116,6 +116,6 @@ TEST_P(UploadDownload, EachRequestGetsOneLogLine) {
     EXPECT_NE(log.find("topple-server: stopped"), std::string::npos);
 }
 
-INSTANTIATE_TEST_SUITE_P(Stores, UploadDownload, EveryStore::Kinds(), StoreName);
+INSTANTIATE_TEST_SUITE_P(Stores, UploadDownload, EveryStoreKind(), StoreName);
 
 }  // namespace
