@@ -130,7 +130,9 @@ HttpAnswer BuildingServer::Upload(const HttpSession::Request& request) {
             count == 0 ? "the form has no theFile part" : "the form has more than one theFile part",
             count == 0 ? "no theFile part" : "several theFile parts");
     server::StoreResult result = store_.Store(file->fileName, file->content);
-    return Text(result.status, result.message, file->fileName + ": " + result.message);
+    std::string note = file->fileName + ": " + result.message;
+    if (!result.detail.empty()) note += " (" + result.detail + ")";
+    return Text(result.status, result.message, std::move(note));
 }
 
 HttpAnswer BuildingServer::Download(const std::string& fileName) {

@@ -16,7 +16,9 @@ using topple::StringList;
 namespace {
 
 constexpr std::size_t kPoolSize = 12;  // the server's serving threads and upload workers
-constexpr int kStatementTimeoutMs = 10000;
+// Long enough for the largest name list to go in on a slow machine.
+constexpr int kStatementTimeoutMs = 20000;
+constexpr const char* kUnreachable = "the store cannot be reached now; try again later";
 // Taken while the schema is created or changed, so that servers starting together do it once.
 constexpr const char* kSchemaLock = "42230001";
 
@@ -112,10 +114,9 @@ bool PgStore::Migrate(PgConnection& conn, std::string& error) {
 }
 
 StoreResult PgStore::Failed(const PgResult& result, const char* doing) {
-    if (Unreachable(result))
-        return {503, std::string("the store cannot be reached now; ") + doing +
-                         " failed: " + result.Error()};
-    return {500, std::string(doing) + " failed: " + result.Error()};
+    const std::string detail = std::string(doing) + " failed: " + result.Error();
+    if (Unreachable(result)) return {503, kUnreachable, detail};
+    return {500, "the store failed; try again later", detail};
 }
 
 StoreResult PgStore::WithConnection(const std::function<StoreResult(PgConnection&)>& work) {
@@ -123,7 +124,7 @@ StoreResult PgStore::WithConnection(const std::function<StoreResult(PgConnection
     for (int attempt = 0; attempt < 2; ++attempt) {
         std::string error;
         PgPool::Lease lease = pool_.Acquire(error);
-        if (!lease) return {503, error};
+        if (!lease) return {503, kUnreachable, error};
         result = work(*lease);
         if (!lease->Broken()) return result;
     }
@@ -215,7 +216,7 @@ Fetched PgStore::Fetch(std::string_view fileName) {
         return {200, {}};
     });
     got.status = result.status;
-    got.note = result.message;
+    got.note = result.detail;
     if (got.status != 200) got.bytes.clear();
     return got;
 }
@@ -235,6 +236,15 @@ Fetched PgStore::FetchList() {
                 return {200, {}};
             }
         }
+        // One rebuild at a time: the requests that missed with it take what it built.
+        std::lock_guard rebuilding(rebuildMutex_);
+        {
+            std::lock_guard lock(cacheMutex_);
+            if (cachedList_ && cachedChanges_ >= changes) {
+                served = cachedList_;
+                return {200, {}};
+            }
+        }
         PgResult rows = conn.Run("SELECT name FROM names ORDER BY ord");
         if (!rows.Ok()) return Failed(rows, "reading the name list");
         StringList list;
@@ -248,7 +258,7 @@ Fetched PgStore::FetchList() {
         }
         return {200, {}};
     });
-    if (result.status != 200) return {result.status, {}, result.message};
+    if (result.status != 200) return {result.status, {}, result.detail};
     return {200, *served, {}};
 }
 

@@ -63,7 +63,8 @@ private:
     Log log_;
     PgPool pool_;
     std::atomic<bool> migrated_{false};
-    std::mutex cacheMutex_;  // guards what follows
+    std::mutex rebuildMutex_;  // held while the served list is built again
+    std::mutex cacheMutex_;    // guards what follows
     // The served list and the change count of the list it was built at.
     std::shared_ptr<const std::string> cachedList_;
     long long cachedChanges_ = -1;

@@ -8,10 +8,12 @@
 namespace server {
 
 // What a store made of one upload: the HTTP status (200 stored, 4xx refused, 500 server fault,
-// 503 the store cannot be reached now) and a short text for the answer and the log.
+// 503 the store cannot be reached now) and a short text for the answer and the log; detail,
+// for the log only, says what went wrong inside (it may name the store's host: never sent).
 struct StoreResult {
     int status;
     std::string message;
+    std::string detail = {};
 };
 
 // A stored file as asked for by name: 200 with its bytes, 404 when nothing is stored under the

@@ -136,7 +136,9 @@ int BuildingsTool::Import(const std::string& folder, const std::string& conninfo
         return std::string(std::istreambuf_iterator<char>(in), {});
     };
     auto failed = [&](const std::string& what, const server::StoreResult& result) {
-        err_ << "topple-buildings: " << what << ": " << EscapeControls(result.message) << "\n";
+        err_ << "topple-buildings: " << what << ": " << EscapeControls(result.message);
+        if (!result.detail.empty()) err_ << " (" << EscapeControls(result.detail) << ")";
+        err_ << "\n";
         return 1;
     };
 

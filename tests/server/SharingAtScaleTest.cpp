@@ -231,8 +231,13 @@ TEST_F(StoppedDatabase, UploadsAnswer503WhileItIsDownAndSucceedOnceItIsBack) {
     EXPECT_EQ(okAfterStop, 0);
     EXPECT_GT(unavailableAfterStop, 0);
     EXPECT_EQ(other, 0);
-    EXPECT_EQ(Get(server, "building|Before.bin").status, 503);
-    EXPECT_EQ(Get(server, "buildingNameList.bin").status, 503);
+    // Clients learn to come back later, and nothing about the database.
+    for (const HttpResponse& r :
+         {Upload(server, "building|Down.bin", BuildingNamed("Down")),
+          Get(server, "building|Before.bin"), Get(server, "buildingNameList.bin")}) {
+        EXPECT_EQ(r.status, 503);
+        EXPECT_EQ(r.body, "the store cannot be reached now; try again later");
+    }
     EXPECT_EQ(Upload(server, "buildingNameList.bin", ServerFixture::Building({})).status, 400)
         << "a refusal needs no database";
     // A server started while the database is down starts, and waits for it too.
@@ -262,7 +267,11 @@ TEST_F(StoppedDatabase, UploadsAnswer503WhileItIsDownAndSucceedOnceItIsBack) {
     ExpectAllThere(server, acknowledged, {}, "after the restart");
 
     const std::string log = server.Log();
-    EXPECT_NE(log.find("503"), std::string::npos) << log;
+    EXPECT_NE(log.find("POST /incoming/upload.php 503 "), std::string::npos) << log;
+    EXPECT_NE(log.find("(building|Down.bin: the store cannot be reached now; try again later (the "
+                       "database cannot be reached: "),
+              std::string::npos)
+        << log;
     EXPECT_NE(log.find("topple-server: the database cannot be reached ("), std::string::npos)
         << log;
     EXPECT_NE(log.find("topple-server: the database can be reached again"), std::string::npos)
