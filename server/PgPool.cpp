@@ -61,6 +61,7 @@ PgPool::Lease PgPool::Acquire(std::string& error) {
         returned_.notify_one();
         lock.unlock();
         MarkDown(error);
+        error = "the database cannot be reached: " + error;
         return {};
     }
     const bool wasDown = down_;
