@@ -190,6 +190,26 @@ TEST_F(SharedDatabase, AServerKilledDuringUploadsLosesNothingItAcknowledged) {
     }
 }
 
+TEST_F(SharedDatabase, ADatabaseOfANewerSchemaIsLeftAsItIs) {
+    database_ = Cluster().CreateDatabase();
+    {
+        auto conn = Cluster().Connect(database_);
+        ASSERT_TRUE(conn);
+        for (const char* sql : {"CREATE TABLE topple_schema (version integer NOT NULL)",
+                                "INSERT INTO topple_schema VALUES (1), (2)"})
+            ASSERT_TRUE(conn->Run(sql).Ok());
+    }
+    ServerProcess server(Cluster().Uri(database_), folder_.Path("newer.log"));
+    ASSERT_TRUE(server.Start()) << server.Log();
+    EXPECT_EQ(Upload(server, "building|A.bin", BuildingNamed("A")).status, 503);
+    EXPECT_NE(server.Log().find("the database holds schema version 2, newer than this server's 1"),
+              std::string::npos)
+        << server.Log();
+    auto conn = Cluster().Connect(database_);
+    ASSERT_TRUE(conn);
+    EXPECT_EQ(conn->Run("SELECT 1 FROM pg_tables WHERE tablename = 'names'").Rows(), 0);
+}
+
 // A cluster of its own, as this test stops it.
 class StoppedDatabase : public SharedDatabase {
 protected:
