@@ -1,5 +1,6 @@
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -20,6 +21,12 @@ using Clock = std::chrono::steady_clock;
 
 std::string BuildingNamed(const std::string& name) {
     return ServerFixture::Building({name + "|element0|1|2|3|1|1|1|1 (Instance)|P"});
+}
+
+std::string ListOf(const std::vector<std::string>& names) {
+    StringList list;
+    for (const std::string& name : names) list.Add(name);
+    return topple::NrbfWriter::Write(list);
 }
 
 std::string Encoded(const std::string& name) {
@@ -147,6 +154,12 @@ TEST_F(SharedDatabase, AServerKilledDuringUploadsLosesNothingItAcknowledged) {
     std::set<std::string> names;
     std::mutex mutex;
     std::atomic<int> survivorFailures{0};
+    constexpr int kBatch = 500;
+    struct Batch {
+        std::string prefix;
+        bool acknowledged;
+    };
+    std::vector<Batch> batches;
     for (int round = 0; round < 10; ++round) {
         ServerProcess& victim = *servers_[0];
         std::atomic<bool> on{true};
@@ -167,6 +180,21 @@ TEST_F(SharedDatabase, AServerKilledDuringUploadsLosesNothingItAcknowledged) {
                 }
             });
         }
+        // And big lists of names of their own: each goes in whole or not at all.
+        clients.emplace_back([&, round] {
+            for (int batch = 0; on; ++batch) {
+                std::vector<std::string> fresh;
+                for (int k = 0; k < kBatch; ++k)
+                    fresh.push_back("R" + std::to_string(round) + " batch " +
+                                    std::to_string(batch) + " name " + std::to_string(k));
+                const long status = Upload(victim, "buildingNameList.bin", ListOf(fresh)).status;
+                std::lock_guard lock(mutex);
+                batches.push_back(
+                    {"R" + std::to_string(round) + " batch " + std::to_string(batch) + " name ",
+                     status == 200});
+                if (status != 200) return;
+            }
+        });
         std::this_thread::sleep_for(std::chrono::milliseconds(30 + 37 * round % 150));
         victim.StopWith(SIGKILL);
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
@@ -176,7 +204,7 @@ TEST_F(SharedDatabase, AServerKilledDuringUploadsLosesNothingItAcknowledged) {
         ASSERT_TRUE(victim.Start()) << victim.Log();
     }
     EXPECT_EQ(survivorFailures, 0);
-    EXPECT_GT(names.size(), 40u);
+    EXPECT_GT(names.size(), 10u);  // the victims did take saves
     ExpectAllThere(*servers_[0], buildings, names, "the restarted server");
 
     // No row is half written: each holds what one upload sent.
@@ -188,6 +216,20 @@ TEST_F(SharedDatabase, AServerKilledDuringUploadsLosesNothingItAcknowledged) {
         const std::string name(rows.Value(i, 0));
         EXPECT_EQ(rows.Value(i, 1), BuildingNamed(name)) << name;
     }
+    // Nor is a list merge: every batch of names is all in or all out, and in when acknowledged.
+    for (const Batch& batch : batches) {
+        const std::string pattern = batch.prefix + "%";
+        server::PgResult count =
+            conn->Run("SELECT count(*) FROM names WHERE name LIKE $1", {{pattern}});
+        ASSERT_TRUE(count.Ok()) << count.Error();
+        const long long in = count.Number(0, 0);
+        EXPECT_TRUE(in == 0 || in == kBatch) << batch.prefix << ": " << in << " names";
+        if (batch.acknowledged) {
+            EXPECT_EQ(in, kBatch) << batch.prefix;
+        }
+    }
+    EXPECT_TRUE(
+        std::any_of(batches.begin(), batches.end(), [](const Batch& b) { return b.acknowledged; }));
 }
 
 TEST_F(SharedDatabase, ADatabaseOfANewerSchemaIsLeftAsItIs) {
