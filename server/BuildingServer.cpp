@@ -31,7 +31,7 @@ std::vector<std::unique_ptr<asio::io_context>> Loops() {
 
 }  // namespace
 
-BuildingServer::BuildingServer(BuildingStore& store, RequestLog& log,
+BuildingServer::BuildingServer(server::SharedStore& store, RequestLog& log,
                                std::chrono::steady_clock::duration requestTime)
     : store_(store),
       log_(log),
@@ -131,14 +131,17 @@ HttpAnswer BuildingServer::Upload(const HttpSession::Request& request) {
                                : "the form has more than one " + field + " part",
                     count == 0 ? "no " + field + " part" : "several " + field + " parts");
     }
-    BuildingStore::Result result = store_.Store(file->fileName, file->content);
-    return Text(result.status, result.message, file->fileName + ": " + result.message);
+    server::StoreResult result = store_.Store(file->fileName, file->content);
+    std::string note = file->fileName + ": " + result.message;
+    if (!result.detail.empty()) note += " (" + result.detail + ")";
+    return Text(result.status, result.message, std::move(note));
 }
 
 HttpAnswer BuildingServer::Download(const std::string& fileName) {
-    std::optional<std::string> bytes = store_.Load(fileName);
-    if (!bytes) return Text(404, "not found");
-    return {200, std::move(*bytes), "application/octet-stream", {}};
+    server::Fetched got = store_.Fetch(fileName);
+    if (got.status == 200) return {200, std::move(got.bytes), "application/octet-stream", {}};
+    if (got.status == 404) return Text(404, "not found");
+    return Text(got.status, "the store cannot be reached now; try again later", got.note);
 }
 
 }  // namespace server

@@ -10,9 +10,9 @@
 
 #include <string>
 
-#include "server/BuildingStore.h"
 #include "server/HttpSession.h"
 #include "server/RequestLog.h"
+#include "server/SharedStore.h"
 
 namespace server {
 
@@ -24,7 +24,7 @@ namespace server {
 // separate pool.
 class BuildingServer {
 public:
-    BuildingServer(BuildingStore& store, RequestLog& log,
+    BuildingServer(server::SharedStore& store, RequestLog& log,
                    std::chrono::steady_clock::duration requestTime);
 
     // Returns the bound port (a free one when port is 0), or -1.
@@ -40,7 +40,7 @@ private:
     HttpAnswer Upload(const HttpSession::Request& request);
     HttpAnswer Download(const std::string& fileName);
 
-    BuildingStore& store_;
+    server::SharedStore& store_;
     RequestLog& log_;
     HttpSession::Limits limits_;
     HttpSession::Handler handler_;

@@ -14,6 +14,7 @@
 #include "format/NrbfWriter.h"
 #include "format/StorageError.h"
 #include "server/StoredFileName.h"
+#include "server/UploadCheck.h"
 
 namespace server {
 
@@ -119,40 +120,23 @@ format::StringList BuildingStore::NamesOfStoredBuildings() const {
 }
 
 BuildingStore::Result BuildingStore::Store(std::string_view fileName, std::string_view content) {
-    std::string reason;
-    std::optional<StoredFileName::Kind> kind = StoredFileName::Classify(fileName, &reason);
-    if (!kind) return {400, "file name refused: " + reason};
-    const std::size_t limit = *kind == StoredFileName::Kind::NameList ? maxListUpload_ : maxUpload_;
-    if (content.size() > limit)
-        return {413, "the file is larger than " + std::to_string(limit) + " bytes"};
-    if (*kind == StoredFileName::Kind::NameList) return MergeNameList(content);
-    return StoreBuilding(std::string(fileName), content);
+    auto checked = server::CheckUpload(fileName, content, maxUpload_, maxListUpload_);
+    if (const Result* refused = std::get_if<Result>(&checked)) return *refused;
+    const server::CheckedUpload& upload = std::get<server::CheckedUpload>(checked);
+    if (upload.kind == StoredFileName::Kind::NameList) return MergeNameList(upload.list);
+    return StoreBuilding(std::string(fileName), upload.bytes);
 }
 
 BuildingStore::Result BuildingStore::StoreBuilding(const std::string& fileName,
-                                                   std::string_view content) {
-    std::string bytes;
-    try {
-        // Stored as written here: the stream alone, whatever followed it.
-        bytes = format::NrbfWriter::Write(format::NrbfReader::ReadStringArray(content));
-    } catch (const format::StorageError& e) {
-        return {400, "not a building file: " + std::string(e.what())};
-    }
+                                                   const std::string& bytes) {
     if (std::string error = format::AtomicFile::Write(PathOf(fileName), bytes); !error.empty())
         return {500, "could not store the file: " + error};
-    return {200, "stored " + fileName + " (" + std::to_string(bytes.size()) + " bytes)"};
+    return {200, server::StoredBuildingMessage(fileName, bytes.size())};
 }
 
-BuildingStore::Result BuildingStore::MergeNameList(std::string_view content) {
-    format::StringList uploaded;
-    try {
-        uploaded = format::NrbfReader::ReadStringList(content);
-    } catch (const format::StorageError& e) {
-        return {400, "not a name list: " + std::string(e.what())};
-    }
-
-    // Reading and parsing the upload above needs no lock; only merging and
-    // replacing the stored list do.
+BuildingStore::Result BuildingStore::MergeNameList(const format::StringList& uploaded) {
+    // The upload was read and checked without the lock; only merging and replacing the stored
+    // list hold it.
     std::lock_guard lock(listMutex_);
     const std::string path = PathOf(format::Exchange::kNameListFile);
     const std::optional<FileStamp> stamp = StampOf(path);
@@ -181,10 +165,7 @@ BuildingStore::Result BuildingStore::MergeNameList(std::string_view content) {
     std::size_t skipped = 0;
     const std::size_t added = names_.Merge(uploaded, skipped).size();
     const std::size_t count = names_.List().Items().size();
-    std::string note = skipped == 0 ? ""
-                                    : ", " + Count(skipped, "name", "names") +
-                                          " that cannot name a building left out";
-    if (added == 0) return {200, "name list unchanged: " + Count(count, "name", "names") + note};
+    if (added == 0) return {200, server::MergedListMessage(count, added, skipped)};
     if (std::string error =
             format::AtomicFile::Write(path, format::NrbfWriter::Write(names_.List()));
         !error.empty()) {
@@ -195,8 +176,7 @@ BuildingStore::Result BuildingStore::MergeNameList(std::string_view content) {
         namesStamp_ = *written;
     else
         namesLoaded_ = false;
-    return {200, "name list merged: " + Count(count, "name", "names") + ", " +
-                     std::to_string(added) + " new" + note};
+    return {200, server::MergedListMessage(count, added, skipped)};
 }
 
 std::optional<BuildingStore::FileStamp> BuildingStore::StampOf(const std::string& path) {
@@ -211,6 +191,12 @@ std::optional<std::string> BuildingStore::Load(std::string_view fileName) const 
     std::string bytes;
     if (ReadStored(PathOf(fileName), bytes) != ReadOutcome::Read) return std::nullopt;
     return bytes;
+}
+
+server::Fetched BuildingStore::Fetch(std::string_view fileName) {
+    std::optional<std::string> bytes = Load(fileName);
+    if (!bytes) return {404, {}, {}};
+    return {200, std::move(*bytes), {}};
 }
 
 BuildingStore::ReadOutcome BuildingStore::ReadStored(const std::string& path, std::string& bytes) {

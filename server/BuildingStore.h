@@ -11,6 +11,7 @@
 
 #include "format/StringList.h"
 #include "server/NameIndex.h"
+#include "server/SharedStore.h"
 
 namespace server {
 
@@ -18,12 +19,9 @@ namespace server {
 // shared name list, stored under their upload file names. Every store replaces
 // the file as a whole; name list uploads are merged into the stored list so
 // that no upload can drop a name someone else shared.
-class BuildingStore {
+class BuildingStore : public server::SharedStore {
 public:
-    struct Result {
-        int status;           // HTTP status: 200 stored, 4xx refused, 500 server fault
-        std::string message;  // short text for the answer and the log
-    };
+    using Result = server::StoreResult;
 
     // maxUpload bounds a building file, maxListUpload a name list.
     BuildingStore(std::string folder, std::size_t maxUpload, std::size_t maxListUpload);
@@ -33,17 +31,19 @@ public:
     // moved aside and rebuilt from the building files in the folder. Returns
     // what it did, for the log; throws StorageError when the folder cannot be
     // used.
-    std::vector<std::string> Prepare();
+    std::vector<std::string> Prepare() override;
 
     // Checks the name, the size and the content, then stores (or merges).
-    Result Store(std::string_view fileName, std::string_view content);
+    Result Store(std::string_view fileName, std::string_view content) override;
 
     // The stored bytes of an accepted file name; empty when not stored.
     std::optional<std::string> Load(std::string_view fileName) const;
+    server::Fetched Fetch(std::string_view fileName) override;
 
     const std::string& Folder() const { return folder_; }
-    std::size_t MaxUpload() const { return maxUpload_; }
-    std::size_t MaxListUpload() const { return maxListUpload_; }
+    std::size_t MaxUpload() const override { return maxUpload_; }
+    std::size_t MaxListUpload() const override { return maxListUpload_; }
+    std::string Description() const override { return "data folder " + folder_; }
 
     // The names of the upload that the stored list lacks and that may name a
     // building, in upload order and each once; how many were left out because
@@ -53,8 +53,8 @@ public:
                                                   std::size_t& refused);
 
 private:
-    Result StoreBuilding(const std::string& fileName, std::string_view content);
-    Result MergeNameList(std::string_view content);
+    Result StoreBuilding(const std::string& fileName, const std::string& bytes);
+    Result MergeNameList(const format::StringList& uploaded);
     std::string PathOf(std::string_view fileName) const;
     // The names of the building files in the folder, oldest first.
     format::StringList NamesOfStoredBuildings() const;

@@ -19,15 +19,17 @@ bool ParseNumber(const std::string& text, T low, T high, T& out) {
 }  // namespace
 
 const char* ServerOptions::Usage() {
-    return "usage: topple-server [--host 127.0.0.1] [--port 8080] [--data DIR] "
-           "[--max-upload BYTES]\n"
-           "                     [--max-list-upload BYTES] [--request-timeout SECONDS]\n";
+    return "usage: topple-server [--host 127.0.0.1] [--port 8080] "
+           "[--data DIR | --store postgresql://USER@HOST:PORT/DB]\n"
+           "                     [--max-upload BYTES] [--max-list-upload BYTES]"
+           " [--request-timeout SECONDS]\n";
 }
 
 std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>& args,
                                                   std::string& error, bool& help) {
     ServerOptions options;
     help = false;
+    bool dataGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         std::string name = args[i], value;
         if (name == "--help" || name == "-h") {
@@ -60,6 +62,13 @@ std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>
                 return std::nullopt;
             }
             options.dataFolder = value;
+            dataGiven = true;
+        } else if (name == "--store") {
+            if (value.empty()) {
+                error = "--store needs a PostgreSQL connection string";
+                return std::nullopt;
+            }
+            options.store = value;
         } else if (name == "--max-upload") {
             if (!ParseNumber<std::size_t>(value, 1, std::size_t{1} << 30, options.maxUpload)) {
                 error = "--max-upload needs a number of bytes from 1 to 1073741824, not \"" +
@@ -82,6 +91,10 @@ std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>
             error = "unknown option " + name;
             return std::nullopt;
         }
+    }
+    if (dataGiven && !options.store.empty()) {
+        error = "--data and --store each name where the files are kept; give one";
+        return std::nullopt;
     }
     return options;
 }

@@ -12,6 +12,8 @@ struct ServerOptions {
     std::string host = "127.0.0.1";
     int port = 8080;  // 0 picks a free port, reported on the first output line
     std::string dataFolder = "server-data";
+    // A PostgreSQL connection string or URI; when set, the files are kept there instead.
+    std::string store;
     std::size_t maxUpload = 1024 * 1024;           // largest accepted building file, in bytes
     std::size_t maxListUpload = 16 * 1024 * 1024;  // largest accepted name list, in bytes
     int requestSeconds = 60;                       // a request must arrive whole within this time

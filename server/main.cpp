@@ -9,6 +9,8 @@
 #include "format/StorageError.h"
 #include "server/BuildingServer.h"
 #include "server/BuildingStore.h"
+#include "server/PgConnection.h"
+#include "server/PgStore.h"
 #include "server/RequestLog.h"
 #include "server/ServerOptions.h"
 
@@ -36,9 +38,21 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     RequestLog log(stdout);
-    BuildingStore store(options->dataFolder, options->maxUpload, options->maxListUpload);
+    std::unique_ptr<server::SharedStore> store;
+    if (options->store.empty()) {
+        store = std::make_unique<BuildingStore>(options->dataFolder, options->maxUpload,
+                                                options->maxListUpload);
+    } else {
+        if (!server::PgConnection::Describe(options->store, error)) {
+            std::fprintf(stderr, "topple-server: %s\n", error.c_str());
+            return 2;
+        }
+        store = std::make_unique<server::PgStore>(
+            options->store, options->maxUpload, options->maxListUpload,
+            [&log](const std::string& line) { log.Line("topple-server: " + line); });
+    }
     try {
-        for (const std::string& done : store.Prepare()) log.Line("topple-server: " + done);
+        for (const std::string& done : store->Prepare()) log.Line("topple-server: " + done);
     } catch (const format::StorageError& e) {
         std::fprintf(stderr, "topple-server: %s\n", e.what());
         return 1;
@@ -50,7 +64,7 @@ int main(int argc, char** argv) {
         files.rlim_cur = files.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &files);
     }
-    BuildingServer server(store, log, std::chrono::seconds(options->requestSeconds));
+    BuildingServer server(*store, log, std::chrono::seconds(options->requestSeconds));
     const int port = server.Bind(options->host, options->port);
     if (port < 0) {
         std::fprintf(stderr, "topple-server: cannot listen on %s:%d\n", options->host.c_str(),
@@ -58,9 +72,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     log.Line("topple-server: listening on http://" + options->host + ":" + std::to_string(port) +
-             ", data folder " + options->dataFolder + ", uploads up to " +
-             std::to_string(options->maxUpload) + " bytes, name lists up to " +
-             std::to_string(options->maxListUpload) + " bytes");
+             ", " + store->Description() + ", uploads up to " + std::to_string(options->maxUpload) +
+             " bytes, name lists up to " + std::to_string(options->maxListUpload) + " bytes");
 
     std::thread waiter([&] {
         int signal = 0;

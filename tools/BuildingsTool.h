@@ -23,6 +23,7 @@ private:
     int MakeList(const std::string& path, const std::vector<std::string>& names);
     int MakeBuilding(const std::string& path, const std::vector<std::string>& records);
     int AddName(const std::string& path, const std::string& name);
+    int Import(const std::string& folder, const std::string& conninfo);
 
     std::ostream& out_;
     std::ostream& err_;

@@ -17,7 +17,7 @@ using format::NrbfReader;
 
 namespace {
 
-using Atomicity = ServerFixture;
+class Atomicity : public EveryStore {};
 
 std::string BigBuilding(const std::string& name, int records) {
     std::vector<std::string> lines;
@@ -47,7 +47,7 @@ int SendHalfAnUpload(int port, const std::string& body) {
     return fd;
 }
 
-TEST_F(Atomicity, ReadersSeeTheOldFileOrTheNewNeverATornOne) {
+TEST_P(Atomicity, ReadersSeeTheOldFileOrTheNewNeverATornOne) {
     const std::string a = Building({"Swap|element0|0|0|0|1|1|1|1 (Instance)|P"});
     const std::string b = BigBuilding("Swap", 2000);  // about 300 KB
     ASSERT_EQ(Upload("building|Swap.bin", a).status, 200);
@@ -78,7 +78,7 @@ TEST_F(Atomicity, ReadersSeeTheOldFileOrTheNewNeverATornOne) {
     EXPECT_GT(reads, 0);
 }
 
-TEST_F(Atomicity, AServerKilledDuringUploadsLeavesNoPartialFile) {
+TEST_P(Atomicity, AServerKilledDuringUploadsLeavesNoPartialFile) {
     const std::string v1 = Building({"Keep|element0|1|1|1|1|1|1|1 (Instance)|P"});
     const std::string v2 = BigBuilding("Keep", 5000);  // about 800 KB
     ASSERT_LT(v2.size(), 1024u * 1024);
@@ -136,5 +136,7 @@ TEST_F(Atomicity, AServerKilledDuringUploadsLeavesNoPartialFile) {
     const std::string kept = HttpClient::Get(FileUrl("building|Keep.bin")).body;
     EXPECT_TRUE(kept == v1 || kept == v2);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, Atomicity, EveryStoreKind(), StoreName);
 
 }  // namespace

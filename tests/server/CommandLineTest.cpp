@@ -22,6 +22,13 @@ TEST_F(CommandLine, WrongArgumentsExitWithUsage) {
         {{"--request-timeout", "0"}, 2, "--request-timeout needs a number of seconds"},
         {{"--bogus", "1"}, 2, "unknown option --bogus"},
         {{"--data"}, 2, "missing value for --data"},
+        {{"--store", "postgresql://topple@127.0.0.1:1/db", "--data", folder_.Path("d3")},
+         2,
+         "--data and --store each name where the files are kept; give one"},
+        {{"--store", "postgresql://topple:hunter2@127.0.0.1:1/db"},
+         2,
+         "holds a password; give it through PGPASSWORD or ~/.pgpass"},
+        {{"--store", "host='unclosed"}, 2, "the PostgreSQL connection string does not parse"},
         {{"--port", "0", "--data", folder_.Path("a-file")}, 1, "cannot use the data folder"},
         {{"--port", std::to_string(server_->Port()), "--data", folder_.Path("d2")},
          1,
@@ -32,6 +39,7 @@ TEST_F(CommandLine, WrongArgumentsExitWithUsage) {
         const std::string output = folder_.Read("run.out");
         EXPECT_EQ(status, c.status) << output;
         EXPECT_NE(output.find(c.message), std::string::npos) << output;
+        EXPECT_EQ(output.find("hunter2"), std::string::npos) << output;
     }
 }
 

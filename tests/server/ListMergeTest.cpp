@@ -10,7 +10,8 @@ using format::StringList;
 
 namespace {
 
-using ListMerge = ServerFixture;
+class ListMerge : public EveryStore {};
+using FolderListMerge = ServerFixture;
 
 StringList Served(const std::string& url) {
     HttpResponse r = HttpClient::Get(url);
@@ -24,13 +25,13 @@ std::vector<std::string> Names(const StringList& list) {
     return names;
 }
 
-TEST_F(ListMerge, StartsWithAnEmptyListToDownload) {
+TEST_P(ListMerge, StartsWithAnEmptyListToDownload) {
     HttpResponse r = HttpClient::Get(FileUrl("buildingNameList.bin"));
     EXPECT_EQ(r.status, 200);
     EXPECT_EQ(r.body.size(), 204u);
 }
 
-TEST_F(ListMerge, AnUploadThatLacksStoredNamesLeavesThemIn) {
+TEST_P(ListMerge, AnUploadThatLacksStoredNamesLeavesThemIn) {
     const std::string url = FileUrl("buildingNameList.bin");
     ASSERT_EQ(Upload("buildingNameList.bin", ListBytes({"A", "B", "C"})).status, 200);
     HttpResponse r = Upload("buildingNameList.bin", ListBytes({"D"}));
@@ -51,7 +52,7 @@ TEST_F(ListMerge, AnUploadThatLacksStoredNamesLeavesThemIn) {
     EXPECT_EQ(r.body, "name list unchanged: 6 names");
 }
 
-TEST_F(ListMerge, NamesThatCouldNotNameABuildingStayOut) {
+TEST_P(ListMerge, NamesThatCouldNotNameABuildingStayOut) {
     StringList hostile(
         {"ok", "../../x", "a\\b", "", ".", "..", "line\nbreak", std::nullopt, "ok", "\u202Ekoob"},
         10, 10);
@@ -62,7 +63,7 @@ TEST_F(ListMerge, NamesThatCouldNotNameABuildingStayOut) {
     EXPECT_EQ(Names(Served(FileUrl("buildingNameList.bin"))), (std::vector<std::string>{"ok"}));
 }
 
-TEST_F(ListMerge, FiftyConcurrentUploadsOfFiftyNamesLeaveAllFiftyIn) {
+TEST_P(ListMerge, FiftyConcurrentUploadsOfFiftyNamesLeaveAllFiftyIn) {
     ASSERT_EQ(Upload("buildingNameList.bin", ListBytes({"First"})).status, 200);
     std::vector<std::thread> clients;
     std::vector<long> statuses(50);
@@ -83,7 +84,7 @@ TEST_F(ListMerge, FiftyConcurrentUploadsOfFiftyNamesLeaveAllFiftyIn) {
     for (int i = 0; i < 50; ++i) EXPECT_TRUE(merged.Contains("House " + std::to_string(i))) << i;
 }
 
-TEST_F(ListMerge, AnUnreadableStoredListIsNeverReplaced) {
+TEST_F(FolderListMerge, AnUnreadableStoredListIsNeverReplaced) {
     ASSERT_EQ(Upload("buildingNameList.bin", ListBytes({"A"})).status, 200);
     std::ofstream(DataPath("buildingNameList.bin"), std::ios::binary | std::ios::trunc)
         << "damaged";
@@ -104,7 +105,7 @@ std::vector<std::string> Numbered(const std::string& stem, int count) {
     return names;
 }
 
-TEST_F(ListMerge, ABigMergeDoesNotKeepAOneNameUploadWaiting) {
+TEST_P(ListMerge, ABigMergeDoesNotKeepAOneNameUploadWaiting) {
     ASSERT_EQ(Upload("buildingNameList.bin", ListBytes(Numbered("Stored ", 135000))).status, 200);
     const std::string big = ListBytes(Numbered("New ", 75000));
 
@@ -126,7 +127,7 @@ TEST_F(ListMerge, ABigMergeDoesNotKeepAOneNameUploadWaiting) {
     EXPECT_TRUE(merged.Contains("New 74999"));
 }
 
-TEST_F(ListMerge, ADamagedStoredListIsMovedAsideAndRebuiltFromTheBuildingsAtStart) {
+TEST_F(FolderListMerge, ADamagedStoredListIsMovedAsideAndRebuiltFromTheBuildingsAtStart) {
     const std::string house = Building({"House|element0|1|2|3|1|1|1|1 (Instance)|P"});
     ASSERT_EQ(Upload("building|House.bin", house).status, 200);
     ASSERT_EQ(Upload("building|Tower.bin", house).status, 200);
@@ -151,5 +152,7 @@ TEST_F(ListMerge, ADamagedStoredListIsMovedAsideAndRebuiltFromTheBuildingsAtStar
     EXPECT_EQ(Upload("buildingNameList.bin", ListBytes({"Shed"})).body,
               "name list merged: 3 names, 1 new");
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, ListMerge, EveryStoreKind(), StoreName);
 
 }  // namespace

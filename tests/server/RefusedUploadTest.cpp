@@ -7,7 +7,7 @@ namespace {
 const std::string kKeep = "Keep|element0|1|2|3|1|1|1|1 (Instance)|P";
 
 // Uploads up to 4096 bytes, so that size limits are cheap to reach.
-class RefusedUpload : public ServerFixture {
+class RefusedUpload : public EveryStore {
 protected:
     void SetUp() override { StartServer({"--max-upload", "4096", "--max-list-upload", "4096"}); }
 
@@ -27,7 +27,7 @@ struct Refusal {
     std::string reason;  // part of the answer
 };
 
-TEST_F(RefusedUpload, EveryRefusalAnswers4xxWithAReasonAndChangesNothing) {
+TEST_P(RefusedUpload, EveryRefusalAnswers4xxWithAReasonAndChangesNothing) {
     ASSERT_EQ(Upload("building|Keep.bin", Building({kKeep})).status, 200);
     ASSERT_EQ(Upload("buildingNameList.bin", ListBytes({"Keep"})).status, 200);
     const auto before = Stored();
@@ -159,5 +159,7 @@ TEST_F(RefusedUpload, EveryRefusalAnswers4xxWithAReasonAndChangesNothing) {
     }
     EXPECT_EQ(Stored(), before);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, RefusedUpload, EveryStoreKind(), StoreName);
 
 }  // namespace

@@ -7,10 +7,12 @@
 
 #include "HttpClient.h"
 #include "ServerProcess.h"
+#include "TestStore.h"
 #include "format/NrbfWriter.h"
 #include "tests/format/TempFolder.h"
 
-// A real server on a free port with its data folder in a fresh temporary folder.
+// A real server on a free port with its data folder in a fresh temporary folder,
+// or (for a PostgreSQL store) a fresh database of the test program's own cluster.
 class ServerFixture : public ::testing::Test {
 public:
     static std::string Building(const std::vector<std::string>& records) {
@@ -20,8 +22,10 @@ public:
 protected:
     void SetUp() override { StartServer(); }
 
+    virtual StoreKind Kind() const { return StoreKind::Folder; }
+
     void StartServer(std::vector<std::string> extraArgs = {}) {
-        server_ = std::make_unique<ServerProcess>(folder_.Path("data"), folder_.Path("server.log"),
+        server_ = std::make_unique<ServerProcess>(Store().Where(), folder_.Path("server.log"),
                                                   std::move(extraArgs));
         ASSERT_TRUE(server_->Start()) << server_->Log();
     }
@@ -49,17 +53,24 @@ protected:
         return folder_.Path("data") + (name.empty() ? "" : "/" + name);
     }
 
-    // Every file of the data folder with its bytes.
-    std::map<std::string, std::string> Stored() const {
-        std::map<std::string, std::string> files;
-        for (const auto& entry : std::filesystem::directory_iterator(DataPath())) {
-            std::ifstream in(entry.path(), std::ios::binary);
-            files[entry.path().filename().string()] =
-                std::string(std::istreambuf_iterator<char>(in), {});
-        }
-        return files;
+    // Every stored file with its bytes, under the name it is served at.
+    std::map<std::string, std::string> Stored() const { return Store().Files(); }
+
+    TestStore& Store() const {
+        if (!store_) store_ = std::make_unique<TestStore>(Kind(), DataPath());
+        return *store_;
     }
 
     TempFolder folder_;
     std::unique_ptr<ServerProcess> server_;
+
+private:
+    mutable std::unique_ptr<TestStore> store_;
+};
+
+// The same tests on every store: TEST_P on a fixture derived from this, and
+// INSTANTIATE_TEST_SUITE_P(Stores, Fixture, EveryStoreKind(), StoreName).
+class EveryStore : public ServerFixture, public ::testing::WithParamInterface<StoreKind> {
+protected:
+    StoreKind Kind() const override { return GetParam(); }
 };

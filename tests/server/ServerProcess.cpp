@@ -7,11 +7,9 @@
 #include <iterator>
 #include <thread>
 
-ServerProcess::ServerProcess(std::string dataFolder, std::string logPath,
+ServerProcess::ServerProcess(std::string store, std::string logPath,
                              std::vector<std::string> extraArgs)
-    : dataFolder_(std::move(dataFolder)),
-      logPath_(std::move(logPath)),
-      extraArgs_(std::move(extraArgs)) {}
+    : store_(std::move(store)), logPath_(std::move(logPath)), extraArgs_(std::move(extraArgs)) {}
 
 ServerProcess::~ServerProcess() {
     if (running_) StopWith(SIGKILL);
@@ -27,8 +25,13 @@ std::string ServerProcess::Url(const std::string& path) const {
 }
 
 bool ServerProcess::Start() {
-    std::vector<std::string> args = {
-        TOPPLE_SERVER_BINARY, "--host", "127.0.0.1", "--port", "0", "--data", dataFolder_};
+    std::vector<std::string> args = {TOPPLE_SERVER_BINARY,
+                                     "--host",
+                                     "127.0.0.1",
+                                     "--port",
+                                     "0",
+                                     store_.starts_with("postgresql://") ? "--store" : "--data",
+                                     store_};
     args.insert(args.end(), extraArgs_.begin(), extraArgs_.end());
 
     // Each start appends to the log; look only past what was there before this one began.

@@ -6,11 +6,11 @@
 #include "engine/core/ChildProcess.h"
 
 // The real topple-server binary, started by a test on a free port of
-// 127.0.0.1 with its output in a log file.
+// 127.0.0.1 with its output in a log file. Its store is a data folder, or a
+// PostgreSQL database when given a postgresql:// address.
 class ServerProcess {
 public:
-    ServerProcess(std::string dataFolder, std::string logPath,
-                  std::vector<std::string> extraArgs = {});
+    ServerProcess(std::string store, std::string logPath, std::vector<std::string> extraArgs = {});
     ~ServerProcess();
     ServerProcess(const ServerProcess&) = delete;
     ServerProcess& operator=(const ServerProcess&) = delete;
@@ -30,7 +30,7 @@ public:
     std::string Log() const;
 
 private:
-    std::string dataFolder_;
+    std::string store_;
     std::string logPath_;
     std::vector<std::string> extraArgs_;
     engine::ChildProcess server_;

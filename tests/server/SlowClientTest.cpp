@@ -54,7 +54,7 @@ std::string UploadRequest(const std::string& fileName, const std::string& conten
            std::to_string(body.size()) + "\r\n\r\n" + body;
 }
 
-class SlowClients : public ServerFixture {
+class SlowClients : public EveryStore {
 protected:
     void SetUp() override {
         // 500 held connections and the ordinary clients need more descriptors
@@ -69,7 +69,7 @@ protected:
     }
 };
 
-TEST_F(SlowClients, FiveHundredDrippingConnectionsDoNotKeepOthersWaiting) {
+TEST_P(SlowClients, FiveHundredDrippingConnectionsDoNotKeepOthersWaiting) {
     constexpr int kSlow = 500;
     std::vector<int> slow;
     for (int i = 0; i < kSlow; ++i) {
@@ -125,7 +125,7 @@ TEST_F(SlowClients, FiveHundredDrippingConnectionsDoNotKeepOthersWaiting) {
     EXPECT_EQ(open, kSlow);
 }
 
-TEST_F(SlowClients, ARequestNotWholeWithinTheLimitIsCutOff) {
+TEST_P(SlowClients, ARequestNotWholeWithinTheLimitIsCutOff) {
     server_.reset();
     StartServer({"--request-timeout", "1"});
     const int fd = Connect(server_->Port());
@@ -154,7 +154,7 @@ TEST_F(SlowClients, ARequestNotWholeWithinTheLimitIsCutOff) {
         << server_->Log();
 }
 
-TEST_F(SlowClients, AClientThatHalfClosesAfterItsRequestGetsItsAnswer) {
+TEST_P(SlowClients, AClientThatHalfClosesAfterItsRequestGetsItsAnswer) {
     const int fd = Connect(server_->Port());
     ASSERT_GE(fd, 0);
     const std::string request = UploadRequest("building|Half.bin", Building({kTower}));
@@ -167,5 +167,7 @@ TEST_F(SlowClients, AClientThatHalfClosesAfterItsRequestGetsItsAnswer) {
     EXPECT_NE(answer.find("stored building|Half.bin"), std::string::npos) << answer;
     EXPECT_EQ(Stored().at("building|Half.bin"), Building({kTower}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, SlowClients, EveryStoreKind(), StoreName);
 
 }  // namespace

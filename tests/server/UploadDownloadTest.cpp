@@ -7,9 +7,9 @@ namespace {
 
 const std::string kTower = "Tower|element0|1|0.5|-2|1|1|1|1 (Instance)|Player1";
 
-using UploadDownload = ServerFixture;
+class UploadDownload : public EveryStore {};
 
-TEST_F(UploadDownload, BuildingsAndTheListGoUpAndComeBack) {
+TEST_P(UploadDownload, BuildingsAndTheListGoUpAndComeBack) {
     const std::string tower = Building({kTower});
     HttpResponse up = Upload("building|Tower.bin", tower);
     EXPECT_EQ(up.status, 200) << up.body;
@@ -29,7 +29,7 @@ TEST_F(UploadDownload, BuildingsAndTheListGoUpAndComeBack) {
     EXPECT_EQ(down.body, list);  // merged into the empty list, as the game would add them
 }
 
-TEST_F(UploadDownload, ANameWithASpaceIsServedAtBothEncodings) {
+TEST_P(UploadDownload, ANameWithASpaceIsServedAtBothEncodings) {
     const std::string house = Building({"My House|element0|0|0|0|1|1|1|2 (Instance)|P"});
     ASSERT_EQ(Upload("building|My House.bin", house).status, 200);
     EXPECT_EQ(Stored().at("building|My House.bin"), house);
@@ -38,7 +38,19 @@ TEST_F(UploadDownload, ANameWithASpaceIsServedAtBothEncodings) {
     EXPECT_EQ(HttpClient::Get(FileUrl("building|My%20House2.bin")).status, 404);
 }
 
-TEST_F(UploadDownload, OnlyStoredFilesCanBeNamed) {
+TEST_P(UploadDownload, ANameThatLooksLikeCodeIsStoredAndListedAsItIs) {
+    const std::string name = "x'); DROP TABLE names; --";
+    const std::string building = Building({name + "|element0|1|2|3|1|1|1|1 (Instance)|P"});
+    ASSERT_EQ(Upload("building|" + name + ".bin", building).status, 200);
+    ASSERT_EQ(Upload("buildingNameList.bin", ListBytes({name, "After"})).status, 200);
+    EXPECT_EQ(HttpClient::Get(FileUrl("building|x');%20DROP%20TABLE%20names;%20--.bin")).body,
+              building);
+    EXPECT_EQ(HttpClient::Get(FileUrl("buildingNameList.bin")).body, ListBytes({name, "After"}));
+    EXPECT_EQ(Upload("buildingNameList.bin", ListBytes({"Later"})).body,
+              "name list merged: 3 names, 1 new");
+}
+
+TEST_P(UploadDownload, OnlyStoredFilesCanBeNamed) {
     ASSERT_EQ(Upload("building|Tower.bin", Building({kTower})).status, 200);
     // Files outside the folder, the folder itself, and files no upload could make.
     std::ofstream(DataPath(".tmp-abc123")) << "half";
@@ -68,13 +80,13 @@ TEST_F(UploadDownload, OnlyStoredFilesCanBeNamed) {
     EXPECT_EQ(HttpClient::Get(Url("/incoming/buildings/../../server.log")).status, 404);
 }
 
-TEST_F(UploadDownload, AnUploadedBuildingIsStoredWithoutWhatFollowsItsStream) {
+TEST_P(UploadDownload, AnUploadedBuildingIsStoredWithoutWhatFollowsItsStream) {
     const std::string tower = Building({kTower});
     ASSERT_EQ(Upload("building|Tower.bin", tower + std::string(5000, 'x')).status, 200);
     EXPECT_EQ(HttpClient::Get(FileUrl("building|Tower.bin")).body, tower);
 }
 
-TEST_F(UploadDownload, EachRequestGetsOneLogLine) {
+TEST_P(UploadDownload, EachRequestGetsOneLogLine) {
     Upload("building|Tower.bin", Building({kTower}));
     HttpClient::Get(FileUrl("building%7CTower.bin"));
     HttpClient::Get(FileUrl("building|Nothing%0Ahere.bin"));
@@ -103,5 +115,7 @@ TEST_F(UploadDownload, EachRequestGetsOneLogLine) {
     EXPECT_EQ(requests, 5u) << log;
     EXPECT_NE(log.find("topple-server: stopped"), std::string::npos);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, UploadDownload, EveryStoreKind(), StoreName);
 
 }  // namespace

@@ -12,9 +12,9 @@ using engine::Log;
 using engine::Vec2;
 using engine::Vec3;
 
-class BuildingExchange : public ExchangeFixture {};
+class BuildingExchange : public ExchangeOnEveryStore {};
 
-TEST_F(BuildingExchange, ASaveSharesItsFileAndAddsItsNameToTheServersList) {
+TEST_P(BuildingExchange, ASaveSharesItsFileAndAddsItsNameToTheServersList) {
     Seed("buildingNameList.bin", ListOf({"Hut"}));
     StartServer();
     OpenDevice();
@@ -34,7 +34,7 @@ TEST_F(BuildingExchange, ASaveSharesItsFileAndAddsItsNameToTheServersList) {
     EXPECT_FALSE(library->dlEnded);
 }
 
-TEST_F(BuildingExchange, TheListGoesUpOnlyWhenItGrewPastAReadableDownload) {
+TEST_P(BuildingExchange, TheListGoesUpOnlyWhenItGrewPastAReadableDownload) {
     struct Case {
         int downloaded, uploading;
         bool readable, uploads;
@@ -50,7 +50,7 @@ TEST_F(BuildingExchange, TheListGoesUpOnlyWhenItGrewPastAReadableDownload) {
             << c.downloaded << " -> " << c.uploading << (c.readable ? "" : " unreadable");
 }
 
-TEST_F(BuildingExchange, TwoSavesAtOnceBothEndInTheList) {
+TEST_P(BuildingExchange, TwoSavesAtOnceBothEndInTheList) {
     StartServer();
     OpenDevice();
     Place(Vec3(0, 0.5f, 0));
@@ -65,7 +65,7 @@ TEST_F(BuildingExchange, TwoSavesAtOnceBothEndInTheList) {
     EXPECT_FALSE(Stored("building|Second.bin").empty());
 }
 
-TEST_F(BuildingExchange, LeavingTheSceneRightAfterASaveStillShares) {
+TEST_P(BuildingExchange, LeavingTheSceneRightAfterASaveStillShares) {
     StartServer();
     OpenDevice();
     Place(Vec3(0, 0.5f, 0));
@@ -79,7 +79,7 @@ TEST_F(BuildingExchange, LeavingTheSceneRightAfterASaveStillShares) {
     EXPECT_EQ(Stored("building|Leaver.bin"), Local("Leaver.bin"));
 }
 
-TEST_F(BuildingExchange, TheOnlineListLaysOutOneButtonPerSharedName) {
+TEST_P(BuildingExchange, TheOnlineListLaysOutOneButtonPerSharedName) {
     std::vector<std::string> names;
     for (int i = 0; i < 12; ++i) names.push_back("Name " + std::to_string(i));
     Seed("buildingNameList.bin", ListOf(names));
@@ -117,7 +117,7 @@ TEST_F(BuildingExchange, TheOnlineListLaysOutOneButtonPerSharedName) {
     }
 }
 
-TEST_F(BuildingExchange, AnOnlineLoadRebuildsTheSharedBuildingAndClosesThePanels) {
+TEST_P(BuildingExchange, AnOnlineLoadRebuildsTheSharedBuildingAndClosesThePanels) {
     Seed("buildingNameList.bin", ListOf({"My House"}));
     Seed("building|My House.bin", BuildingOf({"My House|element0|1|0.5|-2|1|1|1|1 (Instance)|P1",
                                               "My House|element1|1|1.5|-2|1|2|1|2 (Instance)|P1"}));
@@ -142,7 +142,7 @@ TEST_F(BuildingExchange, AnOnlineLoadRebuildsTheSharedBuildingAndClosesThePanels
     EXPECT_TRUE(app->FindAllWithTag("buildingButton").empty());
 }
 
-TEST_F(BuildingExchange, AFailedOnlineLoadRebuildsNothingAndKeepsTheLocalCopy) {
+TEST_P(BuildingExchange, AFailedOnlineLoadRebuildsNothingAndKeepsTheLocalCopy) {
     // Listed but never uploaded: the server answers 404.
     Seed("buildingNameList.bin", ListOf({"Gone Away", "../x"}));
     StartServer();
@@ -170,7 +170,7 @@ TEST_F(BuildingExchange, AFailedOnlineLoadRebuildsNothingAndKeepsTheLocalCopy) {
     EXPECT_EQ(server->Log().find("GET /incoming/buildings/building|..%2Fx.bin"), std::string::npos);
 }
 
-TEST_F(BuildingExchange, AServerAnswering404LeavesTheLocalFilesAndSaysWhy) {
+TEST_P(BuildingExchange, AServerAnswering404LeavesTheLocalFilesAndSaysWhy) {
     StartServer();
     // Every address under this base is unknown to the server.
     Open(Base() + "/elsewhere", Device());
@@ -198,7 +198,7 @@ TEST_F(BuildingExchange, AServerAnswering404LeavesTheLocalFilesAndSaysWhy) {
     EXPECT_EQ(Local("buildingNameList.bin"), ListOf({"Mine", "Tower"}));
 }
 
-TEST_F(BuildingExchange, AServerThatStopsMidSaveLeavesTheLocalFilesAndSaysWhy) {
+TEST_P(BuildingExchange, AServerThatStopsMidSaveLeavesTheLocalFilesAndSaysWhy) {
     StartServer();
     OpenDevice();
     const std::string localList = ListOf({"Mine"});
@@ -232,7 +232,7 @@ TEST_F(BuildingExchange, AServerThatStopsMidSaveLeavesTheLocalFilesAndSaysWhy) {
     EXPECT_EQ(StoredNames(), std::vector<std::string>{});
 }
 
-TEST_F(BuildingExchange, uploadBuildingSendsHebeWhenItIsThere) {
+TEST_P(BuildingExchange, uploadBuildingSendsHebeWhenItIsThere) {
     StartServer();
     OpenDevice();
     const std::string hebe = BuildingOf({"hebe|element0|0|0.5|0|1|1|1|1 (Instance)|P"});
@@ -248,5 +248,7 @@ TEST_F(BuildingExchange, uploadBuildingSendsHebeWhenItIsThere) {
     EXPECT_TRUE(Log::Contains("\"hebe\" is not uploaded"));
     EXPECT_EQ(Stored("building|hebe.bin"), hebe);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, BuildingExchange, EveryStoreKind(), StoreName);
 
 }  // namespace

@@ -39,7 +39,7 @@ const char* kOpenEditor =
     "expect-scene \"Build Scene\"\n"
     "tap InstructionCloseButton\n";
 
-class SharingDrive : public ExchangeFixture {
+class SharingDrive : public ExchangeOnEveryStore {
 protected:
     void SetUp() override {
         ExchangeFixture::SetUp();
@@ -84,7 +84,7 @@ protected:
     std::string buildTwoCubes;
 };
 
-TEST_F(SharingDrive, MyHouseSavedByOnePlayerIsLoadedByAnother) {
+TEST_P(SharingDrive, MyHouseSavedByOnePlayerIsLoadedByAnother) {
     // The library lists it too.
     auto saved = Play("first", SaveAs("My House") +
                                    "tap OpenLoadButton\n"
@@ -120,7 +120,7 @@ TEST_F(SharingDrive, MyHouseSavedByOnePlayerIsLoadedByAnother) {
     EXPECT_EQ(DataFile("second", "My%20House.bin"), DataFile("first", "My House.bin"));
 }
 
-TEST_F(SharingDrive, TwoPlayersSavingAtOnceBothEndInTheList) {
+TEST_P(SharingDrive, TwoPlayersSavingAtOnceBothEndInTheList) {
     auto a = std::async(std::launch::async, [&] { return Play("a", SaveAs("House A")); });
     auto b = std::async(std::launch::async, [&] { return Play("b", SaveAs("House B")); });
     const auto ra = a.get(), rb = b.get();
@@ -131,7 +131,7 @@ TEST_F(SharingDrive, TwoPlayersSavingAtOnceBothEndInTheList) {
     EXPECT_EQ(names, (std::vector<std::string>{"House A", "House B"}));
 }
 
-TEST_F(SharingDrive, AServerAnswering404LeavesTheLocalListAndSaysWhy) {
+TEST_P(SharingDrive, AServerAnswering404LeavesTheLocalListAndSaysWhy) {
     const std::string script = std::string(kOpenEditor) + buildTwoCubes +
                                "tap OpenSaveButton\n"
                                "tap BuildingSaveName\n"
@@ -151,5 +151,7 @@ TEST_F(SharingDrive, AServerAnswering404LeavesTheLocalListAndSaysWhy) {
     EXPECT_EQ(format::NrbfReader::ReadStringArray(DataFile("third", "Tower.bin")).size(), 2u);
     EXPECT_TRUE(StoredNames().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, SharingDrive, EveryStoreKind(), StoreName);
 
 }  // namespace

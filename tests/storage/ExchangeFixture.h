@@ -10,11 +10,14 @@
 #include "format/NrbfWriter.h"
 #include "support/Process.h"
 #include "tests/server/ServerProcess.h"
+#include "tests/server/TestStore.h"
 
 // A build scene whose server base address is a real topple-server on a free port of 127.0.0.1,
-// its data folder in the test's temporary folder.
+// its data folder in the test's temporary folder, or its store a fresh PostgreSQL database.
 class ExchangeFixture : public BuildSceneFixture {
 protected:
+    virtual StoreKind Kind() const { return StoreKind::Folder; }
+
     void SetUp() override {
         std::filesystem::create_directories(ServerFolder());
         std::filesystem::create_directories(Device());
@@ -24,16 +27,14 @@ protected:
     std::filesystem::path Device() const { return dir.path() / "device"; }
 
     void StartServer() {
-        server = std::make_unique<ServerProcess>(ServerFolder().string(),
-                                                 (dir.path() / "server.log").string());
+        server =
+            std::make_unique<ServerProcess>(Store().Where(), (dir.path() / "server.log").string());
         ASSERT_TRUE(server->Start()) << server->Log();
     }
     std::string Base() const { return server->Url(""); }
 
     // What the server holds under a stored file name ("" when nothing).
-    std::string Stored(const std::string& fileName) const {
-        return tests::support::ReadWholeFile(ServerFolder() / fileName);
-    }
+    std::string Stored(const std::string& fileName) const { return Store().File(fileName); }
     std::vector<std::string> StoredNames() const {
         std::vector<std::string> names;
         const format::StringList list =
@@ -43,7 +44,11 @@ protected:
     }
     // Files put on the server before it starts.
     void Seed(const std::string& fileName, const std::string& bytes) const {
-        std::ofstream(ServerFolder() / fileName, std::ios::binary) << bytes;
+        Store().Seed(fileName, bytes);
+    }
+    TestStore& Store() const {
+        if (!store_) store_ = std::make_unique<TestStore>(Kind(), ServerFolder().string());
+        return *store_;
     }
     static std::string ListOf(const std::vector<std::string>& names) {
         format::StringList list;
@@ -73,4 +78,15 @@ protected:
     }
 
     std::unique_ptr<ServerProcess> server;
+
+private:
+    mutable std::unique_ptr<TestStore> store_;
+};
+
+// The same tests on every store: TEST_P on a fixture derived from this, and
+// INSTANTIATE_TEST_SUITE_P(Stores, Fixture, EveryStoreKind(), StoreName).
+class ExchangeOnEveryStore : public ExchangeFixture,
+                             public ::testing::WithParamInterface<StoreKind> {
+protected:
+    StoreKind Kind() const override { return GetParam(); }
 };
