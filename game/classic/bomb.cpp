@@ -15,6 +15,7 @@
 #include "engine/render/PrimitiveMesh.h"
 #include "game/classic/score.h"
 #include "game/core/Constants.h"
+#include "game/core/Tags.h"
 #include "game/levels/LevelTuning.h"
 
 namespace game {
@@ -169,7 +170,7 @@ void bomb::Shoot() {
     direction = length > 1e-5f ? direction / length : start->transform().forward();
 
     engine::Entity& ball = engine::app().CreateEntity("ClassicBall");
-    ball.SetTag(kBallTag);
+    ball.SetTag(tags::kBall);
     ball.transform().SetPosition(from);
     ball.transform().SetLocalScale(engine::Vec3(ballSize));
     auto material = engine::app().resources().Load<engine::Material>("Ball");

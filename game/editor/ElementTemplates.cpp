@@ -12,6 +12,7 @@
 #include "engine/physics/CylinderCollider.h"
 #include "engine/platform/ContentFolder.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/core/Tags.h"
 #include "game/editor/BuildingElements.h"
 #include "game/editor/cubePos.h"
 
@@ -129,7 +130,7 @@ void ElementTemplates::Create(const ElementCatalog& catalog) {
     engine::App& app = engine::app();
     Replace("cell");
     engine::Entity& cell = app.CreateTemplate("cell");
-    cell.SetTag(BuildingElements::FUNDAMENTAL_TAG);
+    cell.SetTag(tags::kFundamental);
     cell.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh(engine::PrimitiveType::Cube),
                                             app.resources().Load<engine::Material>("cell"));
     cell.transform().SetLocalScale(catalog.cellSize);
@@ -138,7 +139,7 @@ void ElementTemplates::Create(const ElementCatalog& catalog) {
     for (const ElementTemplate& e : catalog.elements) {
         Replace(e.name);
         engine::Entity& t = app.CreateTemplate(e.name);
-        t.SetTag(BuildingElements::NOT_PLACED_TAG);
+        t.SetTag(tags::kNotPlaced);
         t.transform().SetLocalScale(e.scale);
         const engine::Mat4 clone =
             glm::mat4_cast(engine::Euler(e.euler)) * glm::scale(engine::Mat4(1.0f), e.scale);

@@ -13,6 +13,7 @@
 #include "engine/physics/Primitives.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/core/Tags.h"
 
 namespace game {
 
@@ -122,7 +123,7 @@ BuiltLevel LevelBuilder::Build(engine::Scene& scene, const LevelData& level,
         engine::AddPrimitiveComponents(e, b.shape == BlockShape::Wedge
                                               ? engine::PrimitiveType::Wedge
                                               : engine::PrimitiveType::Cube);
-        e.SetTag(kBlockTag);
+        e.SetTag(tags::kBlock);
         e.transform().SetPosition(b.position + shift);
         e.transform().SetRotation(engine::Euler(b.rotation));
         e.transform().SetLocalScale(b.size);

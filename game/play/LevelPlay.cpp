@@ -14,6 +14,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "game/core/Constants.h"
+#include "game/core/Tags.h"
 #include "game/play/Ball.h"
 #include "game/play/BuildingDamageObserver.h"
 #include "game/play/Cannon.h"
@@ -148,7 +149,7 @@ LevelPlay BuildLevelPlay(engine::Scene& scene, const LevelPlaySettings& settings
         old && old->GetComponent<Ball>())
         app.Destroy(*old);
     engine::Entity& ball = app.CreateTemplate("Ball");
-    ball.SetTag("bombShot");
+    ball.SetTag(tags::kBall);
     ball.transform().SetLocalScale(engine::Vec3(settings.ballRadius * 2.0f));
     ball.AddComponent<engine::MeshRenderer>(
         engine::PrimitiveMesh(engine::PrimitiveType::Sphere),
@@ -187,7 +188,7 @@ LevelPlay BuildLevelPlay(engine::Scene& scene, const LevelPlaySettings& settings
     };
     for (const Volume& v : volumes) {
         engine::Entity& e = scene.CreateEntity(v.name);
-        e.SetTag(Constants::BALL_COLLECTER_TAG);
+        e.SetTag(tags::kBallCollecter);
         e.SetLayer(engine::Physics::kIgnoreRaycastLayer);
         e.transform().SetPosition(v.centre);
         e.AddComponent<engine::BoxCollider>(v.size).SetTrigger(true);

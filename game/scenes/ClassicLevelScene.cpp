@@ -22,6 +22,7 @@
 #include "game/classic/backToMenu.h"
 #include "game/classic/pointsystem.h"
 #include "game/classic/score.h"
+#include "game/core/Tags.h"
 #include "game/core/TimeScale.h"
 #include "game/scenes/ClassicMenuScene.h"
 #include "game/ui/Pictures.h"
@@ -84,7 +85,7 @@ void BuildBuilding(engine::Scene& scene) {
             const float z = (i < 2 ? -0.5f : 0.5f) * kBlock;
             Entity& block = scene.CreateEntity("Block " + std::to_string(++index));
             engine::AddPrimitiveComponents(block, engine::PrimitiveType::Cube);
-            block.SetTag(pointsystem::kStandingTag);
+            block.SetTag(tags::kBlock);
             block.transform().SetPosition(
                 {x, kGroundTop + kPlinthHeight + kBlock * (floor + 0.5f), z});
             block.transform().SetLocalScale(Vec3(kBlock * 0.995f));

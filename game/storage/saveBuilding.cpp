@@ -8,6 +8,7 @@
 #include "engine/platform/GameServices.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/TextField.h"
+#include "game/core/Tags.h"
 #include "game/editor/UIHandler.h"
 #include "game/storage/ElementRebuild.h"
 #include "game/storage/ElementRecordFromEntity.h"
@@ -155,7 +156,7 @@ void saveBuilding::saveButton() {
     saveBuildingList();
 
     buildingElements.clear();
-    for (Entity* element : engine::app().FindAllWithTag(kPlacedTag))
+    for (Entity* element : engine::app().FindAllWithTag(tags::kPlaced))
         buildingElements.emplace_back(element);
     elementInfoArray = topple::StringArray();
     const std::string userName = engine::GameServices::Of(engine::app()).localUserName();
@@ -484,7 +485,8 @@ engine::Routine saveBuilding::loadOnlineButtonInnerVoid(std::string buildingName
         co_return;
     }
     cancel();
-    for (Entity* button : engine::app().FindAllWithTag(kButtonTag)) engine::Destroy(*button);
+    for (Entity* button : engine::app().FindAllWithTag(tags::kBuildingButton))
+        engine::Destroy(*button);
     SetActive(UIHandler::buildingListPanel, false);
     Log::Info("Loaded the shared building \"" + buildingName +
               "\": " + std::to_string(elementInfoArray.size()) + " elements");
