@@ -17,6 +17,7 @@
 #include "game/core/Constants.h"
 #include "game/core/Tags.h"
 #include "game/levels/LevelTuning.h"
+#include "game/world/Materials.h"
 
 namespace game {
 
@@ -173,12 +174,9 @@ void bomb::Shoot() {
     ball.SetTag(tags::kBall);
     ball.transform().SetPosition(from);
     ball.transform().SetLocalScale(engine::Vec3(ballSize));
-    auto material = engine::app().resources().Load<engine::Material>("Ball");
-    if (!material)
-        material =
-            std::make_shared<engine::Material>("Ball", engine::Color(0.16f, 0.17f, 0.2f, 1.0f));
-    ball.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh(engine::PrimitiveType::Sphere),
-                                            std::move(material));
+    ball.AddComponent<engine::MeshRenderer>(
+        engine::PrimitiveMesh(engine::PrimitiveType::Sphere),
+        world::MaterialOr("Ball", engine::Color(0.16f, 0.17f, 0.2f, 1.0f)));
     ball.AddComponent<engine::SphereCollider>(0.5f);
     auto& body = ball.AddComponent<engine::Rigidbody>();
     body.SetMass(ballMass);

@@ -22,31 +22,14 @@
 #include "game/play/PlayerController.h"
 #include "game/play/cameraMovement.h"
 #include "game/play/newMovementScript.h"
+#include "game/world/Materials.h"
+#include "game/world/Shapes.h"
+#include "game/world/Sounds.h"
 
 namespace game {
 namespace {
 
-std::shared_ptr<engine::Material> MaterialNamed(const char* name, engine::Color fallback) {
-    if (auto m = engine::app().resources().Load<engine::Material>(name)) return m;
-    engine::Log::Warning(std::string("Material \"") + name + "\" is missing; a plain one is used");
-    return std::make_shared<engine::Material>(name, fallback);
-}
-
-std::shared_ptr<engine::Sound> SoundNamed(const char* name) {
-    auto s = engine::app().resources().Load<engine::Sound>(name);
-    if (!s)
-        engine::Log::Warning(std::string("Sound \"") + name +
-                             "\" is missing; the cannon stays silent there");
-    return s;
-}
-
-// A shape that is only seen: the cannon must not catch the aiming ray nor the balls.
-engine::Entity& Visual(engine::Scene& scene, const char* name, engine::Transform& parent,
-                       engine::PrimitiveType type, std::shared_ptr<engine::Material> material) {
-    engine::Entity& e = scene.CreateEntity(name, &parent);
-    e.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh(type), std::move(material));
-    return e;
-}
+constexpr const char* kSilence = "the cannon stays silent there";
 
 engine::Entity* FindIn(engine::Scene& scene, std::string_view name) {
     for (const auto& e : scene.entities())
@@ -58,19 +41,16 @@ void BuildCannon(engine::Scene& scene, engine::Entity& camera, LevelPlay& play) 
     engine::Entity& root = scene.CreateEntity("Cannon", &camera.transform());
     // Low on the right of the view, pointing where the camera looks.
     root.transform().SetLocalPosition({0.55f, -0.55f, 1.4f});
-    auto metal = MaterialNamed("Cannon", engine::Color(0.55f, 0.58f, 0.64f, 1.0f));
-    auto wheel = MaterialNamed("CannonWheel", engine::Color(0.35f, 0.22f, 0.12f, 1.0f));
+    auto metal = world::MaterialOrWarn("Cannon", engine::Color(0.55f, 0.58f, 0.64f, 1.0f));
+    auto wheel = world::MaterialOrWarn("CannonWheel", engine::Color(0.35f, 0.22f, 0.12f, 1.0f));
 
     // A field gun: a barrel with a muzzle ring and a knob at the breech, on a wooden
-    // carriage with two spoked-looking wheels. Every part follows the root's recoil.
+    // carriage with two spoked-looking wheels. Every part follows the root's recoil. The parts
+    // are only seen: the cannon must not catch the aiming ray nor the balls.
     auto part = [&](const char* name, engine::PrimitiveType type,
                     const std::shared_ptr<engine::Material>& m, engine::Vec3 at, engine::Vec3 scale,
                     engine::Vec3 euler = {}) -> engine::Entity& {
-        engine::Entity& e = Visual(scene, name, root.transform(), type, m);
-        e.transform().SetLocalEulerAngles(euler);
-        e.transform().SetLocalScale(scale);
-        e.transform().SetLocalPosition(at);
-        return e;
+        return world::CreateShape(scene, name, type, m, {at, scale, euler}, &root.transform());
     };
     const engine::Vec3 alongZ{90.0f, 0.0f, 0.0f}, alongX{0.0f, 0.0f, 90.0f};
     part("Barrel", engine::PrimitiveType::Cylinder, metal, {0.0f, 0.0f, 0.2f}, {0.22f, 0.4f, 0.22f},
@@ -101,8 +81,8 @@ void BuildCannon(engine::Scene& scene, engine::Entity& camera, LevelPlay& play) 
             engine::AnimationKey::At(0.06f, {0.0f, 0.02f, -0.18f}, {-6.0f, 0.0f, 0.0f}),
             engine::AnimationKey::At(0.35f, {0.0f, 0.0f, 0.0f}),
         }));
-    cannon.audioCannonShot = SoundNamed("cannon_shot");
-    cannon.audioCannonEmpty = SoundNamed("empty_click");
+    cannon.audioCannonShot = world::SoundOrWarn("cannon_shot", kSilence);
+    cannon.audioCannonEmpty = world::SoundOrWarn("empty_click", kSilence);
     cannon.cannonAudioSource = &source;
     cannon.cannonAnimation = &animation;
     cannon.ballFireTransform = &muzzle;
@@ -153,7 +133,7 @@ LevelPlay BuildLevelPlay(engine::Scene& scene, const LevelPlaySettings& settings
     ball.transform().SetLocalScale(engine::Vec3(settings.ballRadius * 2.0f));
     ball.AddComponent<engine::MeshRenderer>(
         engine::PrimitiveMesh(engine::PrimitiveType::Sphere),
-        MaterialNamed("Ball", engine::Color(0.16f, 0.17f, 0.2f, 1.0f)));
+        world::MaterialOrWarn("Ball", engine::Color(0.16f, 0.17f, 0.2f, 1.0f)));
     ball.AddComponent<engine::SphereCollider>(0.5f);
     auto& body = ball.AddComponent<engine::Rigidbody>();
     body.SetMass(settings.ballMass);
