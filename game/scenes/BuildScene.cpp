@@ -39,6 +39,7 @@
 #include "game/ui/Pictures.h"
 #include "game/ui/Theme.h"
 #include "game/ui/Widgets.h"
+#include "game/world/Shapes.h"
 
 namespace game {
 
@@ -93,13 +94,9 @@ void OnClick(engine::Button& b, std::function<void()> f) {
 }
 
 void BuildWorld(engine::Scene& scene) {
-    engine::App& app = engine::app();
-    Entity& land = scene.CreateEntity("Land");
-    land.transform().SetPosition({kGridCentre.x, -0.5f, kGridCentre.z});
-    land.transform().SetLocalScale({40.0f, 1.0f, 40.0f});
-    land.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh(engine::PrimitiveType::Cube),
-                                            app.resources().Load<engine::Material>("Field"));
-    land.AddComponent<engine::BoxCollider>();
+    world::CreateSolidShape(scene, "Land", engine::PrimitiveType::Cube,
+                            engine::app().resources().Load<engine::Material>("Field"),
+                            {{kGridCentre.x, -0.5f, kGridCentre.z}, {40.0f, 1.0f, 40.0f}});
     scene.CreateEntity("Target").transform().SetPosition(kGridCentre);
     scene.CreateEntity("Grid").AddComponent<cellBG>();
 }
