@@ -31,12 +31,6 @@ namespace {
 
 constexpr const char* kSilence = "the cannon stays silent there";
 
-engine::Entity* FindIn(engine::Scene& scene, std::string_view name) {
-    for (const auto& e : scene.entities())
-        if (e->name() == name && !e->IsDestroyed()) return e.get();
-    return nullptr;
-}
-
 void BuildCannon(engine::Scene& scene, engine::Entity& camera, LevelPlay& play) {
     engine::Entity& root = scene.CreateEntity("Cannon", &camera.transform());
     // Low on the right of the view, pointing where the camera looks.
@@ -92,21 +86,22 @@ void BuildCannon(engine::Scene& scene, engine::Entity& camera, LevelPlay& play) 
 
 }  // namespace
 
-LevelPlay BuildLevelPlay(engine::Scene& scene, const LevelPlaySettings& settings) {
+LevelPlay BuildLevelPlay(engine::Scene& scene, const LevelGround& ground,
+                         const LevelPlaySettings& settings) {
     LevelPlay play;
     engine::App& app = engine::app();
 
     engine::Entity& controller = scene.CreateEntity("GameController");
     play.gameController = &controller.AddComponent<GameController>();
 
-    if (engine::Entity* land = FindIn(scene, "Land")) {
+    if (engine::Entity* land = ground.land.get()) {
         if (!land->GetComponent<BuildingDamageObserver>())
             land->AddComponent<BuildingDamageObserver>();
     } else {
         engine::Log::Warning("Level " + scene.name() +
                              " has no \"Land\": fallen blocks will not score");
     }
-    if (!FindIn(scene, "Target"))
+    if (!ground.target)
         engine::Log::Warning("Level " + scene.name() + " has no \"Target\" to orbit");
     for (const auto& e : scene.entities())
         for (BuildingDamageObserver* observer : e->GetComponents<BuildingDamageObserver>())
@@ -118,8 +113,8 @@ LevelPlay BuildLevelPlay(engine::Scene& scene, const LevelPlaySettings& settings
     play.camera = &camera.AddComponent<engine::Camera>();
     play.cameraController = &camera.AddComponent<cameraMovement>();
     play.cameraController->cam = &camera;
-    if (engine::Entity* target = FindIn(scene, "Target")) play.cameraController->target = target;
-    if (engine::Entity* land = FindIn(scene, "Land")) play.cameraController->land = land;
+    if (engine::Entity* target = ground.target.get()) play.cameraController->target = target;
+    if (engine::Entity* land = ground.land.get()) play.cameraController->land = land;
     play.dragControl = &camera.AddComponent<newMovementScript>();
     play.dragControl->speed = settings.dragSpeed;
     BuildCannon(scene, camera, play);
