@@ -18,6 +18,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
 #include "engine/setup/PlatformSetup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/AppName.h"
@@ -92,7 +93,7 @@ public:
         cannon_ = app_.FindFirst<Cannon>();
         drag_ = app_.FindFirst<newMovementScript>();
         orbit_ = app_.FindFirst<cameraMovement>();
-        camera_ = app_.Find("Main Camera");
+        camera_ = app_.Find(engine::Camera::kMainName);
         if (app_.activeScene().name() != scene || !controller_ || !charge_ || !cannon_ ||
             !camera_ || !drag_ || !orbit_) {
             engine::Log::Error("The bot cannot play " + scene + ": its scene is incomplete");

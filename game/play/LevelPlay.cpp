@@ -107,7 +107,7 @@ LevelPlay BuildLevelPlay(engine::Scene& scene, const LevelGround& ground,
         for (BuildingDamageObserver* observer : e->GetComponents<BuildingDamageObserver>())
             if (!observer->gameController) observer->gameController = play.gameController;
 
-    engine::Entity& camera = scene.CreateEntity("Main Camera");
+    engine::Entity& camera = scene.CreateEntity(engine::Camera::kMainName);
     camera.transform().SetPosition(settings.cameraPosition);
     play.mainCamera = &camera;
     play.camera = &camera.AddComponent<engine::Camera>();

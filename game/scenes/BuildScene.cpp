@@ -102,7 +102,7 @@ void BuildWorld(engine::Scene& scene) {
 }
 
 Entity& BuildCamera(engine::Scene& scene) {
-    Entity& camera = scene.CreateEntity("Main Camera");
+    Entity& camera = scene.CreateEntity(engine::Camera::kMainName);
     camera.transform().SetPosition(kGridCentre + Vec3(0.0f, 6.5f, -10.5f));
     camera.AddComponent<engine::Camera>();
     auto& orbit = camera.AddComponent<cameraMovement>();
@@ -342,7 +342,7 @@ void BuildBuildScene(engine::Scene& scene) {
 
 void BuildBuildingTestScene(engine::Scene& scene) {
     BuildWorld(scene);
-    Entity& camera = scene.CreateEntity("Main Camera");
+    Entity& camera = scene.CreateEntity(engine::Camera::kMainName);
     camera.transform().SetPosition({17.0f, 9.0f, -14.0f});
     camera.transform().LookAt({17.0f, 4.0f, 12.0f});
     camera.AddComponent<engine::Camera>();

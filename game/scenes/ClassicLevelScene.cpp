@@ -104,7 +104,7 @@ void BuildClassicLevelScene(engine::Scene& scene) {
     ground.AddComponent<pointsystem>();
     BuildBuilding(scene);
 
-    Entity& camera = scene.CreateEntity("Main Camera");
+    Entity& camera = scene.CreateEntity(engine::Camera::kMainName);
     camera.transform().SetPosition(kCameraAt);
     camera.transform().LookAt(kCameraLooksAt);
     camera.AddComponent<engine::Camera>();

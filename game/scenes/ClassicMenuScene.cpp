@@ -40,7 +40,7 @@ using engine::Vec3;
 // A sky sphere with clouds that the sky turner carries round, the ground, and a small stack of
 // blocks to look at.
 void BuildScenery(engine::Scene& scene) {
-    Entity& camera = scene.CreateEntity("Main Camera");
+    Entity& camera = scene.CreateEntity(engine::Camera::kMainName);
     camera.transform().SetPosition({0.0f, 2.2f, -7.5f});
     camera.transform().LookAt(Vec3(1.6f, 1.2f, 0.0f));
     camera.AddComponent<engine::Camera>();

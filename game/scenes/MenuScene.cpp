@@ -90,7 +90,7 @@ void BuildScenery(engine::Scene& scene) {
     Entity& centre = scene.CreateEntity("Center");
     centre.transform().SetPosition(Vec3(0.0f, 2.0f, 0.0f));
 
-    Entity& camera = scene.CreateEntity("Main Camera");
+    Entity& camera = scene.CreateEntity(engine::Camera::kMainName);
     camera.transform().SetPosition(Vec3(0.0f, 7.0f, -18.0f));
     auto& cam = camera.AddComponent<engine::Camera>();
     auto& circling = camera.AddComponent<MenuCameraAnimation>();

@@ -87,7 +87,7 @@ void BuildPaletteEditorScene(engine::Scene& scene) {
     scene.CreateEntity("TimeScale").AddComponent<TimeScale>();
     scene.CreateEntity("Target").transform().SetPosition(kTarget);
 
-    Entity& camera = scene.CreateEntity("Main Camera");
+    Entity& camera = scene.CreateEntity(engine::Camera::kMainName);
     camera.transform().SetPosition(BuildMaterials::kPerspectiveView);
     camera.transform().LookAt(kTarget);
     camera.AddComponent<engine::Camera>().fieldOfView = kFieldOfView;
