@@ -140,9 +140,9 @@ void BuildClassicLevelScene(engine::Scene& scene) {
         &ui::CreateLabel(canvas, "CompletionPercentage", "%0", Vec2(270.0f, 320.0f),
                          Vec2(110.0f, 40.0f), Theme::buttonFont, Theme::hudText);
 
-    engine::Text& won = ui::CreateLabel(canvas, "LevelWonText", "", Vec2(0.0f, 80.0f),
+    engine::Text& won = ui::CreateLabel(canvas, score::kWonTextName, "", Vec2(0.0f, 80.0f),
                                         Vec2(700.0f, 120.0f), 44, Theme::hudText);
-    engine::Text& lost = ui::CreateLabel(canvas, "LevelLoseText", "", Vec2(0.0f, 80.0f),
+    engine::Text& lost = ui::CreateLabel(canvas, score::kLoseTextName, "", Vec2(0.0f, 80.0f),
                                          Vec2(700.0f, 120.0f), 44, Theme::hudText);
     won.entity().SetActive(false);
     lost.entity().SetActive(false);
