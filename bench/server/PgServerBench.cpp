@@ -171,7 +171,7 @@ int Fail(const char* what) {
 int main() {
     if (::access(kWrk, X_OK) != 0) return Fail("/usr/bin/wrk is missing (package wrk)");
     curl_global_init(CURL_GLOBAL_ALL);
-    testing_support::PgCluster cluster(true);
+    tests::support::PgCluster cluster(true);
     if (!cluster.Running()) return Fail(cluster.Error().c_str());
     TempFolder temp;
 

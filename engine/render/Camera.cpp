@@ -9,7 +9,7 @@ namespace engine {
 
 Camera* Camera::main() {
     if (!App::HasCurrent()) return nullptr;
-    Entity* e = App::Current().Find("Main Camera");
+    Entity* e = App::Current().Find(kMainName);
     if (!e) return nullptr;
     Camera* c = e->GetComponent<Camera>();
     return c && c->enabled() ? c : nullptr;

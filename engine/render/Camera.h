@@ -15,7 +15,9 @@ public:
     float farClipPlane = 1000.0f;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
 
-    // The camera of the active entity named "Main Camera", if it has an enabled one.
+    // The name of the entity whose camera is the main one: name the view's camera by it.
+    static constexpr const char* kMainName = "Main Camera";
+    // The camera of the active entity named kMainName, if it has an enabled one.
     static Camera* main();
 
     float aspect() const;  // screen width / height

@@ -11,6 +11,9 @@
 #include "engine/render/PrimitiveMesh.h"
 #include "game/ui/Pictures.h"
 #include "game/ui/Widgets.h"
+#include "game/world/Materials.h"
+#include "game/world/Shapes.h"
+#include "game/world/Sounds.h"
 
 namespace game {
 
@@ -21,51 +24,33 @@ using engine::Entity;
 using engine::Vec2;
 using engine::Vec3;
 
-std::shared_ptr<engine::Material> Material(const char* name, Color fallback) {
-    if (auto m = engine::app().resources().Load<engine::Material>(name)) return m;
-    return std::make_shared<engine::Material>(name, fallback);
-}
-
-Entity& Shape(engine::Scene& scene, const char* name, engine::Transform& parent,
-              engine::PrimitiveType type, std::shared_ptr<engine::Material> material, Vec3 at,
-              Vec3 size, Vec3 euler = Vec3(0.0f)) {
-    Entity& e = scene.CreateEntity(name, &parent);
-    e.transform().SetLocalPosition(at);
-    e.transform().SetLocalEulerAngles(euler);
-    e.transform().SetLocalScale(size);
-    e.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh(type), std::move(material));
-    return e;
-}
-
-std::shared_ptr<engine::Sound> Sound(const char* name) {
-    auto s = engine::app().resources().Load<engine::Sound>(name);
-    if (!s)
-        engine::Log::Warning(std::string("Sound \"") + name +
-                             "\" is missing; the classic cannon is silent there");
-    return s;
-}
+constexpr const char* kSilence = "the classic cannon is silent there";
 
 }  // namespace
 
 ClassicCannonParts BuildClassicCannon(engine::Scene& scene, engine::Transform& cannonParent,
                                       engine::Transform& canvas, float scale) {
     ClassicCannonParts parts;
-    auto metal = Material("Cannon", Color(0.55f, 0.58f, 0.64f, 1.0f));
-    auto wood = Material("CannonWheel", Color(0.35f, 0.22f, 0.12f, 1.0f));
+    auto metal = world::MaterialOr("Cannon", Color(0.55f, 0.58f, 0.64f, 1.0f));
+    auto wood = world::MaterialOr("CannonWheel", Color(0.35f, 0.22f, 0.12f, 1.0f));
 
     // A short fat barrel on a wheeled carriage, pointing along the parent's forward.
     Entity& cannon = scene.CreateEntity("Cylinder", &cannonParent);
     cannon.transform().SetLocalPosition(Vec3(0.55f, -0.52f, 1.4f) * scale);
     cannon.transform().SetLocalScale(Vec3(scale));
-    Entity& barrel = Shape(scene, "Barrel", cannon.transform(), engine::PrimitiveType::Cylinder,
-                           metal, {0.0f, 0.0f, 0.15f}, {0.2f, 0.3f, 0.2f}, {90.0f, 0.0f, 0.0f});
-    Shape(scene, "Breech", cannon.transform(), engine::PrimitiveType::Sphere, metal,
-          {0.0f, 0.0f, -0.15f}, Vec3(0.24f));
-    Shape(scene, "Carriage", cannon.transform(), engine::PrimitiveType::Cube, wood,
-          {0.0f, -0.17f, -0.05f}, {0.26f, 0.1f, 0.5f});
+    using engine::PrimitiveType;
+    engine::Transform* body = &cannon.transform();
+    Entity& barrel =
+        world::CreateShape(scene, "Barrel", PrimitiveType::Cylinder, metal,
+                           {{0.0f, 0.0f, 0.15f}, {0.2f, 0.3f, 0.2f}, {90.0f, 0.0f, 0.0f}}, body);
+    world::CreateShape(scene, "Breech", PrimitiveType::Sphere, metal,
+                       {{0.0f, 0.0f, -0.15f}, Vec3(0.24f)}, body);
+    world::CreateShape(scene, "Carriage", PrimitiveType::Cube, wood,
+                       {{0.0f, -0.17f, -0.05f}, {0.26f, 0.1f, 0.5f}}, body);
     for (float side : {-1.0f, 1.0f})
-        Shape(scene, "Wheel", cannon.transform(), engine::PrimitiveType::Cylinder, wood,
-              {0.16f * side, -0.2f, -0.08f}, {0.24f, 0.03f, 0.24f}, {0.0f, 0.0f, 90.0f});
+        world::CreateShape(
+            scene, "Wheel", PrimitiveType::Cylinder, wood,
+            {{0.16f * side, -0.2f, -0.08f}, {0.24f, 0.03f, 0.24f}, {0.0f, 0.0f, 90.0f}}, body);
     Entity& muzzle = scene.CreateEntity("Muzzle", &cannon.transform());
     muzzle.transform().SetLocalPosition({0.0f, 0.0f, 0.5f});
 
@@ -93,8 +78,8 @@ ClassicCannonParts BuildClassicCannon(engine::Scene& scene, engine::Transform& c
     cannonBomb.silindir = &barrel;
     cannonBomb.muzzle = &muzzle;
     cannonBomb.audioSource = &cannon.AddComponent<engine::AudioSource>();
-    cannonBomb.audioCanonShot = Sound("cannon_shot");
-    cannonBomb.audioCanonEmpty = Sound("empty_click");
+    cannonBomb.audioCanonShot = world::SoundOrWarn("cannon_shot", kSilence);
+    cannonBomb.audioCanonEmpty = world::SoundOrWarn("empty_click", kSilence);
 
     parts.cannon = &cannon;
     parts.muzzle = &muzzle;

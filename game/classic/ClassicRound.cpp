@@ -8,13 +8,13 @@
 #include "game/classic/bomb.h"
 #include "game/classic/pointsystem.h"
 #include "game/core/Constants.h"
+#include "game/core/Tags.h"
 
 namespace game {
 
 void ClassicRound::OnFirstFrame() {
     if (blocks.empty())
-        for (engine::Entity* e : engine::app().FindAllWithTag(pointsystem::kStandingTag))
-            blocks.emplace_back(e);
+        for (engine::Entity* e : engine::app().FindAllWithTag(tags::kBlock)) blocks.emplace_back(e);
     score::maxScore =
         static_cast<float>(Constants::SCORE_MULTIPLIER * static_cast<int>(blocks.size()));
     bomb::remainingBalls = bomb::kBallsPerRound;
@@ -29,8 +29,7 @@ void ClassicRound::OnFirstFrame() {
 
 bool ClassicRound::AllFallen() const {
     for (const auto& ref : blocks)
-        if (engine::Entity* block = ref.get();
-            block && block->CompareTag(pointsystem::kStandingTag))
+        if (engine::Entity* block = ref.get(); block && block->CompareTag(tags::kBlock))
             return false;
     return !blocks.empty();
 }

@@ -10,7 +10,7 @@
 
 namespace game {
 
-// Referees one classic round over the building's blocks (tagged "buildingelement" when the
+// Referees one classic round over the building's blocks (tagged `tags::kBlock` when the
 // scene opens): the full score is 42 a block; the round is won when its points reach 40 % of
 // it, completely finished when every block has fallen, and lost when the cannon's balls are
 // spent and five seconds pass without a win. It raises score's flags, shows the won text and
@@ -21,7 +21,7 @@ public:
     static constexpr const char* kWonMessage = "Level won :)\nWell done!";
 
     engine::Ref<score> levelScore;
-    // The building's blocks; every block tagged "buildingelement" in the scene when empty.
+    // The building's blocks; every block tagged `tags::kBlock` in the scene when empty.
     std::vector<engine::Ref<engine::Entity>> blocks;
     // Shows the balls the cannon has left, when set.
     engine::Ref<engine::Text> ballsText;

@@ -15,7 +15,9 @@
 #include "engine/render/PrimitiveMesh.h"
 #include "game/classic/score.h"
 #include "game/core/Constants.h"
+#include "game/core/Tags.h"
 #include "game/levels/LevelTuning.h"
+#include "game/world/Materials.h"
 
 namespace game {
 
@@ -169,15 +171,12 @@ void bomb::Shoot() {
     direction = length > 1e-5f ? direction / length : start->transform().forward();
 
     engine::Entity& ball = engine::app().CreateEntity("ClassicBall");
-    ball.SetTag(kBallTag);
+    ball.SetTag(tags::kBall);
     ball.transform().SetPosition(from);
     ball.transform().SetLocalScale(engine::Vec3(ballSize));
-    auto material = engine::app().resources().Load<engine::Material>("Ball");
-    if (!material)
-        material =
-            std::make_shared<engine::Material>("Ball", engine::Color(0.16f, 0.17f, 0.2f, 1.0f));
-    ball.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh(engine::PrimitiveType::Sphere),
-                                            std::move(material));
+    ball.AddComponent<engine::MeshRenderer>(
+        engine::PrimitiveMesh(engine::PrimitiveType::Sphere),
+        world::MaterialOr("Ball", engine::Color(0.16f, 0.17f, 0.2f, 1.0f)));
     ball.AddComponent<engine::SphereCollider>(0.5f);
     auto& body = ball.AddComponent<engine::Rigidbody>();
     body.SetMass(ballMass);

@@ -50,8 +50,6 @@ public:
     float fullChargeBallSpeed = 0.0f;
     // Balls leave the scene this long after their shot, so that endless shots cost nothing.
     float shotLifetime = 12.0f;
-
-    static constexpr const char* kBallTag = "bombShot";
     static constexpr float kAimDistance = 100.0f;
 
     void ButtonPress();

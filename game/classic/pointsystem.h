@@ -4,13 +4,10 @@
 namespace game {
 
 // A surface that fallen blocks land on: the first time a block of the building touches it, the
-// block is retagged "fallenObject" and the classic score gains 42. Only this entity's tag is
+// block is retagged `tags::kFallen` and the classic score gains 42. Only this entity's tag is
 // tested, so a fallen block that carries a pointsystem scores the blocks landing on it.
 class pointsystem : public engine::Behaviour {
 public:
-    static constexpr const char* kStandingTag = "buildingelement";
-    static constexpr const char* kFallenTag = "fallenObject";
-
     // The classic score of the whole run; nothing clears it (a round counts its own gain).
     inline static int point = 0;
 

@@ -3,7 +3,7 @@
 
 namespace game {
 
-// The game's tuning values, build indices, stored-settings keys and tags.
+// The game's tuning values, build indices and stored-settings keys; the tags are in Tags.h.
 struct Constants {
     static constexpr float EPSILON = 0.0001f;
     static constexpr float LEVEL_WIN_PERCENTAGE = 0.4f;
@@ -22,7 +22,6 @@ struct Constants {
     // Game-services identifiers of two achievements; they come with the publisher settings.
     static const std::string& MAXIMUM_SCORE_ACH_ID();
     static const std::string& ONE_SHOT_ONE_KILL_ACH_ID();
-    static constexpr const char* BALL_COLLECTER_TAG = "BallCollecter";
     static constexpr const char* ANALOG_TOGGLE = "AnalogToggle";
     static constexpr const char* JOYSTICK_TOGGLE = "JoystickToggle";
 

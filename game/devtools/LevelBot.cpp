@@ -18,11 +18,13 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/render/Camera.h"
 #include "engine/setup/PlatformSetup.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/AppName.h"
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
+#include "game/core/Tags.h"
 #include "game/levels/LevelBuilder.h"
 #include "game/levels/LevelTuning.h"
 #include "game/play/Cannon.h"
@@ -91,14 +93,13 @@ public:
         cannon_ = app_.FindFirst<Cannon>();
         drag_ = app_.FindFirst<newMovementScript>();
         orbit_ = app_.FindFirst<cameraMovement>();
-        camera_ = app_.Find("Main Camera");
+        camera_ = app_.Find(engine::Camera::kMainName);
         if (app_.activeScene().name() != scene || !controller_ || !charge_ || !cannon_ ||
             !camera_ || !drag_ || !orbit_) {
             engine::Log::Error("The bot cannot play " + scene + ": its scene is incomplete");
             return false;
         }
-        for (engine::Entity* e : app_.FindAllWithTag(LevelBuilder::kBlockTag))
-            blocks_.emplace_back(e);
+        for (engine::Entity* e : app_.FindAllWithTag(tags::kBlock)) blocks_.emplace_back(e);
         return true;
     }
 
@@ -180,7 +181,7 @@ public:
         std::vector<engine::Entity*> standing;
         for (const auto& b : blocks_) {
             engine::Entity* e = b.get();
-            if (!e || !e->CompareTag(LevelBuilder::kBlockTag)) continue;
+            if (!e || !e->CompareTag(tags::kBlock)) continue;
             Vec3 p = e->transform().position();
             sum += p;
             low = std::min(low, p.y);
@@ -199,7 +200,7 @@ public:
             auto hit = engine::Physics::Raycast(eye, (p - eye) / distance, distance + 1.0f);
             if (!hit || !hit->collider) continue;
             engine::Entity& seen = hit->collider->entity();
-            if (!seen.CompareTag(LevelBuilder::kBlockTag)) continue;
+            if (!seen.CompareTag(tags::kBlock)) continue;
             const float off = glm::length(Vec2(p.x - mid.x, p.z - mid.z));
             const float score = std::abs(p.y - wanted) + 0.2f * off;
             if (score < bestScore) {
@@ -214,7 +215,7 @@ public:
     int Fallen() const {
         int n = 0;
         for (const auto& b : blocks_)
-            if (engine::Entity* e = b.get(); e && !e->CompareTag(LevelBuilder::kBlockTag)) ++n;
+            if (engine::Entity* e = b.get(); e && !e->CompareTag(tags::kBlock)) ++n;
         return n;
     }
 

@@ -9,6 +9,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/core/Tags.h"
 #include "game/editor/controllingBuildingMaterials.h"
 
 namespace game {
@@ -92,7 +93,7 @@ void BuildMaterials::CreateElement(Vec3 scale) {
     engine::Entity& e = engine::CreatePrimitive(engine::PrimitiveType::Cube);
     e.transform().SetPosition(kSpawnPoint);
     e.transform().SetLocalScale(scale);
-    e.SetTag(kUnselectedTag);
+    e.SetTag(tags::kUnselected);
     e.AddComponent<controllingBuildingMaterials>();
     if (auto* renderer = e.GetComponent<engine::MeshRenderer>())
         renderer->SetSharedMaterial(Material(kElementMaterial));
@@ -101,15 +102,15 @@ void BuildMaterials::CreateElement(Vec3 scale) {
 
 void BuildMaterials::Deselect() {
     auto look = Material(kElementMaterial);
-    for (engine::Entity* e : engine::app().FindAllWithTag(kSelectedTag)) {
-        e->SetTag(kUnselectedTag);
+    for (engine::Entity* e : engine::app().FindAllWithTag(tags::kSelected)) {
+        e->SetTag(tags::kUnselected);
         if (auto* renderer = e->GetComponent<engine::MeshRenderer>())
             renderer->SetSharedMaterial(look);
     }
 }
 
 void BuildMaterials::Finish() {
-    for (engine::Entity* e : engine::app().FindAllWithTag(kUnselectedTag))
+    for (engine::Entity* e : engine::app().FindAllWithTag(tags::kUnselected))
         if (!e->GetComponent<engine::Rigidbody>()) e->AddComponent<engine::Rigidbody>();
     buildingFinished = true;
     if (engine::Entity* fire = bomb.get()) fire->SetActive(true);
@@ -118,11 +119,11 @@ void BuildMaterials::Finish() {
 }
 
 void BuildMaterials::DeleteSelected() {
-    for (engine::Entity* e : engine::app().FindAllWithTag(kSelectedTag)) engine::Destroy(*e);
+    for (engine::Entity* e : engine::app().FindAllWithTag(tags::kSelected)) engine::Destroy(*e);
 }
 
 void BuildMaterials::TurnSelected(Vec3 ownAxis) {
-    for (engine::Entity* e : engine::app().FindAllWithTag(kSelectedTag))
+    for (engine::Entity* e : engine::app().FindAllWithTag(tags::kSelected))
         e->transform().Rotate(ownAxis, 90.0f, engine::Space::Self);
 }
 

@@ -26,9 +26,6 @@ public:
     static constexpr engine::Vec3 kFrontView{15.0f, 4.5f, 0.0f};
     static constexpr engine::Vec3 kPerspectiveView{10.0f, 10.0f, -10.0f};
     static constexpr float kFinishedTimeScale = 1.7f;
-
-    static constexpr const char* kUnselectedTag = "Unselected";
-    static constexpr const char* kSelectedTag = "Selected";
     static constexpr const char* kElementMaterial = "Concretepattern09";
     static constexpr const char* kSelectedMaterial = "selected";
 

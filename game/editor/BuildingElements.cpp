@@ -4,14 +4,15 @@
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
+#include "game/core/Tags.h"
 #include "game/editor/UIHandler.h"
 
 namespace game {
 
 std::vector<engine::Ref<engine::Entity>> BuildingElements::FixFloating() {
     std::vector<engine::Ref<engine::Entity>> fixed;
-    for (engine::Entity* e : engine::app().FindAllWithTag(NOT_PLACED_TAG)) {
-        e->SetTag(PLACED_TAG);
+    for (engine::Entity* e : engine::app().FindAllWithTag(tags::kNotPlaced)) {
+        e->SetTag(tags::kPlaced);
         fixed.emplace_back(e);
     }
     return fixed;

@@ -12,9 +12,6 @@ namespace game {
 // The grid editor's building elements: the floating one is tagged "notPlaced", the fixed ones
 // "placed"; the cells (and nothing else the building may stand on) are "fundamental".
 struct BuildingElements {
-    static constexpr const char* NOT_PLACED_TAG = "notPlaced";
-    static constexpr const char* PLACED_TAG = "placed";
-    static constexpr const char* FUNDAMENTAL_TAG = "fundamental";
     static constexpr const char* CELL_NAME = "cell(Clone)";
     // Where every new element appears until the pointer takes it to a cell.
     static constexpr engine::Vec3 SPAWN_POSITION{0.0f, 2.0f, 0.0f};

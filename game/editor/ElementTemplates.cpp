@@ -13,6 +13,7 @@
 #include "engine/platform/ContentFolder.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/core/AppName.h"
+#include "game/core/Tags.h"
 #include "game/editor/BuildingElements.h"
 #include "game/editor/cubePos.h"
 
@@ -130,7 +131,7 @@ void ElementTemplates::Create(const ElementCatalog& catalog) {
     engine::App& app = engine::app();
     Replace("cell");
     engine::Entity& cell = app.CreateTemplate("cell");
-    cell.SetTag(BuildingElements::FUNDAMENTAL_TAG);
+    cell.SetTag(tags::kFundamental);
     cell.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh(engine::PrimitiveType::Cube),
                                             app.resources().Load<engine::Material>("cell"));
     cell.transform().SetLocalScale(catalog.cellSize);
@@ -139,7 +140,7 @@ void ElementTemplates::Create(const ElementCatalog& catalog) {
     for (const ElementTemplate& e : catalog.elements) {
         Replace(e.name);
         engine::Entity& t = app.CreateTemplate(e.name);
-        t.SetTag(BuildingElements::NOT_PLACED_TAG);
+        t.SetTag(tags::kNotPlaced);
         t.transform().SetLocalScale(e.scale);
         const engine::Mat4 clone =
             glm::mat4_cast(engine::Euler(e.euler)) * glm::scale(engine::Mat4(1.0f), e.scale);

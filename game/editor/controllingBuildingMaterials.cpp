@@ -6,6 +6,7 @@
 #include "engine/physics/Physics.h"
 #include "engine/render/Camera.h"
 #include "engine/setup/PointerOverUi.h"
+#include "game/core/Tags.h"
 #include "game/editor/BuildMaterials.h"
 
 namespace game {
@@ -23,8 +24,8 @@ void controllingBuildingMaterials::OnPointerDownOver() {
     if (!struck || !struck->collider) return;
     hit = *struck;
     engine::Entity& element = hit.collider->entity();
-    if (!element.CompareTag(BuildMaterials::kUnselectedTag)) return;
-    element.SetTag(BuildMaterials::kSelectedTag);
+    if (!element.CompareTag(tags::kUnselected)) return;
+    element.SetTag(tags::kSelected);
     rend = GetComponent<engine::MeshRenderer>();
     if (engine::MeshRenderer* r = rend.get())
         r->SetSharedMaterial(

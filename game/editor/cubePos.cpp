@@ -6,6 +6,7 @@
 #include "engine/core/Random.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/core/Tags.h"
 #include "game/editor/BuildingElements.h"
 #include "game/editor/PointerRay.h"
 #include "game/editor/UIHandler.h"
@@ -42,13 +43,12 @@ void cubePos::OnFrame() {
     ray = cast.ray;
     hit = cast.hit;
     engine::Entity& self = entity();
-    if (!hit || !self.CompareTag(BuildingElements::NOT_PLACED_TAG) || UIHandler::buildFinished)
-        return;
+    if (!hit || !self.CompareTag(tags::kNotPlaced) || UIHandler::buildFinished) return;
     engine::Collider* collider = hit->collider.get();
     if (!collider) return;
     engine::Entity& struck = collider->entity();
     const bool onCell = struck.name() == BuildingElements::CELL_NAME;
-    const bool onPlaced = struck.CompareTag(BuildingElements::PLACED_TAG) && &struck != &self;
+    const bool onPlaced = struck.CompareTag(tags::kPlaced) && &struck != &self;
     if ((!onCell && !onPlaced) || pointer_->OverUi()) return;
     engine::Transform& t = self.transform();
     const engine::Vec3 at = struck.transform().position();

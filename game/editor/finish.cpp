@@ -4,6 +4,7 @@
 
 #include "engine/core/App.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/core/Tags.h"
 #include "game/editor/BuildingElements.h"
 #include "game/editor/UIHandler.h"
 #include "game/editor/cellBG.h"
@@ -26,8 +27,8 @@ void Show(const engine::Ref<engine::Entity>& e, bool on) {
 
 void finish::finishLevel() {
     if (UIHandler::buildFinished) return;
-    cubes = AllTagged(BuildingElements::PLACED_TAG);
-    planes = AllTagged(BuildingElements::FUNDAMENTAL_TAG);
+    cubes = AllTagged(tags::kPlaced);
+    planes = AllTagged(tags::kFundamental);
     const size_t cells = size_t(std::max(cellBG::cellNumber, 0)) * size_t(cellBG::cellNumber);
     for (size_t i = 0; i < planes.size() && i < cells; ++i) Show(planes[i], false);
     for (const auto& cube : cubes)

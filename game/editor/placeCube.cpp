@@ -1,15 +1,16 @@
 #include "game/editor/placeCube.h"
 
 #include "engine/core/App.h"
+#include "game/core/Tags.h"
 #include "game/editor/BuildingElements.h"
 
 namespace game {
 
 void placeCube::place() {
-    engine::Entity* floating = engine::app().FindWithTag(BuildingElements::NOT_PLACED_TAG);
+    engine::Entity* floating = engine::app().FindWithTag(tags::kNotPlaced);
     if (!floating) return;
     currentCube = floating;
-    floating->SetTag(BuildingElements::PLACED_TAG);
+    floating->SetTag(tags::kPlaced);
 }
 
 }  // namespace game

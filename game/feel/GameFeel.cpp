@@ -13,6 +13,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "game/core/Constants.h"
+#include "game/core/Tags.h"
 #include "game/feel/ImpactFeedback.h"
 #include "game/feel/Particle.h"
 #include "game/feel/ScorePopup.h"
@@ -156,8 +157,8 @@ void GameFeel::FollowBodies() {
         engine::Rigidbody& body = *ref.get();
         engine::Entity& e = body.entity();
         if (!e.activeInHierarchy()) continue;
-        const bool ball = e.CompareTag(kBallTag);
-        if ((ball || e.CompareTag(kBlockTag)) && fed_.insert(Key(e)).second &&
+        const bool ball = e.CompareTag(tags::kBall);
+        if ((ball || e.CompareTag(tags::kBlock)) && fed_.insert(Key(e)).second &&
             !e.GetComponent<ImpactFeedback>())
             e.AddComponent<ImpactFeedback>();
         if (ball) {
@@ -166,7 +167,7 @@ void GameFeel::FollowBodies() {
             float radius = e.transform().lossyScale().y * 0.5f;
             if (e.transform().position().y <= radius + 0.12f && std::abs(v.y) <= 1.0f)
                 fastest = std::max(fastest, glm::length(engine::Vec3(v.x, 0.0f, v.z)));
-        } else if (e.CompareTag(kFallenTag) && scored_.insert(Key(e)).second) {
+        } else if (e.CompareTag(tags::kFallen) && scored_.insert(Key(e)).second) {
             ShowScore(e);
         }
     }

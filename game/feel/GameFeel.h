@@ -30,14 +30,11 @@ class ShotCharge;
 // drawn: the game itself never sees it.
 class GameFeel : public engine::AppSystem {
 public:
-    static constexpr const char* kBallTag = "bombShot";
-    static constexpr const char* kBlockTag = "buildingelement";
     static constexpr float kMusicVolume = 0.3f;
     static constexpr size_t kMaxImpactVoices = 6;
     static constexpr size_t kMaxParticles = 160;
     static constexpr float kShakeSpeed = 8.0f;     // a ball hit at least this fast shakes
     static constexpr double kShakeSeconds = 0.35;  // of real time
-    static constexpr const char* kFallenTag = "fallenObject";
 
     explicit GameFeel(engine::App& app);
 

@@ -7,6 +7,7 @@
 #include "engine/core/Entity.h"
 #include "engine/physics/Contact.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/core/Tags.h"
 #include "game/feel/GameFeel.h"
 
 namespace game {
@@ -32,9 +33,8 @@ void ImpactFeedback::OnContactStart(const engine::Contact& contact) {
     engine::Vec3 at =
         contact.points.empty() ? entity().transform().position() : contact.points.front().point;
     if (GameFeel* feel = engine::app().GetSystem<GameFeel>())
-        feel->Impact(
-            at, speed, onGround,
-            entity().tag() == GameFeel::kBallTag || (other && other->tag() == GameFeel::kBallTag));
+        feel->Impact(at, speed, onGround,
+                     entity().tag() == tags::kBall || (other && other->tag() == tags::kBall));
 }
 
 }  // namespace game

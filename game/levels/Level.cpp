@@ -2,9 +2,10 @@
 
 namespace game {
 
-Level BuildLevel(engine::Scene& scene, const LevelPlaySettings& settings) {
+Level BuildLevel(engine::Scene& scene, const LevelGround& ground,
+                 const LevelPlaySettings& settings) {
     Level level;
-    level.play = BuildLevelPlay(scene, settings);
+    level.play = BuildLevelPlay(scene, ground, settings);
     ShotCharge& charge = *level.play.shotCharge;
     level.hud = BuildLevelHud(scene, *level.play.gameController, charge);
     charge.shootButton = level.hud.shootButton;

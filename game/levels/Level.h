@@ -11,8 +11,9 @@ struct Level {
     LevelHud hud;
 };
 
-// What a level's builder calls once it has added "Land", "Target" and the blocks: the play
-// entities, then the HUD over them, its shoot button charging the player's shots.
-Level BuildLevel(engine::Scene& scene, const LevelPlaySettings& settings = {});
+// What a level's builder calls once it has added the ground ("Land", "Target") and the blocks:
+// the play entities, then the HUD over them, its shoot button charging the player's shots.
+Level BuildLevel(engine::Scene& scene, const LevelGround& ground,
+                 const LevelPlaySettings& settings = {});
 
 }  // namespace game

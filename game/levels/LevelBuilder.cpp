@@ -13,6 +13,8 @@
 #include "engine/physics/Primitives.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/core/Tags.h"
+#include "game/world/Shapes.h"
 
 namespace game {
 
@@ -36,17 +38,6 @@ engine::Vec3 RotatedHalfExtent(const BlockData& b) {
     for (int row = 0; row < 3; ++row)
         for (int col = 0; col < 3; ++col) out[row] += std::abs(r[col][row]) * half[col];
     return out;
-}
-
-engine::Entity& StaticBox(engine::Scene& scene, const char* name, engine::Vec3 centre,
-                          engine::Vec3 size, engine::Color color) {
-    engine::Entity& e = scene.CreateEntity(name);
-    engine::AddPrimitiveComponents(e, engine::PrimitiveType::Cube);
-    e.transform().SetPosition(centre);
-    e.transform().SetLocalScale(size);
-    e.GetComponent<engine::MeshRenderer>()->SetSharedMaterial(
-        std::make_shared<engine::Material>(name, color));
-    return e;
 }
 
 }  // namespace
@@ -81,9 +72,10 @@ BuiltLevel LevelBuilder::Build(engine::Scene& scene, const LevelData& level,
     built.extent = hi - lo;
     built.centre = engine::Vec3(0.0f, tuning.plinthHeight + mid.y, 0.0f);
 
-    engine::Entity& land = StaticBox(scene, "Land", engine::Vec3(0.0f, -0.5f, 0.0f),
-                                     engine::Vec3(tuning.fieldSize, 1.0f, tuning.fieldSize),
-                                     engine::Color(0.36f, 0.55f, 0.28f, 1.0f));
+    engine::Entity& land = world::CreateSolidShape(
+        scene, "Land", engine::PrimitiveType::Cube,
+        std::make_shared<engine::Material>("Land", engine::Color(0.36f, 0.55f, 0.28f, 1.0f)),
+        {engine::Vec3(0.0f, -0.5f, 0.0f), engine::Vec3(tuning.fieldSize, 1.0f, tuning.fieldSize)});
     built.land = &land;
     land.GetComponent<engine::MeshRenderer>()->sharedMaterial()->picture =
         engine::app().resources().Load<engine::Picture>("texture_field");
@@ -94,10 +86,11 @@ BuiltLevel LevelBuilder::Build(engine::Scene& scene, const LevelData& level,
         engine::Vec3 h = RotatedHalfExtent(b);
         if (b.position.y - h.y > 0.01f) continue;
         engine::Vec3 at = b.position + shift;
-        engine::Entity& piece =
-            StaticBox(scene, "Plinth", engine::Vec3(at.x, tuning.plinthHeight * 0.5f, at.z),
-                      engine::Vec3(2 * (h.x + margin), tuning.plinthHeight, 2 * (h.z + margin)),
-                      engine::Color(0.62f, 0.60f, 0.55f, 1.0f));
+        engine::Entity& piece = world::CreateSolidShape(
+            scene, "Plinth", engine::PrimitiveType::Cube,
+            std::make_shared<engine::Material>("Plinth", engine::Color(0.62f, 0.60f, 0.55f, 1.0f)),
+            {engine::Vec3(at.x, tuning.plinthHeight * 0.5f, at.z),
+             engine::Vec3(2 * (h.x + margin), tuning.plinthHeight, 2 * (h.z + margin))});
         built.plinths.emplace_back(&piece);
     }
 
@@ -122,7 +115,7 @@ BuiltLevel LevelBuilder::Build(engine::Scene& scene, const LevelData& level,
         engine::AddPrimitiveComponents(e, b.shape == BlockShape::Wedge
                                               ? engine::PrimitiveType::Wedge
                                               : engine::PrimitiveType::Cube);
-        e.SetTag(kBlockTag);
+        e.SetTag(tags::kBlock);
         e.transform().SetPosition(b.position + shift);
         e.transform().SetRotation(engine::Euler(b.rotation));
         e.transform().SetLocalScale(b.size);

@@ -21,13 +21,11 @@ struct BuiltLevel {
     float plinthTop = 0.0f;
 };
 
-// Builds the field, the plinth, "Target" and the blocks (tagged "buildingelement", rigid
+// Builds the field, the plinth, "Target" and the blocks (tagged `tags::kBlock`, rigid
 // bodies of their material's weight) of a level in a scene. The building's centre stands at the
 // world's origin in x and z.
 class LevelBuilder {
 public:
-    static constexpr const char* kBlockTag = "buildingelement";
-
     static BuiltLevel Build(engine::Scene& scene, const LevelData& level,
                             const LevelTuning& tuning);
     // The mass a block gets: its material's density times its volume (a wedge is half a box).

@@ -24,7 +24,7 @@ BuiltLevel LevelScenes::Build(engine::Scene& scene, int level) {
     settings.ballMass = tuning.ballMass;
     settings.ballDrag = tuning.ballDrag;
     settings.fieldHalfSize = tuning.fieldSize * 0.5f;
-    BuildLevel(scene, settings);
+    BuildLevel(scene, {built.land, built.target}, settings);
     return built;
 }
 

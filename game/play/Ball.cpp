@@ -3,6 +3,7 @@
 #include "engine/core/Entity.h"
 #include "engine/physics/Collider.h"
 #include "game/core/Constants.h"
+#include "game/core/Tags.h"
 
 namespace game {
 
@@ -11,7 +12,7 @@ bool Ball::IsAvailable() const {
 }
 
 void Ball::OnTriggerEnter(engine::Collider& other) {
-    if (other.CompareTag(Constants::BALL_COLLECTER_TAG)) entity().SetActive(false);
+    if (other.CompareTag(tags::kBallCollecter)) entity().SetActive(false);
 }
 
 }  // namespace game

@@ -4,14 +4,14 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Contact.h"
 #include "game/core/Constants.h"
+#include "game/core/Tags.h"
 #include "game/play/GameController.h"
 
 namespace game {
 
 void BuildingDamageObserver::OnContactStart(const engine::Contact& contact) {
     engine::Entity* other = contact.entity.get();
-    if (!other || !other->CompareTag("buildingelement") || entity().CompareTag("buildingelement"))
-        return;
+    if (!other || !other->CompareTag(tags::kBlock) || entity().CompareTag(tags::kBlock)) return;
     GameController* controller = gameController.get();
     if (!controller) {
         // A scene error; the element is left standing in the count rather than lost.
@@ -21,7 +21,7 @@ void BuildingDamageObserver::OnContactStart(const engine::Contact& contact) {
         warned_ = true;
         return;
     }
-    other->SetTag("fallenObject");
+    other->SetTag(tags::kFallen);
     controller->OnScore.Invoke(Constants::SCORE_MULTIPLIER);
 }
 

@@ -5,6 +5,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/core/Tags.h"
 #include "game/play/Ball.h"
 
 namespace game {
@@ -35,7 +36,7 @@ void Cannon::Launch(Ball& ball, float power, const engine::Quat* direction, engi
         t.LookAt(target, engine::kUp);
     }
     ball.entity().SetActive(true);
-    ball.entity().SetTag("bombShot");
+    ball.entity().SetTag(tags::kBall);
     if (engine::Rigidbody* body = ball.BallRigidbody()) {
         // A ball from the pool must not carry the motion of its previous flight into this one.
         body->SetVelocity(engine::Vec3(0.0f));

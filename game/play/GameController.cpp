@@ -7,6 +7,7 @@
 #include "game/core/GameAnalytics.h"
 #include "game/core/GameManager.h"
 #include "game/core/ProgressService.h"
+#include "game/core/Tags.h"
 
 namespace game {
 
@@ -28,7 +29,7 @@ void GameController::OnFirstFrame() {
     };
 
     allElementsOfBuilding.clear();
-    for (engine::Entity* e : engine::app().FindAllWithTag("buildingelement"))
+    for (engine::Entity* e : engine::app().FindAllWithTag(tags::kBlock))
         allElementsOfBuilding.emplace_back(e);
     maximumPossibleScore =
         static_cast<int>(allElementsOfBuilding.size()) * Constants::SCORE_MULTIPLIER;

@@ -14,6 +14,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "game/core/Constants.h"
+#include "game/core/Tags.h"
 #include "game/play/Ball.h"
 #include "game/play/BuildingDamageObserver.h"
 #include "game/play/Cannon.h"
@@ -21,55 +22,29 @@
 #include "game/play/PlayerController.h"
 #include "game/play/cameraMovement.h"
 #include "game/play/newMovementScript.h"
+#include "game/world/Materials.h"
+#include "game/world/Shapes.h"
+#include "game/world/Sounds.h"
 
 namespace game {
 namespace {
 
-std::shared_ptr<engine::Material> MaterialNamed(const char* name, engine::Color fallback) {
-    if (auto m = engine::app().resources().Load<engine::Material>(name)) return m;
-    engine::Log::Warning(std::string("Material \"") + name + "\" is missing; a plain one is used");
-    return std::make_shared<engine::Material>(name, fallback);
-}
-
-std::shared_ptr<engine::Sound> SoundNamed(const char* name) {
-    auto s = engine::app().resources().Load<engine::Sound>(name);
-    if (!s)
-        engine::Log::Warning(std::string("Sound \"") + name +
-                             "\" is missing; the cannon stays silent there");
-    return s;
-}
-
-// A shape that is only seen: the cannon must not catch the aiming ray nor the balls.
-engine::Entity& Visual(engine::Scene& scene, const char* name, engine::Transform& parent,
-                       engine::PrimitiveType type, std::shared_ptr<engine::Material> material) {
-    engine::Entity& e = scene.CreateEntity(name, &parent);
-    e.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh(type), std::move(material));
-    return e;
-}
-
-engine::Entity* FindIn(engine::Scene& scene, std::string_view name) {
-    for (const auto& e : scene.entities())
-        if (e->name() == name && !e->IsDestroyed()) return e.get();
-    return nullptr;
-}
+constexpr const char* kSilence = "the cannon stays silent there";
 
 void BuildCannon(engine::Scene& scene, engine::Entity& camera, LevelPlay& play) {
     engine::Entity& root = scene.CreateEntity("Cannon", &camera.transform());
     // Low on the right of the view, pointing where the camera looks.
     root.transform().SetLocalPosition({0.55f, -0.55f, 1.4f});
-    auto metal = MaterialNamed("Cannon", engine::Color(0.55f, 0.58f, 0.64f, 1.0f));
-    auto wheel = MaterialNamed("CannonWheel", engine::Color(0.35f, 0.22f, 0.12f, 1.0f));
+    auto metal = world::MaterialOrWarn("Cannon", engine::Color(0.55f, 0.58f, 0.64f, 1.0f));
+    auto wheel = world::MaterialOrWarn("CannonWheel", engine::Color(0.35f, 0.22f, 0.12f, 1.0f));
 
     // A field gun: a barrel with a muzzle ring and a knob at the breech, on a wooden
-    // carriage with two spoked-looking wheels. Every part follows the root's recoil.
+    // carriage with two spoked-looking wheels. Every part follows the root's recoil. The parts
+    // are only seen: the cannon must not catch the aiming ray nor the balls.
     auto part = [&](const char* name, engine::PrimitiveType type,
                     const std::shared_ptr<engine::Material>& m, engine::Vec3 at, engine::Vec3 scale,
                     engine::Vec3 euler = {}) -> engine::Entity& {
-        engine::Entity& e = Visual(scene, name, root.transform(), type, m);
-        e.transform().SetLocalEulerAngles(euler);
-        e.transform().SetLocalScale(scale);
-        e.transform().SetLocalPosition(at);
-        return e;
+        return world::CreateShape(scene, name, type, m, {at, scale, euler}, &root.transform());
     };
     const engine::Vec3 alongZ{90.0f, 0.0f, 0.0f}, alongX{0.0f, 0.0f, 90.0f};
     part("Barrel", engine::PrimitiveType::Cylinder, metal, {0.0f, 0.0f, 0.2f}, {0.22f, 0.4f, 0.22f},
@@ -100,8 +75,8 @@ void BuildCannon(engine::Scene& scene, engine::Entity& camera, LevelPlay& play) 
             engine::AnimationKey::At(0.06f, {0.0f, 0.02f, -0.18f}, {-6.0f, 0.0f, 0.0f}),
             engine::AnimationKey::At(0.35f, {0.0f, 0.0f, 0.0f}),
         }));
-    cannon.audioCannonShot = SoundNamed("cannon_shot");
-    cannon.audioCannonEmpty = SoundNamed("empty_click");
+    cannon.audioCannonShot = world::SoundOrWarn("cannon_shot", kSilence);
+    cannon.audioCannonEmpty = world::SoundOrWarn("empty_click", kSilence);
     cannon.cannonAudioSource = &source;
     cannon.cannonAnimation = &animation;
     cannon.ballFireTransform = &muzzle;
@@ -111,34 +86,35 @@ void BuildCannon(engine::Scene& scene, engine::Entity& camera, LevelPlay& play) 
 
 }  // namespace
 
-LevelPlay BuildLevelPlay(engine::Scene& scene, const LevelPlaySettings& settings) {
+LevelPlay BuildLevelPlay(engine::Scene& scene, const LevelGround& ground,
+                         const LevelPlaySettings& settings) {
     LevelPlay play;
     engine::App& app = engine::app();
 
     engine::Entity& controller = scene.CreateEntity("GameController");
     play.gameController = &controller.AddComponent<GameController>();
 
-    if (engine::Entity* land = FindIn(scene, "Land")) {
+    if (engine::Entity* land = ground.land.get()) {
         if (!land->GetComponent<BuildingDamageObserver>())
             land->AddComponent<BuildingDamageObserver>();
     } else {
         engine::Log::Warning("Level " + scene.name() +
                              " has no \"Land\": fallen blocks will not score");
     }
-    if (!FindIn(scene, "Target"))
+    if (!ground.target)
         engine::Log::Warning("Level " + scene.name() + " has no \"Target\" to orbit");
     for (const auto& e : scene.entities())
         for (BuildingDamageObserver* observer : e->GetComponents<BuildingDamageObserver>())
             if (!observer->gameController) observer->gameController = play.gameController;
 
-    engine::Entity& camera = scene.CreateEntity("Main Camera");
+    engine::Entity& camera = scene.CreateEntity(engine::Camera::kMainName);
     camera.transform().SetPosition(settings.cameraPosition);
     play.mainCamera = &camera;
     play.camera = &camera.AddComponent<engine::Camera>();
     play.cameraController = &camera.AddComponent<cameraMovement>();
     play.cameraController->cam = &camera;
-    if (engine::Entity* target = FindIn(scene, "Target")) play.cameraController->target = target;
-    if (engine::Entity* land = FindIn(scene, "Land")) play.cameraController->land = land;
+    if (engine::Entity* target = ground.target.get()) play.cameraController->target = target;
+    if (engine::Entity* land = ground.land.get()) play.cameraController->land = land;
     play.dragControl = &camera.AddComponent<newMovementScript>();
     play.dragControl->speed = settings.dragSpeed;
     BuildCannon(scene, camera, play);
@@ -148,11 +124,11 @@ LevelPlay BuildLevelPlay(engine::Scene& scene, const LevelPlaySettings& settings
         old && old->GetComponent<Ball>())
         app.Destroy(*old);
     engine::Entity& ball = app.CreateTemplate("Ball");
-    ball.SetTag("bombShot");
+    ball.SetTag(tags::kBall);
     ball.transform().SetLocalScale(engine::Vec3(settings.ballRadius * 2.0f));
     ball.AddComponent<engine::MeshRenderer>(
         engine::PrimitiveMesh(engine::PrimitiveType::Sphere),
-        MaterialNamed("Ball", engine::Color(0.16f, 0.17f, 0.2f, 1.0f)));
+        world::MaterialOrWarn("Ball", engine::Color(0.16f, 0.17f, 0.2f, 1.0f)));
     ball.AddComponent<engine::SphereCollider>(0.5f);
     auto& body = ball.AddComponent<engine::Rigidbody>();
     body.SetMass(settings.ballMass);
@@ -187,7 +163,7 @@ LevelPlay BuildLevelPlay(engine::Scene& scene, const LevelPlaySettings& settings
     };
     for (const Volume& v : volumes) {
         engine::Entity& e = scene.CreateEntity(v.name);
-        e.SetTag(Constants::BALL_COLLECTER_TAG);
+        e.SetTag(tags::kBallCollecter);
         e.SetLayer(engine::Physics::kIgnoreRaycastLayer);
         e.transform().SetPosition(v.centre);
         e.AddComponent<engine::BoxCollider>(v.size).SetTrigger(true);

@@ -45,12 +45,20 @@ struct LevelPlay {
     std::vector<engine::Ref<engine::Entity>> ballCollecters;
 };
 
-// Builds, in a level scene that already holds "Land", "Target" and the blocks: the "Main Camera"
+// The entities of a level's ground that its play binds, as the level's builder made them.
+struct LevelGround {
+    engine::Ref<engine::Entity> land;    // "Land": fallen blocks score on it
+    engine::Ref<engine::Entity> target;  // "Target": the camera orbits it
+};
+
+// Builds, in a level scene that already holds the `ground` and the blocks: the "Main Camera"
 // (camera, cameraMovement, newMovementScript) with the cannon and its muzzle point as children,
 // the ball template, the "BallCollecter" volumes, the "GameController" and the
 // "PlayerController" (with the ShotCharge it fires with). Every BuildingDamageObserver of the scene
 // without a controller (and "Land", which gets one if it has none) is linked to the new
 // GameController.
-LevelPlay BuildLevelPlay(engine::Scene& scene, const LevelPlaySettings& settings = {});
+// A ground part that is null is warned of and left out.
+LevelPlay BuildLevelPlay(engine::Scene& scene, const LevelGround& ground,
+                         const LevelPlaySettings& settings = {});
 
 }  // namespace game

@@ -29,7 +29,7 @@ void cameraMovement::OnCreate() {
     gameManager = GameManager::Instance();
     if (!target) target = engine::app().Find("Target");
     if (!land) land = engine::app().Find("Land");
-    if (!cam) cam = engine::app().Find("Main Camera");
+    if (!cam) cam = engine::app().Find(engine::Camera::kMainName);
 }
 
 void cameraMovement::OnFirstFrame() {

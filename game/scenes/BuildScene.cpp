@@ -39,6 +39,7 @@
 #include "game/ui/Pictures.h"
 #include "game/ui/Theme.h"
 #include "game/ui/Widgets.h"
+#include "game/world/Shapes.h"
 
 namespace game {
 
@@ -93,19 +94,15 @@ void OnClick(engine::Button& b, std::function<void()> f) {
 }
 
 void BuildWorld(engine::Scene& scene) {
-    engine::App& app = engine::app();
-    Entity& land = scene.CreateEntity("Land");
-    land.transform().SetPosition({kGridCentre.x, -0.5f, kGridCentre.z});
-    land.transform().SetLocalScale({40.0f, 1.0f, 40.0f});
-    land.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh(engine::PrimitiveType::Cube),
-                                            app.resources().Load<engine::Material>("Field"));
-    land.AddComponent<engine::BoxCollider>();
+    world::CreateSolidShape(scene, "Land", engine::PrimitiveType::Cube,
+                            engine::app().resources().Load<engine::Material>("Field"),
+                            {{kGridCentre.x, -0.5f, kGridCentre.z}, {40.0f, 1.0f, 40.0f}});
     scene.CreateEntity("Target").transform().SetPosition(kGridCentre);
     scene.CreateEntity("Grid").AddComponent<cellBG>();
 }
 
 Entity& BuildCamera(engine::Scene& scene) {
-    Entity& camera = scene.CreateEntity("Main Camera");
+    Entity& camera = scene.CreateEntity(engine::Camera::kMainName);
     camera.transform().SetPosition(kGridCentre + Vec3(0.0f, 6.5f, -10.5f));
     camera.AddComponent<engine::Camera>();
     auto& orbit = camera.AddComponent<cameraMovement>();
@@ -184,8 +181,8 @@ void BuildCameraControls(Pictures& pictures, engine::Scene& scene, engine::Trans
 }
 
 // The save, load and shared-list dialogs: a shade over the scene (the named entity) holding a
-// plate. The storage code fills the lists and binds the buttons.
-Entity& BuildSavePanel(Pictures& pictures, engine::Transform& root) {
+// plate. The storage code fills the lists and binds the buttons, which come into `parts`.
+void BuildSavePanel(Pictures& pictures, engine::Transform& root, BuildSceneStorageParts& parts) {
     const ui::Modal modal = ui::CreateModal(pictures, root, "SavePanel", Vec2(600.0f, 320.0f));
     ui::CreateTitle(modal.plate, "SaveTitle", "Save the building", Vec2(0.0f, 110.0f));
     Entity& name =
@@ -193,19 +190,28 @@ Entity& BuildSavePanel(Pictures& pictures, engine::Transform& root) {
                                  Vec2(0.0f, 15.0f), Vec2(480.0f, 64.0f), Theme::bodyFont);
     name.GetComponent<engine::Image>()->color = Theme::light;
     name.GetComponent<engine::TextField>()->maxLength = 40;
-    Button(modal.plate, "SaveConfirmButton", "Save", Vec2(-120.0f, -95.0f), Theme::dialogButton);
-    Button(modal.plate, "SaveCancelButton", "Cancel", Vec2(120.0f, -95.0f), Theme::dialogButton,
-           kQuiet);
-    return modal.layer;
+    parts.save =
+        &Button(modal.plate, "SaveButton", "Save", Vec2(-120.0f, -95.0f), Theme::dialogButton)
+             .entity();
+    parts.saveCancel = &Button(modal.plate, "CancelButton", "Cancel", Vec2(120.0f, -95.0f),
+                               Theme::dialogButton, kQuiet)
+                            .entity();
+    parts.savePlate = &modal.plate.entity();
 }
 
-Entity& BuildListPanel(Pictures& pictures, engine::Transform& root, const char* name,
-                       const char* title, const char* list, const char* cancel) {
+struct ListPanel {
+    Entity& list;
+    Entity& cancel;
+};
+
+ListPanel BuildListPanel(Pictures& pictures, engine::Transform& root, const char* name,
+                         const char* title, const char* list, const char* cancel) {
     const ui::Modal modal = ui::CreateModal(pictures, root, name, Vec2(600.0f, 520.0f));
     ui::CreateTitle(modal.plate, std::string(name) + "Title", title, Vec2(0.0f, 210.0f));
-    widgets::CreatePanel(modal.plate, list, Vec2(0.0f, 5.0f), Vec2(540.0f, 330.0f));
-    Button(modal.plate, cancel, "Cancel", Vec2(0.0f, -205.0f), Theme::dialogButton, kQuiet);
-    return modal.layer;
+    Entity& panel = widgets::CreatePanel(modal.plate, list, Vec2(0.0f, 5.0f), Vec2(540.0f, 330.0f));
+    auto& button =
+        Button(modal.plate, cancel, "Cancel", Vec2(0.0f, -205.0f), Theme::dialogButton, kQuiet);
+    return {panel, button.entity()};
 }
 
 Entity& BuildLoadingPanel(Pictures& pictures, engine::Transform& root) {
@@ -297,32 +303,46 @@ void BuildBuildScene(engine::Scene& scene) {
         // Leaving the editor is no level ending: it goes straight to the menu.
         if (GameManager* gm = GameManager::Instance()) gm->LoadLevel(Constants::MENU_INDEX);
     });
-    // Bound, renamed and shown by AddBuildSceneStorage.
-    const char* storage[][2] = {
-        {"SaveButton", "Save"}, {"LoadButton", "Load"}, {"OnlineButton", "Online"}};
+    // Bound and shown by AddBuildSceneStorage.
+    BuildSceneStorageParts storage;
+    storage.controller = &controller;
+    struct Open {
+        engine::Ref<Entity>& part;
+        const char* name;
+        const char* caption;
+    } opens[] = {{storage.openSave, "OpenSaveButton", "Save"},
+                 {storage.openLoad, "OpenLoadButton", "Load"},
+                 {storage.online, "OnlineButton", "Online"}};
     float x = -230.0f;
-    for (const auto& [name, caption] : storage) {
-        auto& b = Button(root, name, caption, Vec2(x, -50.0f), Vec2(130.0f, 64.0f), kQuiet);
+    for (const Open& open : opens) {
+        auto& b =
+            Button(root, open.name, open.caption, Vec2(x, -50.0f), Vec2(130.0f, 64.0f), kQuiet);
         ui::Anchor(b.entity(), Vec2(1.0f, 1.0f));
         b.entity().SetActive(false);
+        open.part = &b.entity();
         x -= 145.0f;
     }
 
     BuildCannon(scene, camera, root);
     // Child order is drawing order: the dialogs over the instructions.
     handler.instructionPanel = &BuildInstructionPanel(pictures, root, pref);
-    BuildSavePanel(pictures, root);
-    BuildListPanel(pictures, root, "LoadPanel", "Load a building", "LoadList", "LoadCancelButton");
-    BuildListPanel(pictures, root, "Building List", "Shared buildings", "BuildingListContent",
-                   "BuildingListCancelButton");
+    BuildSavePanel(pictures, root, storage);
+    const ListPanel load =
+        BuildListPanel(pictures, root, "LoadPanel", "Load a building", "LoadList", "CancelButton");
+    storage.loadList = &load.list;
+    storage.loadCancel = &load.cancel;
+    const ListPanel shared = BuildListPanel(pictures, root, "Building List", "Shared buildings",
+                                            "BuildingListContent", "BuildingListCancelButton");
+    storage.sharedList = &shared.list;
+    storage.listCancel = &shared.cancel;
     BuildLoadingPanel(pictures, root);
     pictures.Report("Build Scene");
-    AddBuildSceneStorage(scene);
+    AddBuildSceneStorage(storage);
 }
 
 void BuildBuildingTestScene(engine::Scene& scene) {
     BuildWorld(scene);
-    Entity& camera = scene.CreateEntity("Main Camera");
+    Entity& camera = scene.CreateEntity(engine::Camera::kMainName);
     camera.transform().SetPosition({17.0f, 9.0f, -14.0f});
     camera.transform().LookAt({17.0f, 4.0f, 12.0f});
     camera.AddComponent<engine::Camera>();

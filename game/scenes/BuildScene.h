@@ -11,15 +11,15 @@ namespace game {
 class UIHandler;
 class finish;
 
-// The entities of "Build Scene" that the storage and sharing code binds later, by name.
+// The entities of "Build Scene", by the names players and drive scripts know them by.
 // Canvas "Canvas":
 //   "ScrollView" (the element panel: "CubeButton", "TriangleButton", "TriangleLongButton",
 //   "RectangleButton", "CylinderButton", "CylinderLongButton", "PaletteButton" (to "Palette
 //   Editor"), and "FinishButton", which goes with the panel), "Place", "MenuButton", the camera's
-//   "LeftButton", "RightButton", "UpButton", "DownButton"; "SaveButton", "LoadButton",
-//   "OnlineButton" (inactive until bound); "SavePanel"
-//   ("BuildingSaveName" text field, "SaveConfirmButton", "SaveCancelButton"), "LoadPanel"
-//   ("LoadList", "LoadCancelButton"), "Building List" ("BuildingListContent",
+//   "LeftButton", "RightButton", "UpButton", "DownButton"; "OpenSaveButton", "OpenLoadButton",
+//   "OnlineButton" (inactive until the building library binds them); "SavePanel"
+//   ("BuildingSaveName" text field, "SaveButton", "CancelButton"), "LoadPanel"
+//   ("LoadList", "CancelButton"), "Building List" ("BuildingListContent",
 //   "BuildingListCancelButton"), "LoadingAnimPanel2" ("LoadingImage"), "InstructionPanel"
 //   ("InstructionCloseButton", "DontShowAgainButton"), and the fire control "bonba" (with its
 //   "PowerBar" and the "Crosshair" it aims at).

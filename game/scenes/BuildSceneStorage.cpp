@@ -4,7 +4,6 @@
 #include <string>
 
 #include "engine/core/App.h"
-#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectMask.h"
@@ -26,19 +25,8 @@ using engine::Entity;
 using engine::Ref;
 using engine::Vec2;
 
-// At build time every entity is found, shown or not.
-Entity* Named(engine::Scene& scene, const char* name) {
-    for (const auto& e : scene.entities())
-        if (e->name() == name) return e.get();
-    engine::Log::Error(std::string("Build Scene has no \"") + name +
-                       "\": the building library leaves it out");
-    return nullptr;
-}
-
-void Bind(Entity* button, const char* newName, std::function<void(saveBuilding&)> press,
-          saveBuilding& library) {
+void Bind(Entity* button, std::function<void(saveBuilding&)> press, saveBuilding& library) {
     if (!button) return;
-    if (newName) button->SetName(newName);
     button->SetActive(true);
     if (auto* b = button->GetComponent<engine::Button>())
         b->onClick.Add([library = Ref<saveBuilding>(&library), press] {
@@ -48,31 +36,30 @@ void Bind(Entity* button, const char* newName, std::function<void(saveBuilding&)
 
 }  // namespace
 
-void AddBuildSceneStorage(engine::Scene& scene) {
+void AddBuildSceneStorage(const BuildSceneStorageParts& parts) {
     AddBuildingButtonTemplates(engine::app());
-    Entity* controller = Named(scene, "BuildController");
+    Entity* controller = parts.controller.get();
     if (!controller) return;
     auto& library = controller->AddComponent<saveBuilding>();
 
     Bind(
-        Named(scene, "SaveButton"), "OpenSaveButton", [](saveBuilding& l) { l.save(); }, library);
+        parts.openSave.get(), [](saveBuilding& l) { l.save(); }, library);
     Bind(
-        Named(scene, "LoadButton"), "OpenLoadButton", [](saveBuilding& l) { l.load(); }, library);
+        parts.openLoad.get(), [](saveBuilding& l) { l.load(); }, library);
     Bind(
-        Named(scene, "SaveConfirmButton"), "SaveButton", [](saveBuilding& l) { l.saveButton(); },
-        library);
-    for (const char* cancel : {"SaveCancelButton", "LoadCancelButton"})
+        parts.save.get(), [](saveBuilding& l) { l.saveButton(); }, library);
+    for (const Ref<Entity>& cancel : {parts.saveCancel, parts.loadCancel})
         Bind(
-            Named(scene, cancel), "CancelButton", [](saveBuilding& l) { l.cancel(); }, library);
+            cancel.get(), [](saveBuilding& l) { l.cancel(); }, library);
     Bind(
-        Named(scene, "OnlineButton"), nullptr,
+        parts.online.get(),
         [](saveBuilding& l) {
             if (Entity* list = UIHandler::buildingListPanel.get()) list->SetActive(true);
             l.getLinksAndPrintBuildingListToTable();
         },
         library);
     Bind(
-        Named(scene, "BuildingListCancelButton"), nullptr,
+        parts.listCancel.get(),
         [](saveBuilding&) {
             if (Entity* list = UIHandler::buildingListPanel.get()) list->SetActive(false);
         },
@@ -80,7 +67,7 @@ void AddBuildSceneStorage(engine::Scene& scene) {
 
     Pictures pictures;
     // A failed write of the building file shows here, under the name field.
-    if (Entity* plate = Named(scene, "SavePanelPlate"))
+    if (Entity* plate = parts.savePlate.get())
         library.debugText =
             &ui::CreateLabel(plate->transform(), "debugText", "", Vec2(0.0f, -42.0f),
                              Vec2(540.0f, 36.0f), Theme::smallFont - 4,
@@ -88,14 +75,14 @@ void AddBuildSceneStorage(engine::Scene& scene) {
                  .entity();
 
     // The library's ten slots, 30 apart from 75 below the top, fit the list's area.
-    if (Entity* list = Named(scene, "LoadList")) {
+    if (Entity* list = parts.loadList.get()) {
         list->GetComponent<engine::RectTransform>()->sizeDelta = Vec2(540.0f, 360.0f);
         library.libraryButtonPanel = list;
     }
 
     // The shared names scroll inside the list's area: the area is the viewport, the buttons sit
     // in a column hanging from its top, sized by the online list to fit them.
-    if (Entity* area = Named(scene, "BuildingListContent")) {
+    if (Entity* area = parts.sharedList.get()) {
         area->AddComponent<engine::RectMask>();
         Entity& column = engine::widgets::CreatePanel(area->transform(), "BuildingListButtons",
                                                       Vec2(0.0f), Vec2(220.0f, 0.0f));

@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/core/Entity.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 class Scene;
@@ -6,14 +8,26 @@ class Scene;
 
 namespace game {
 
-// The building library and the exchange in "Build Scene": a saveBuilding on "BuildController",
-// the button templates, and the panels' buttons bound by name for players and drive scripts:
-//   "OpenSaveButton" (save), "SaveButton" (saveButton), "OpenLoadButton" (load),
-//   "OnlineButton" (shows "Building List" and fetches the shared names), "CancelButton" in the
-//   save and load panels (cancel), "BuildingListCancelButton" (hides "Building List");
-//   the library's buttons "Building<slot>" in "LoadList", the shared ones "Shared<i>" in
-//   "BuildingListContent", which scrolls when the list is long.
-// Runs after the editor's panels are built.
-void AddBuildSceneStorage(engine::Scene& scene);
+// The entities of "Build Scene" that the building library binds, as the scene's builder made
+// them, under the names players and drive scripts press them by. A null one is left unbound.
+struct BuildSceneStorageParts {
+    engine::Ref<engine::Entity> controller;  // "BuildController": gets the saveBuilding
+    engine::Ref<engine::Entity> openSave;    // "OpenSaveButton" (save), inactive until bound
+    engine::Ref<engine::Entity> openLoad;    // "OpenLoadButton" (load), inactive until bound
+    // "OnlineButton" (shows "Building List" and fetches the shared names), inactive until bound
+    engine::Ref<engine::Entity> online;
+    engine::Ref<engine::Entity> save;        // "SaveButton" of the save panel (saveButton)
+    engine::Ref<engine::Entity> saveCancel;  // "CancelButton" of the save panel (cancel)
+    engine::Ref<engine::Entity> loadCancel;  // "CancelButton" of the load panel (cancel)
+    engine::Ref<engine::Entity> listCancel;  // "BuildingListCancelButton" (hides "Building List")
+    engine::Ref<engine::Entity> savePlate;   // "SavePanelPlate": the write error shows on it
+    engine::Ref<engine::Entity> loadList;    // "LoadList": the library's buttons "Building<slot>"
+    // "BuildingListContent": the shared buttons "Shared<i>", which scroll when the list is long
+    engine::Ref<engine::Entity> sharedList;
+};
+
+// The building library and the exchange in "Build Scene": a saveBuilding on the controller, the
+// button templates, and the parts' buttons bound. Runs after the editor's panels are built.
+void AddBuildSceneStorage(const BuildSceneStorageParts& parts);
 
 }  // namespace game

@@ -22,11 +22,14 @@
 #include "game/classic/backToMenu.h"
 #include "game/classic/pointsystem.h"
 #include "game/classic/score.h"
+#include "game/core/Tags.h"
 #include "game/core/TimeScale.h"
 #include "game/scenes/ClassicMenuScene.h"
 #include "game/ui/Pictures.h"
 #include "game/ui/Theme.h"
 #include "game/ui/Widgets.h"
+#include "game/world/Materials.h"
+#include "game/world/Shapes.h"
 
 namespace game {
 
@@ -48,33 +51,16 @@ constexpr Vec3 kCameraAt{0.0f, 0.3f, -3.6f};
 // the building.
 constexpr Vec3 kCameraLooksAt{0.0f, -0.6f, 0.0f};
 
-std::shared_ptr<engine::Material> MaterialNamed(const std::string& name, Color fallback,
-                                                const char* picture = nullptr) {
-    if (auto m = engine::app().resources().Load<engine::Material>(name)) return m;
-    auto m = std::make_shared<engine::Material>(name, fallback);
-    if (picture) m->picture = engine::app().resources().Load<engine::Picture>(picture);
-    return m;
-}
-
-Entity& StaticBox(engine::Scene& scene, const char* name, Vec3 centre, Vec3 size,
-                  std::shared_ptr<engine::Material> material) {
-    Entity& e = scene.CreateEntity(name);
-    engine::AddPrimitiveComponents(e, engine::PrimitiveType::Cube);
-    e.transform().SetPosition(centre);
-    e.transform().SetLocalScale(size);
-    e.GetComponent<engine::MeshRenderer>()->SetSharedMaterial(std::move(material));
-    return e;
-}
-
 // Two by two columns of four floors on a plinth that does not count: a block scores once it
 // falls off onto the ground.
 void BuildBuilding(engine::Scene& scene) {
-    StaticBox(scene, "Plinth", {0.0f, kGroundTop + kPlinthHeight * 0.5f, 0.0f},
-              {2 * kBlock + 0.5f, kPlinthHeight, 2 * kBlock + 0.5f},
-              MaterialNamed("Stone", Color(0.62f, 0.60f, 0.55f, 1.0f)));
+    world::CreateSolidShape(scene, "Plinth", engine::PrimitiveType::Cube,
+                            world::MaterialOr("Stone", Color(0.62f, 0.60f, 0.55f, 1.0f)),
+                            {{0.0f, kGroundTop + kPlinthHeight * 0.5f, 0.0f},
+                             {2 * kBlock + 0.5f, kPlinthHeight, 2 * kBlock + 0.5f}});
     const std::shared_ptr<engine::Material> looks[] = {
-        MaterialNamed("Brick", Color(0.70f, 0.30f, 0.22f, 1.0f), "texture_brick"),
-        MaterialNamed("Wood", Color(0.80f, 0.62f, 0.36f, 1.0f), "texture_wood"),
+        world::MaterialOr("Brick", Color(0.70f, 0.30f, 0.22f, 1.0f), "texture_brick"),
+        world::MaterialOr("Wood", Color(0.80f, 0.62f, 0.36f, 1.0f), "texture_wood"),
     };
     const float masses[] = {0.25f, 0.15f};
     int index = 0;
@@ -84,7 +70,7 @@ void BuildBuilding(engine::Scene& scene) {
             const float z = (i < 2 ? -0.5f : 0.5f) * kBlock;
             Entity& block = scene.CreateEntity("Block " + std::to_string(++index));
             engine::AddPrimitiveComponents(block, engine::PrimitiveType::Cube);
-            block.SetTag(pointsystem::kStandingTag);
+            block.SetTag(tags::kBlock);
             block.transform().SetPosition(
                 {x, kGroundTop + kPlinthHeight + kBlock * (floor + 0.5f), z});
             block.transform().SetLocalScale(Vec3(kBlock * 0.995f));
@@ -112,12 +98,13 @@ void BuildClassicLevelScene(engine::Scene& scene) {
     scene.CreateEntity("BackToMenu").AddComponent<backToMenu>();
 
     Entity& ground =
-        StaticBox(scene, "Ground", {0.0f, kGroundTop - 0.5f, 0.0f}, {60.0f, 1.0f, 60.0f},
-                  MaterialNamed("Field", Color(0.36f, 0.55f, 0.28f, 1.0f)));
+        world::CreateSolidShape(scene, "Ground", engine::PrimitiveType::Cube,
+                                world::MaterialOr("Field", Color(0.36f, 0.55f, 0.28f, 1.0f)),
+                                {{0.0f, kGroundTop - 0.5f, 0.0f}, {60.0f, 1.0f, 60.0f}});
     ground.AddComponent<pointsystem>();
     BuildBuilding(scene);
 
-    Entity& camera = scene.CreateEntity("Main Camera");
+    Entity& camera = scene.CreateEntity(engine::Camera::kMainName);
     camera.transform().SetPosition(kCameraAt);
     camera.transform().LookAt(kCameraLooksAt);
     camera.AddComponent<engine::Camera>();
@@ -153,9 +140,9 @@ void BuildClassicLevelScene(engine::Scene& scene) {
         &ui::CreateLabel(canvas, "CompletionPercentage", "%0", Vec2(270.0f, 320.0f),
                          Vec2(110.0f, 40.0f), Theme::buttonFont, Theme::hudText);
 
-    engine::Text& won = ui::CreateLabel(canvas, "LevelWonText", "", Vec2(0.0f, 80.0f),
+    engine::Text& won = ui::CreateLabel(canvas, score::kWonTextName, "", Vec2(0.0f, 80.0f),
                                         Vec2(700.0f, 120.0f), 44, Theme::hudText);
-    engine::Text& lost = ui::CreateLabel(canvas, "LevelLoseText", "", Vec2(0.0f, 80.0f),
+    engine::Text& lost = ui::CreateLabel(canvas, score::kLoseTextName, "", Vec2(0.0f, 80.0f),
                                          Vec2(700.0f, 120.0f), 44, Theme::hudText);
     won.entity().SetActive(false);
     lost.entity().SetActive(false);

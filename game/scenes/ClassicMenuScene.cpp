@@ -24,6 +24,8 @@
 #include "game/ui/Pictures.h"
 #include "game/ui/Theme.h"
 #include "game/ui/Widgets.h"
+#include "game/world/Materials.h"
+#include "game/world/Shapes.h"
 
 namespace game {
 
@@ -35,24 +37,10 @@ using engine::Transform;
 using engine::Vec2;
 using engine::Vec3;
 
-std::shared_ptr<engine::Material> MaterialNamed(const std::string& name, Color fallback) {
-    if (auto m = engine::app().resources().Load<engine::Material>(name)) return m;
-    return std::make_shared<engine::Material>(name, fallback);
-}
-
-Entity& Shape(engine::Scene& scene, const char* name, engine::PrimitiveType type, Vec3 at,
-              Vec3 size, std::shared_ptr<engine::Material> material) {
-    Entity& e = scene.CreateEntity(name);
-    e.transform().SetPosition(at);
-    e.transform().SetLocalScale(size);
-    e.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh(type), std::move(material));
-    return e;
-}
-
 // A sky sphere with clouds that the sky turner carries round, the ground, and a small stack of
 // blocks to look at.
 void BuildScenery(engine::Scene& scene) {
-    Entity& camera = scene.CreateEntity("Main Camera");
+    Entity& camera = scene.CreateEntity(engine::Camera::kMainName);
     camera.transform().SetPosition({0.0f, 2.2f, -7.5f});
     camera.transform().LookAt(Vec3(1.6f, 1.2f, 0.0f));
     camera.AddComponent<engine::Camera>();
@@ -61,7 +49,7 @@ void BuildScenery(engine::Scene& scene) {
     Entity& sky = scene.CreateEntity("Sky");
     sky.transform().SetLocalEulerAngles({-90.0f, 0.0f, 0.0f});
     sky.AddComponent<rotatesky>();
-    auto cloud = MaterialNamed("Cloud", Color(1.0f, 1.0f, 1.0f, 1.0f));
+    auto cloud = world::MaterialOr("Cloud", Color(1.0f, 1.0f, 1.0f, 1.0f));
     // Clouds of three puffs each, in a ring about the viewer.
     for (int i = 0; i < 9; ++i) {
         const float a = glm::radians(40.0f * static_cast<float>(i) + 10.0f);
@@ -70,22 +58,23 @@ void BuildScenery(engine::Scene& scene) {
         const Vec3 side = glm::normalize(Vec3(std::cos(a), 0.0f, -std::sin(a)));
         for (int puff = -1; puff <= 1; ++puff) {
             const float size = puff == 0 ? 9.0f : 6.0f;
-            Entity& e = Shape(scene, "Cloud", engine::PrimitiveType::Sphere, Vec3(0.0f),
-                              Vec3(size, size * 0.45f, size), cloud);
+            Entity& e = world::CreateShape(scene, "Cloud", engine::PrimitiveType::Sphere, cloud,
+                                           {Vec3(0.0f), Vec3(size, size * 0.45f, size)});
             e.transform().SetParent(&sky.transform(), false);
             e.transform().SetPosition(at + side * (6.5f * static_cast<float>(puff)) +
                                       Vec3(0.0f, puff == 0 ? 1.5f : 0.0f, 0.0f));
         }
     }
-    Shape(scene, "Ground", engine::PrimitiveType::Cube, {0.0f, -0.5f, 0.0f}, {80.0f, 1.0f, 80.0f},
-          MaterialNamed("Field", Color(0.36f, 0.55f, 0.28f, 1.0f)));
-    auto brick = MaterialNamed("Brick", Color(0.70f, 0.30f, 0.22f, 1.0f));
-    auto wood = MaterialNamed("Wood", Color(0.80f, 0.62f, 0.36f, 1.0f));
+    world::CreateShape(scene, "Ground", engine::PrimitiveType::Cube,
+                       world::MaterialOr("Field", Color(0.36f, 0.55f, 0.28f, 1.0f)),
+                       {{0.0f, -0.5f, 0.0f}, {80.0f, 1.0f, 80.0f}});
+    auto brick = world::MaterialOr("Brick", Color(0.70f, 0.30f, 0.22f, 1.0f));
+    auto wood = world::MaterialOr("Wood", Color(0.80f, 0.62f, 0.36f, 1.0f));
     for (int floor = 0; floor < 4; ++floor)
         for (int i = 0; i < 2; ++i)
-            Shape(scene, "Block", engine::PrimitiveType::Cube,
-                  {2.2f + (i == 0 ? -0.4f : 0.4f), 0.4f + 0.8f * floor, 0.0f}, Vec3(0.78f),
-                  floor % 2 ? wood : brick);
+            world::CreateShape(
+                scene, "Block", engine::PrimitiveType::Cube, floor % 2 ? wood : brick,
+                {{2.2f + (i == 0 ? -0.4f : 0.4f), 0.4f + 0.8f * floor, 0.0f}, Vec3(0.78f)});
 }
 
 // A wooden plank with its label, the classic look (a plain brown one without the picture).

@@ -23,6 +23,8 @@
 #include "game/ui/Pictures.h"
 #include "game/ui/Theme.h"
 #include "game/ui/Widgets.h"
+#include "game/world/Materials.h"
+#include "game/world/Shapes.h"
 
 namespace game {
 
@@ -42,26 +44,11 @@ std::function<void()> Call(engine::Ref<UIController> menu, void (UIController::*
     };
 }
 
-std::shared_ptr<engine::Material> MakeMaterial(const std::string& name, Color color) {
-    if (auto loaded = engine::app().resources().Load<engine::Material>(name)) return loaded;
-    return std::make_shared<engine::Material>(name, color);
-}
-
-Entity& MakeShape(engine::Scene& scene, const std::string& name, engine::PrimitiveType type,
-                  Vec3 at, Vec3 scale, std::shared_ptr<engine::Material> material,
-                  Transform* parent = nullptr) {
-    Entity& e = scene.CreateEntity(name, parent);
-    e.transform().SetLocalPosition(at);
-    e.transform().SetLocalScale(scale);
-    e.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh(type), std::move(material));
-    return e;
-}
-
 // The buildings that may stand behind the menu; each starts hidden.
 std::vector<engine::Ref<Entity>> MakeBuildings(engine::Scene& scene) {
-    auto brick = MakeMaterial("Menu Brick", Color(0.78f, 0.42f, 0.28f, 1.0f));
-    auto stone = MakeMaterial("Menu Stone", Color(0.62f, 0.62f, 0.66f, 1.0f));
-    auto wood = MakeMaterial("Menu Wood", Color(0.70f, 0.52f, 0.30f, 1.0f));
+    auto brick = world::MaterialOr("Menu Brick", Color(0.78f, 0.42f, 0.28f, 1.0f));
+    auto stone = world::MaterialOr("Menu Stone", Color(0.62f, 0.62f, 0.66f, 1.0f));
+    auto wood = world::MaterialOr("Menu Wood", Color(0.70f, 0.52f, 0.30f, 1.0f));
     std::vector<engine::Ref<Entity>> buildings;
 
     Entity& tower = scene.CreateEntity("Tower");
@@ -69,24 +56,28 @@ std::vector<engine::Ref<Entity>> MakeBuildings(engine::Scene& scene) {
         for (int side = 0; side < 4; ++side) {
             const float x = (side % 2 == 0 ? -1.0f : 1.0f) * 0.75f,
                         z = (side < 2 ? -1.0f : 1.0f) * 0.75f;
-            MakeShape(scene, "Block", engine::PrimitiveType::Cube, Vec3(x, 0.75f + 1.5f * level, z),
-                      Vec3(1.4f), level % 2 ? stone : brick, &tower.transform());
+            world::CreateShape(scene, "Block", engine::PrimitiveType::Cube,
+                               level % 2 ? stone : brick,
+                               {Vec3(x, 0.75f + 1.5f * level, z), Vec3(1.4f)}, &tower.transform());
         }
 
     Entity& pyramid = scene.CreateEntity("Pyramid");
     for (int level = 0; level < 5; ++level)
         for (int i = 0; i < 5 - level; ++i)
             for (int j = 0; j < 5 - level; ++j)
-                MakeShape(scene, "Block", engine::PrimitiveType::Cube,
-                          Vec3(i - (4 - level) / 2.0f, 0.5f + level, j - (4 - level) / 2.0f),
-                          Vec3(0.95f), stone, &pyramid.transform());
+                world::CreateShape(
+                    scene, "Block", engine::PrimitiveType::Cube, stone,
+                    {Vec3(i - (4 - level) / 2.0f, 0.5f + level, j - (4 - level) / 2.0f),
+                     Vec3(0.95f)},
+                    &pyramid.transform());
 
     Entity& wall = scene.CreateEntity("Wall");
     for (int row = 0; row < 5; ++row)
         for (int i = 0; i < 8; ++i)
-            MakeShape(scene, "Block", engine::PrimitiveType::Cube,
-                      Vec3(i * 1.0f - 3.5f + (row % 2) * 0.5f, 0.25f + row * 0.5f, 0.0f),
-                      Vec3(0.95f, 0.48f, 0.6f), row % 2 ? wood : brick, &wall.transform());
+            world::CreateShape(scene, "Block", engine::PrimitiveType::Cube, row % 2 ? wood : brick,
+                               {Vec3(i * 1.0f - 3.5f + (row % 2) * 0.5f, 0.25f + row * 0.5f, 0.0f),
+                                Vec3(0.95f, 0.48f, 0.6f)},
+                               &wall.transform());
 
     for (Entity* b : {&tower, &pyramid, &wall}) {
         b->SetActive(false);
@@ -99,28 +90,29 @@ void BuildScenery(engine::Scene& scene) {
     Entity& centre = scene.CreateEntity("Center");
     centre.transform().SetPosition(Vec3(0.0f, 2.0f, 0.0f));
 
-    Entity& camera = scene.CreateEntity("Main Camera");
+    Entity& camera = scene.CreateEntity(engine::Camera::kMainName);
     camera.transform().SetPosition(Vec3(0.0f, 7.0f, -18.0f));
     auto& cam = camera.AddComponent<engine::Camera>();
     auto& circling = camera.AddComponent<MenuCameraAnimation>();
     circling.m_centerOfTheWorld = &centre;
     circling.m_cam = &cam;
 
-    Entity& sky =
-        MakeShape(scene, "Sky", engine::PrimitiveType::Sphere, Vec3(0.0f), Vec3(400.0f), nullptr);
-    Entity& ground =
-        MakeShape(scene, "Ground", engine::PrimitiveType::Plane, Vec3(0.0f), Vec3(10.0f), nullptr);
+    Entity& sky = world::CreateShape(scene, "Sky", engine::PrimitiveType::Sphere, nullptr,
+                                     {Vec3(0.0f), Vec3(400.0f)});
+    Entity& ground = world::CreateShape(scene, "Ground", engine::PrimitiveType::Plane, nullptr,
+                                        {Vec3(0.0f), Vec3(10.0f)});
 
     auto& randomizer = scene.CreateEntity("MenuRandomizer").AddComponent<MenuRandomizer>();
     randomizer.m_skyRenderer = sky.GetComponent<engine::MeshRenderer>();
     randomizer.m_groundRenderer = ground.GetComponent<engine::MeshRenderer>();
-    randomizer.m_skyMaterialArray = {MakeMaterial("Sky Day", Color(0.55f, 0.75f, 0.95f, 1.0f)),
-                                     MakeMaterial("Sky Dusk", Color(0.95f, 0.62f, 0.45f, 1.0f)),
-                                     MakeMaterial("Sky Night", Color(0.10f, 0.14f, 0.30f, 1.0f))};
+    randomizer.m_skyMaterialArray = {
+        world::MaterialOr("Sky Day", Color(0.55f, 0.75f, 0.95f, 1.0f)),
+        world::MaterialOr("Sky Dusk", Color(0.95f, 0.62f, 0.45f, 1.0f)),
+        world::MaterialOr("Sky Night", Color(0.10f, 0.14f, 0.30f, 1.0f))};
     randomizer.m_groundMaterialArray = {
-        MakeMaterial("Ground Grass", Color(0.35f, 0.62f, 0.30f, 1.0f)),
-        MakeMaterial("Ground Sand", Color(0.86f, 0.78f, 0.55f, 1.0f)),
-        MakeMaterial("Ground Snow", Color(0.93f, 0.95f, 0.97f, 1.0f))};
+        world::MaterialOr("Ground Grass", Color(0.35f, 0.62f, 0.30f, 1.0f)),
+        world::MaterialOr("Ground Sand", Color(0.86f, 0.78f, 0.55f, 1.0f)),
+        world::MaterialOr("Ground Snow", Color(0.93f, 0.95f, 0.97f, 1.0f))};
     randomizer.m_buildingArray = MakeBuildings(scene);
 }
 

@@ -18,6 +18,7 @@
 #include "game/editor/BuildMaterials.h"
 #include "game/menu/UIController.h"
 #include "game/ui/Widgets.h"
+#include "game/world/Shapes.h"
 
 namespace game {
 
@@ -39,12 +40,10 @@ constexpr float kShotSpeedOverLevel = 2.0f;
 constexpr Vec3 kGroundSize{600.0f, 4.0f, 600.0f};
 constexpr Vec2 kFireButtonAt{450.0f, -275.0f};
 
-void BuildGround() {
-    Entity& ground = engine::CreatePrimitive(engine::PrimitiveType::Cube, "Ground");
-    ground.transform().SetPosition({0.0f, -kGroundSize.y / 2, 0.0f});  // top at y = 0
-    ground.transform().SetLocalScale(kGroundSize);
-    if (auto* r = ground.GetComponent<engine::MeshRenderer>())
-        r->SetSharedMaterial(engine::app().resources().Load<engine::Material>("Field"));
+void BuildGround(engine::Scene& scene) {
+    world::CreateSolidShape(scene, "Ground", engine::PrimitiveType::Cube,
+                            engine::app().resources().Load<engine::Material>("Field"),
+                            {{0.0f, -kGroundSize.y / 2, 0.0f}, kGroundSize});  // top at y = 0
 }
 
 // The classic cannon under the camera, its power bar and crosshair under the fire control, and
@@ -88,12 +87,12 @@ void BuildPaletteEditorScene(engine::Scene& scene) {
     scene.CreateEntity("TimeScale").AddComponent<TimeScale>();
     scene.CreateEntity("Target").transform().SetPosition(kTarget);
 
-    Entity& camera = scene.CreateEntity("Main Camera");
+    Entity& camera = scene.CreateEntity(engine::Camera::kMainName);
     camera.transform().SetPosition(BuildMaterials::kPerspectiveView);
     camera.transform().LookAt(kTarget);
     camera.AddComponent<engine::Camera>().fieldOfView = kFieldOfView;
 
-    BuildGround();
+    BuildGround(scene);
     Entity& canvas = engine::widgets::CreateCanvas(scene, "Canvas");
     BuildCannon(scene, camera, canvas.transform());
     BuildLeaveButtons(canvas.transform());

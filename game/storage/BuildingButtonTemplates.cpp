@@ -1,6 +1,7 @@
 #include "game/storage/BuildingButtonTemplates.h"
 
 #include "engine/core/App.h"
+#include "game/core/Tags.h"
 #include "game/storage/saveBuilding.h"
 #include "game/ui/Widgets.h"
 
@@ -23,7 +24,7 @@ void AddTemplate(engine::App& app, const char* name, Vec2 size, int fontSize, Pr
     button.transform().SetParent(nullptr, false);
     app.resources().AddTemplate(button);
     app.Destroy(scratch);
-    button.SetTag(saveBuilding::kButtonTag);
+    button.SetTag(tags::kBuildingButton);
     // Placed from the top of their list, one under the other.
     auto* rect = button.GetComponent<engine::RectTransform>();
     rect->anchorMin = rect->anchorMax = Vec2(0.5f, 1.0f);

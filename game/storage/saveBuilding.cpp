@@ -14,6 +14,7 @@
 #include "format/NrbfWriter.h"
 #include "format/StorageError.h"
 #include "format/binarySerialization.h"
+#include "game/core/Tags.h"
 #include "game/editor/UIHandler.h"
 #include "game/storage/ElementRebuild.h"
 #include "game/storage/ElementRecordFromEntity.h"
@@ -156,7 +157,7 @@ void saveBuilding::saveButton() {
     saveBuildingList();
 
     buildingElements.clear();
-    for (Entity* element : engine::app().FindAllWithTag(kPlacedTag))
+    for (Entity* element : engine::app().FindAllWithTag(tags::kPlaced))
         buildingElements.emplace_back(element);
     elementInfoArray = format::StringArray();
     const std::string userName = engine::GameServices::Of(engine::app()).localUserName();
@@ -482,7 +483,8 @@ engine::Routine saveBuilding::loadOnlineButtonInnerVoid(std::string buildingName
         co_return;
     }
     cancel();
-    for (Entity* button : engine::app().FindAllWithTag(kButtonTag)) engine::Destroy(*button);
+    for (Entity* button : engine::app().FindAllWithTag(tags::kBuildingButton))
+        engine::Destroy(*button);
     SetActive(UIHandler::buildingListPanel, false);
     Log::Info("Loaded the shared building \"" + buildingName +
               "\": " + std::to_string(elementInfoArray.size()) + " elements");

@@ -28,8 +28,6 @@ public:
     static constexpr const char* kNameEntity = "BuildingSaveName";
     static constexpr const char* kLibraryButtonTemplate = "buildingListButton";
     static constexpr const char* kOnlineButtonTemplate = "buildingListNameButton";
-    static constexpr const char* kButtonTag = "buildingButton";
-    static constexpr const char* kPlacedTag = "placed";
 
     std::vector<engine::Ref<engine::Entity>> buildingElements;
     format::StringArray elementInfoArray;

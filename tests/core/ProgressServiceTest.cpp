@@ -3,6 +3,7 @@
 #include "GameTest.h"
 #include "game/core/Constants.h"
 #include "game/core/ProgressService.h"
+#include "game/core/Tags.h"
 
 using namespace game;
 
@@ -54,7 +55,7 @@ TEST(ConstantsTable, ValuesAreThoseTheGameIsTunedFor) {
     EXPECT_EQ(Constants::SPEED_INCREMENT_PER_FRAME, 50.0f);
     EXPECT_EQ(Constants::MAX_SPEED, 2250);
     EXPECT_STREQ(Constants::UNLOCKED_LEVEL_COUNT_KEY, "unlockedLevelCount");
-    EXPECT_STREQ(Constants::BALL_COLLECTER_TAG, "BallCollecter");
+    EXPECT_STREQ(tags::kBallCollecter, "BallCollecter");
     EXPECT_STREQ(Constants::ANALOG_TOGGLE, "AnalogToggle");
     EXPECT_STREQ(Constants::JOYSTICK_TOGGLE, "JoystickToggle");
 }

@@ -20,6 +20,7 @@
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
 #include "game/core/InputService.h"
+#include "game/core/Tags.h"
 #include "game/feel/GameFeel.h"
 #include "game/feel/ImpactFeedback.h"
 #include "game/feel/Particle.h"
@@ -72,7 +73,7 @@ TEST_F(GameFeelTest, ALandingSoundsLouderTheFasterTheBlockFell) {
             land.transform().SetLocalScale(Vec3(20.0f, 1.0f, 20.0f));
             engine::Entity& block = s.CreateEntity("Block");
             engine::AddPrimitiveComponents(block, engine::PrimitiveType::Cube);
-            block.SetTag(game::GameFeel::kBlockTag);
+            block.SetTag(game::tags::kBlock);
             block.transform().SetPosition(Vec3(0.0f, 0.5f + height, 0.0f));
             block.AddComponent<engine::Rigidbody>();
         });
@@ -126,7 +127,7 @@ TEST_F(GameFeelTest, ARollingBallRumblesWithItsSpeed) {
         land.transform().SetLocalScale(Vec3(200.0f, 1.0f, 200.0f));
         engine::Entity& ball = s.CreateEntity("Ball");
         engine::AddPrimitiveComponents(ball, engine::PrimitiveType::Sphere);
-        ball.SetTag(game::GameFeel::kBallTag);
+        ball.SetTag(game::tags::kBall);
         ball.transform().SetPosition(Vec3(0.0f, 0.5f, 0.0f));
         ball.AddComponent<engine::Rigidbody>();
     });

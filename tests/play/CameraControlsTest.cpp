@@ -18,10 +18,10 @@ protected:
         const char* fillers[] = {"Start", "Menu", "SelectLevel"};
         for (int i = 0; i < 3; ++i) app->AddScene(fillers[i], [](engine::Scene&) {});
         app->AddScene("Level1", [this](engine::Scene& scene) {
-            Land(scene);
-            Target();
+            engine::Entity& land = Land(scene);
+            engine::Entity& target = Target();
             Block({0.0f, 0.5f, 0.0f});
-            level = game::BuildLevel(scene);
+            level = game::BuildLevel(scene, {&land, &target});
         });
         manager = &app->CreateEntity("GameManager").AddComponent<game::GameManager>();
         manager->currentLevelIndex = 3;

@@ -125,13 +125,13 @@ protected:
                        const std::function<void()>& extra = nullptr) {
         LoadLevel(
             [this, blocks, settings, extra](engine::Scene& scene) {
-                Land(scene);
+                engine::Entity& land = Land(scene);
                 Foundation();
-                Target();
+                engine::Entity& target = Target();
                 for (int i = 0; i < blocks; ++i)
                     Block({-float(blocks - 1) * 0.75f + 1.5f * float(i), 0.7f, 0.0f});
                 if (extra) extra();
-                level = game::BuildLevel(scene, settings);
+                level = game::BuildLevel(scene, {&land, &target}, settings);
             },
             buildIndex);
     }

@@ -243,11 +243,11 @@ TEST_F(ShootingTest, FiveShotsByFingerEndTheLevelWithTheRightDialog) {
         SCOPED_TRACE(c.what);
         Restart();
         LoadLevel([this](engine::Scene& scene) {
-            Land(scene);
+            engine::Entity& land = Land(scene);
             Foundation();
-            Target({0.0f, 1.5f, 0.0f});
+            engine::Entity& target = Target({0.0f, 1.5f, 0.0f});
             for (int i = 0; i < 3; ++i) Block({0.0f, 0.7f + 1.0f * float(i), 0.0f});
-            level = game::BuildLevel(scene);
+            level = game::BuildLevel(scene, {&land, &target});
         });
         Frames(2);
         engine::Entity& camera = *level.play.mainCamera;

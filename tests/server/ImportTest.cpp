@@ -4,7 +4,7 @@
 #include "engine/core/ChildProcess.h"
 #include "support/PgCluster.h"
 
-using testing_support::PgCluster;
+using tests::support::PgCluster;
 
 namespace {
 

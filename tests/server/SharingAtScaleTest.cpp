@@ -13,7 +13,7 @@
 
 using format::NrbfReader;
 using format::StringList;
-using testing_support::PgCluster;
+using tests::support::PgCluster;
 
 namespace {
 

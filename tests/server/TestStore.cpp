@@ -10,7 +10,7 @@
 #include "server/StoredFileName.h"
 #include "support/PgCluster.h"
 
-using testing_support::PgCluster;
+using tests::support::PgCluster;
 
 std::string TestStore::Where() {
     if (kind_ == StoreKind::Folder) return folder_;

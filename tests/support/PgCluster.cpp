@@ -14,7 +14,7 @@
 
 #include "engine/core/ChildProcess.h"
 
-namespace testing_support {
+namespace tests::support {
 
 namespace {
 
@@ -142,4 +142,4 @@ PgCluster& PgCluster::Shared() {
     return cluster;
 }
 
-}  // namespace testing_support
+}  // namespace tests::support

@@ -6,7 +6,7 @@
 
 #include "server/PgConnection.h"
 
-namespace testing_support {
+namespace tests::support {
 
 // A PostgreSQL cluster of the test's own: made with initdb in a fresh temporary folder, serving
 // on a free port of 127.0.0.1 and a socket folder inside that folder, stopped and removed at the
@@ -51,4 +51,4 @@ private:
     std::string error_;
 };
 
-}  // namespace testing_support
+}  // namespace tests::support
