@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "ExchangeFixture.h"
-#include "editor/BuildSceneScreen.h"
+#include "game/editor/BuildSceneScreen.h"
 #include "engine/render/Camera.h"
 #include "engine/setup/PlatformSetup.h"
 #include "game/editor/cellBG.h"

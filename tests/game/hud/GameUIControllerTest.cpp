@@ -7,7 +7,7 @@
 #include "game/hud/PauseDialog.h"
 #include "game/hud/PowerBar.h"
 #include "game/play/GameController.h"
-#include "play/LevelFixture.h"
+#include "game/play/LevelFixture.h"
 
 using game::GameState;
 

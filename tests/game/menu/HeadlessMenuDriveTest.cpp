@@ -17,7 +17,7 @@
 #include "support/Process.h"
 #include "support/TempDir.h"
 
-// The real `topple --headless` binary playing the menu scripts of tests/menu/scripts.
+// The real `topple --headless` binary playing the menu scripts of tests/game/menu/scripts.
 namespace {
 
 using RunResult = tests::support::ProcessResult;

@@ -4,7 +4,7 @@
 #include "game/play/FixedJoystick.h"
 #include "game/play/MovementButton.h"
 #include "game/play/ZovButton.h"
-#include "play/LevelFixture.h"
+#include "game/play/LevelFixture.h"
 
 namespace {
 bool Inside(const engine::Rect& r, const engine::Screen& s) {

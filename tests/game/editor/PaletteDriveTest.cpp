@@ -1,4 +1,4 @@
-// The real `topple --headless` binary playing tests/editor/Palette.drive: from the menu through
+// The real `topple --headless` binary playing tests/game/editor/Palette.drive: from the menu through
 // the Build Scene into the palette editor, and back to the menu.
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "game/hud/LiveItemContent.h"
 #include "game/hud/PowerBar.h"
 #include "game/play/GameController.h"
-#include "play/LevelFixture.h"
+#include "game/play/LevelFixture.h"
 
 // The HUD's gauges, on a whole level's HUD.
 class WidgetsTest : public LevelTest {

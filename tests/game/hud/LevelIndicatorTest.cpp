@@ -1,6 +1,6 @@
 #include <string>
 
-#include "core/GameTest.h"
+#include "game/core/GameTest.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WidgetFactory.h"
 #include "game/hud/CurrentLevelIndicator.h"

@@ -3,7 +3,7 @@
 #include "game/hud/LevelEndDialog.h"
 #include "game/hud/PauseDialog.h"
 #include "game/play/GameController.h"
-#include "play/LevelFixture.h"
+#include "game/play/LevelFixture.h"
 
 using game::GameState;
 

@@ -1,7 +1,7 @@
 #include "game/ui/Widgets.h"
 
 #include "engine/ui/RectTransform.h"
-#include "ui/UiTest.h"
+#include "engine/ui/UiTest.h"
 
 using engine::Vec2;
 namespace ui = game::ui;

@@ -1,6 +1,6 @@
 #include "game/ui/Pictures.h"
 
-#include "ui/UiTest.h"
+#include "engine/ui/UiTest.h"
 
 using game::Pictures;
 

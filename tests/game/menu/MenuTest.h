@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "core/GameTest.h"
+#include "game/core/GameTest.h"
 #include "engine/core/App.h"
 #include "engine/core/Entity.h"
 #include "engine/input/ScriptedInput.h"

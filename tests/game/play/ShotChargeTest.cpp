@@ -4,7 +4,7 @@
 #include "engine/ui/WidgetFactory.h"
 #include "game/hud/PowerBar.h"
 #include "game/play/ShotCharge.h"
-#include "play/LevelFixture.h"
+#include "game/play/LevelFixture.h"
 
 // The shot's charge on a whole level, shown on its HUD's power bar.
 class ShotChargeTest : public LevelTest {

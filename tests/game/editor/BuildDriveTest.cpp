@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "editor/BuildSceneScreen.h"
+#include "game/editor/BuildSceneScreen.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
