@@ -4,14 +4,23 @@
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
+#include "game/editor/RestingPlace.h"
 #include "game/editor/UIHandler.h"
 
 namespace game {
 
+void BuildingElements::Fix(engine::Entity& element) {
+    RestingPlace::LiftOut(element);
+    element.SetTag(PLACED_TAG);
+    element.SetLayer(engine::Physics::kDefaultLayer);
+    ++changes;
+}
+
 std::vector<engine::Ref<engine::Entity>> BuildingElements::FixFloating() {
     std::vector<engine::Ref<engine::Entity>> fixed;
     for (engine::Entity* e : engine::app().FindAllWithTag(NOT_PLACED_TAG)) {
-        e->SetTag(PLACED_TAG);
+        Fix(*e);
         fixed.emplace_back(e);
     }
     return fixed;
@@ -31,7 +40,28 @@ engine::Entity* BuildingElements::FixAndCreate(std::vector<engine::Ref<engine::E
     }
     engine::Entity& clone = app.Instantiate(*original, SPAWN_POSITION, rotation);
     if (localScale) clone.transform().SetLocalScale(*localScale);
+    // The pointer sees through the floating element to the cell or the column behind it.
+    clone.SetLayer(engine::Physics::kIgnoreRaycastLayer);
+    clone.transform().SetPosition(RestingPlace::Free(clone));
     return &clone;
+}
+
+bool BuildingElements::Undo() {
+    if (UIHandler::buildFinished) return false;
+    engine::App& app = engine::app();
+    engine::Entity* newest = app.FindWithTag(NOT_PLACED_TAG);
+    if (!newest) {
+        // Elements are fixed in the order they were made, which is the order the scene keeps.
+        std::vector<engine::Entity*> placed = app.FindAllWithTag(PLACED_TAG);
+        if (!placed.empty()) newest = placed.back();
+    }
+    if (!newest) return false;
+    // Out of every search at once: the entity itself goes at the end of the frame.
+    newest->SetTag("Untagged");
+    newest->SetActive(false);
+    engine::Destroy(*newest);
+    ++changes;
+    return true;
 }
 
 }  // namespace game

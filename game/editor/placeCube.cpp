@@ -9,7 +9,7 @@ void placeCube::place() {
     engine::Entity* floating = engine::app().FindWithTag(BuildingElements::NOT_PLACED_TAG);
     if (!floating) return;
     currentCube = floating;
-    floating->SetTag(BuildingElements::PLACED_TAG);
+    BuildingElements::Fix(*floating);
 }
 
 }  // namespace game

@@ -100,14 +100,17 @@ protected:
         pref->instructionsPanel = &instructions;
     }
 
-    // The pointer (not pressed) over a world point, for one frame.
-    void PointAt(engine::Vec3 world) {
-        engine::Vec3 s = engine::Camera::main()->WorldToScreenPoint(world);
-        PointAtScreen({s.x, s.y});
-    }
+    // A finger on a world point for a frame, then lifted there.
+    void PointAt(engine::Vec3 world) { PointAtScreen(OnScreen(world)); }
     void PointAtScreen(engine::Vec2 p) {
-        finger->MoveTo(p);
+        finger->Press(p);
         app->StepFrame();
+        finger->Release(p);
+        app->StepFrame();
+    }
+    static engine::Vec2 OnScreen(engine::Vec3 world) {
+        engine::Vec3 s = engine::Camera::main()->WorldToScreenPoint(world);
+        return {s.x, s.y};
     }
     static engine::Vec3 Cell(int a, int i) { return game::cellBG::CellPosition(a, i); }
 

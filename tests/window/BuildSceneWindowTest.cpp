@@ -26,15 +26,12 @@ protected:
         ASSERT_TRUE(RunUntil([&] { return app().activeScene().name() == "Build Scene"; }, 900));
         Run(5);
     }
-    // The mouse over a world point, through SDL's events.
+    // A click of the mouse on a world point: the floating element follows the mouse while its
+    // button is down.
     void MouseOver(engine::Vec3 world) {
         engine::Vec3 s = engine::Camera::main()->WorldToScreenPoint(world);
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.x = int(s.x);
-        e.motion.y = app().screen().height - int(s.y);
-        SDL_PushEvent(&e);
-        Run(2);
+        Click({s.x, s.y});
+        Run(1);
     }
     engine::Entity* Floating() { return app().FindWithTag("notPlaced"); }
     // Elements from these buttons, one on the other on cell (a, i); each is pointed at
