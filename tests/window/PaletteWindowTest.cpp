@@ -77,7 +77,7 @@ TEST_F(PaletteWindow, BoxesOfThreeSizesOneSelectedUnderTheEditorsButtons) {
     Click(GuiButton("small"));
     Drag(spawn, spawn + Vec2(-330, -40));
     Click(GuiButton("mid"));
-    Drag(spawn, spawn + Vec2(330, -60));
+    Drag(spawn, spawn + Vec2(200, 150));  // up, clear of the big box to come
     Click(GuiButton("deselect"));
     Click(GuiButton("big"));
     Click(spawn);  // the big box, selected where it appeared
@@ -98,14 +98,23 @@ TEST_F(PaletteWindow, BoxesOfThreeSizesOneSelectedUnderTheEditorsButtons) {
     EXPECT_TRUE(finish[1] > finish[0] + 40 && finish[1] > finish[2] + 40) << Describe(finish);
     Rgb del = PixelAtScreenPoint(GuiButton("delete") + Vec2(-25, 0));
     EXPECT_TRUE(del[0] > del[1] + 60 && del[0] > del[2] + 60) << Describe(del);
-    // "Perspective" is wider than its 100 pixels (x 800 to 900) and runs over the left edge.
-    int ink = 0;
-    for (int x = 760; x < 798; ++x)
-        for (int y = 40; y < 72; ++y) {
-            Rgb c = Pixel(x, y);
-            if (c[0] + c[1] + c[2] < 120) ++ink;
-        }
-    EXPECT_GT(ink, 20) << "the view button's word is cut at its rectangle";
+    // "Perspective" lies inside its button, which is as wide as the word: ink at the inside of
+    // its right end, none past it.
+    engine::GuiRect perspective;
+    for (const engine::GuiItem& item : app().GetSystem<engine::GuiSystem>()->buttons())
+        if (item.label == "Perspective") perspective = item.rect;
+    auto ink = [&](int from, int to) {
+        int n = 0;
+        for (int x = from; x < to; ++x)
+            for (int y = 40; y < 72; ++y) {
+                Rgb c = Pixel(x, y);
+                if (c[0] + c[1] + c[2] < 120) ++n;
+            }
+        return n;
+    };
+    const int end = int(perspective.x + perspective.width);
+    EXPECT_GT(ink(end - 40, end), 20) << "the word's last letters are in the button";
+    EXPECT_EQ(ink(end, end + 40), 0) << "nothing of it runs past the button";
     EXPECT_EQ(app().Find("Cylinder"), nullptr) << "the cannon shows only after Finish";
 }
 
