@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveMesh.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
@@ -18,8 +19,11 @@
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
 #include "game/core/TimeScale.h"
+#include "game/editor/BuildingElements.h"
 #include "game/editor/CameraControlsChoice.h"
 #include "game/editor/ElementTemplates.h"
+#include "game/editor/GridFraming.h"
+#include "game/editor/LeaveQuestion.h"
 #include "game/editor/UIHandler.h"
 #include "game/editor/cellBG.h"
 #include "game/editor/createCube.h"
@@ -36,6 +40,7 @@
 #include "game/play/cameraMovement.h"
 #include "game/scenes/BuildSceneStorage.h"
 #include "game/scenes/PaletteEditorScene.h"
+#include "game/storage/saveBuilding.h"
 #include "game/ui/Pictures.h"
 #include "game/ui/Theme.h"
 #include "game/ui/Widgets.h"
@@ -104,6 +109,23 @@ void BuildWorld(engine::Scene& scene) {
     scene.CreateEntity("Grid").AddComponent<cellBG>();
 }
 
+// The grid in the part of the screen that the panels leave: the element panel on the left, the
+// camera controls on the right, the Place and Undo buttons below, the top row of buttons.
+void FrameGrid(Entity& camera, engine::Canvas& canvas, Vec3 cellSize) {
+    auto& framing = camera.AddComponent<GridFraming>();
+    framing.camera = camera.GetComponent<engine::Camera>();
+    framing.canvas = &canvas;
+    framing.target = kGridCentre;
+    const int last = cellBG::cellNumber - 1;
+    const Vec3 half = 0.5f * cellSize;
+    framing.grid = engine::Bounds::FromMinMax(cellBG::CellPosition(0, 0) - half,
+                                              cellBG::CellPosition(last, last) + half);
+    framing.left = 195.0f;
+    framing.right = 276.0f;
+    framing.bottom = 108.0f;
+    framing.top = 92.0f;
+}
+
 Entity& BuildCamera(engine::Scene& scene) {
     Entity& camera = scene.CreateEntity("Main Camera");
     camera.transform().SetPosition(kGridCentre + Vec3(0.0f, 6.5f, -10.5f));
@@ -122,7 +144,7 @@ struct Element {
 
 // The element buttons, and under them the finish button, which goes with the panel.
 void BuildElementPanel(Pictures& pictures, engine::Transform& root, createCube& cubes,
-                       objectCreationFromPanel& panel, finish& finisher) {
+                       objectCreationFromPanel& panel, finish& finisher, LeaveQuestion& question) {
     Entity& scroll =
         widgets::CreateImage(root, "ScrollView", Vec2(100.0f, 0.0f), Vec2(170.0f, 690.0f), kPanel);
     ui::Anchor(scroll, Vec2(0.0f, 0.5f));
@@ -152,13 +174,37 @@ void BuildElementPanel(Pictures& pictures, engine::Transform& root, createCube& 
     }
     auto& palette = Button(scroll.transform(), "PaletteButton", "Palette", Vec2(0.0f, -236.0f),
                            Vec2(146.0f, 40.0f), kQuiet);
-    OnClick(palette, [] { engine::app().LoadScene(std::string_view(kPaletteEditorScene)); });
+    engine::Ref<LeaveQuestion> leave = &question;
+    OnClick(palette, [leave] {
+        if (leave)
+            leave->Leave([] { engine::app().LoadScene(std::string_view(kPaletteEditorScene)); });
+    });
     auto& done = Button(scroll.transform(), "FinishButton", "Finish", Vec2(0.0f, -293.0f),
                         Vec2(146.0f, 70.0f), kGo);
     engine::Ref<finish> finishRef = &finisher;
     OnClick(done, [finishRef] {
         if (finishRef) finishRef->finishLevel();
     });
+}
+
+// Asked before leaving with a building that was not saved.
+Entity& BuildLeavePanel(Pictures& pictures, engine::Transform& root, LeaveQuestion& question) {
+    const ui::Modal modal = ui::CreateModal(pictures, root, "LeavePanel", Vec2(600.0f, 280.0f));
+    ui::CreateTitle(modal.plate, "LeaveTitle", LeaveQuestion::kQuestion, Vec2(0.0f, 60.0f));
+    auto& leave = Button(modal.plate, "LeaveConfirmButton", "Leave", Vec2(-120.0f, -60.0f),
+                         Theme::dialogButton, kQuiet);
+    auto& stay =
+        Button(modal.plate, "LeaveCancelButton", "Stay", Vec2(120.0f, -60.0f), Theme::dialogButton);
+    engine::Ref<LeaveQuestion> q = &question;
+    OnClick(leave, [q] {
+        if (q) q->Confirm();
+    });
+    OnClick(stay, [q] {
+        if (q) q->Stay();
+    });
+    question.panel = &modal.layer;
+    modal.layer.SetActive(false);
+    return modal.layer;
 }
 
 // The level's camera controls, turning the camera about the grid's centre: the movement
@@ -226,11 +272,12 @@ Entity& BuildInstructionPanel(Pictures& pictures, engine::Transform& root,
     engine::Transform& plate = panel.transform();
     ui::CreateTitle(plate, "InstructionTitle", "How to build", Vec2(0.0f, 170.0f));
     ui::CreateLabel(plate, "InstructionText",
-                    "Tap an element on the left: it floats under your finger.\n"
-                    "Point at a cell of the grid, or at an element already placed,\n"
-                    "and press Place (or tap the next element) to fix it there.\n"
-                    "Turn the view with the arrows or the joystick. When it is done,\n"
-                    "press Finish, then hold the fire button and let go to shoot.",
+                    "Tap an element on the left: it appears on a free cell.\n"
+                    "Touch the grid (or hold the mouse button) and move: it follows, onto\n"
+                    "the top of what stands there. Press Place (or tap the next element)\n"
+                    "to fix it; Undo takes the last one back. Turn the view with the\n"
+                    "arrows or the joystick. When it is done, press Finish, then hold\n"
+                    "the fire button and let go to shoot.",
                     Vec2(0.0f, 15.0f), Vec2(680.0f, 230.0f), Theme::smallFont, Theme::dark,
                     engine::TextAnchor::MiddleLeft);
     auto& close = Button(plate, "InstructionCloseButton", "Close", Vec2(-150.0f, -165.0f),
@@ -266,7 +313,8 @@ void BuildCannon(engine::Scene& scene, Entity& camera, engine::Transform& root) 
 
 void BuildBuildScene(engine::Scene& scene) {
     scene.CreateEntity("TimeScale").AddComponent<TimeScale>();
-    ElementTemplates::Create(ElementTemplates::Read(ElementTemplates::DefaultPath()));
+    const ElementCatalog catalog = ElementTemplates::Read(ElementTemplates::DefaultPath());
+    ElementTemplates::Create(catalog);
     BuildWorld(scene);
     Entity& camera = BuildCamera(scene);
 
@@ -277,11 +325,12 @@ void BuildBuildScene(engine::Scene& scene) {
     auto& finisher = controller.AddComponent<finish>();
     auto& handler = controller.AddComponent<UIHandler>();
     auto& pref = controller.AddComponent<instructionPanelPref>();
+    auto& question = controller.AddComponent<LeaveQuestion>();
 
     Pictures pictures;
     Entity& canvas = widgets::CreateCanvas(scene, "Canvas");
     engine::Transform& root = canvas.transform();
-    BuildElementPanel(pictures, root, cubes, panelCreation, finisher);
+    BuildElementPanel(pictures, root, cubes, panelCreation, finisher, question);
     BuildCameraControls(pictures, scene, root, *camera.GetComponent<cameraMovement>());
 
     auto& placeButton = Button(root, "Place", "Place", Vec2(0.0f, 60.0f), Vec2(220.0f, 76.0f));
@@ -290,12 +339,20 @@ void BuildBuildScene(engine::Scene& scene) {
     OnClick(placeButton, [placeRef] {
         if (placeRef) placeRef->place();
     });
+    auto& undo = Button(root, finish::UNDO_BUTTON, "Undo", Vec2(-210.0f, 54.0f),
+                        Vec2(150.0f, 64.0f), kQuiet);
+    ui::Anchor(undo.entity(), Vec2(0.5f, 0.0f));
+    OnClick(undo, [] { BuildingElements::Undo(); });
     auto& menu =
         Button(root, "MenuButton", "Menu", Vec2(-80.0f, -50.0f), Vec2(130.0f, 64.0f), kQuiet);
     ui::Anchor(menu.entity(), Vec2(1.0f, 1.0f));
-    OnClick(menu, [] {
+    engine::Ref<LeaveQuestion> leave = &question;
+    OnClick(menu, [leave] {
         // Leaving the editor is no level ending: it goes straight to the menu.
-        if (GameManager* gm = GameManager::Instance()) gm->LoadLevel(Constants::MENU_INDEX);
+        if (leave)
+            leave->Leave([] {
+                if (GameManager* gm = GameManager::Instance()) gm->LoadLevel(Constants::MENU_INDEX);
+            });
     });
     // Bound, renamed and shown by AddBuildSceneStorage.
     const char* storage[][2] = {
@@ -311,13 +368,22 @@ void BuildBuildScene(engine::Scene& scene) {
     BuildCannon(scene, camera, root);
     // Child order is drawing order: the dialogs over the instructions.
     handler.instructionPanel = &BuildInstructionPanel(pictures, root, pref);
+    finisher.instructionPanel = handler.instructionPanel;
     BuildSavePanel(pictures, root);
     BuildListPanel(pictures, root, "LoadPanel", "Load a building", "LoadList", "LoadCancelButton");
     BuildListPanel(pictures, root, "Building List", "Shared buildings", "BuildingListContent",
                    "BuildingListCancelButton");
     BuildLoadingPanel(pictures, root);
+    BuildLeavePanel(pictures, root, question);
     pictures.Report("Build Scene");
     AddBuildSceneStorage(scene);
+    if (auto* library = controller.GetComponent<saveBuilding>()) {
+        engine::Ref<LeaveQuestion> q = &question;
+        library->onSaved.Add([q] {
+            if (q) q->Saved();
+        });
+    }
+    FrameGrid(camera, *canvas.GetComponent<engine::Canvas>(), catalog.cellSize);
 }
 
 void BuildBuildingTestScene(engine::Scene& scene) {

@@ -4,6 +4,7 @@
 #include "EditorTest.h"
 #include "engine/core/Log.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/editor/BuildingElements.h"
 #include "game/editor/RestingPlace.h"
 
 namespace {
@@ -73,6 +74,40 @@ TEST_F(Creation, AfterFinishingCreateButtonsFixButCreateNothing) {
     EXPECT_EQ(Floating(), nullptr);
     cubes->cube();
     EXPECT_EQ(app->FindAllWithTag("placed").size() + app->FindAllWithTag("notPlaced").size(), 1u);
+}
+
+TEST_F(Creation, UndoTakesBackTheNewestElementOneAtATime) {
+    cubes->cube();
+    app->StepFrame();
+    PointAt(Cell(1, 1));
+    cubes->cube();
+    app->StepFrame();
+    PointAt(Cell(1, 1));  // on the first
+    cubes->cube();        // the third floats on a free cell
+    app->StepFrame();
+    std::vector<engine::Ref<engine::Entity>> made;
+    for (engine::Entity* e : Placed()) made.emplace_back(e);
+    made.emplace_back(Floating());
+    ASSERT_EQ(made.size(), 3u);
+
+    for (int left = 2; left >= 0; --left) {
+        ASSERT_TRUE(game::BuildingElements::Undo());
+        EXPECT_FALSE(made[size_t(left)]) << "the newest goes first";
+        app->StepFrame();
+        EXPECT_EQ(Placed().size() + (Floating() ? 1u : 0u), size_t(left));
+    }
+    EXPECT_FALSE(game::BuildingElements::Undo()) << "nothing is left to take back";
+
+    // What was taken back holds nothing up: a new cube on that cell rests on the grid.
+    cubes->cube();
+    app->StepFrame();
+    PointAt(Cell(1, 1));
+    EXPECT_NEAR(Floating()->transform().position().y, 0.5f, 1e-4f);
+    place->place();
+
+    finisher->finishLevel();
+    EXPECT_FALSE(game::BuildingElements::Undo()) << "a finished building keeps its elements";
+    EXPECT_EQ(Placed().size(), 1u);
 }
 
 TEST(ElementFile, BadElementsAreLeftOutAndTheRestRead) {

@@ -98,6 +98,7 @@ protected:
             engine::widgets::CreatePanel(canvas.transform(), "InstructionPanel", {}, {10, 10});
         handler->instructionPanel = &instructions;
         pref->instructionsPanel = &instructions;
+        finisher->instructionPanel = &instructions;
     }
 
     // A finger on a world point for a frame, then lifted there.
