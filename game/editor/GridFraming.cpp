@@ -1,6 +1,7 @@
 #include "game/editor/GridFraming.h"
 
 #include "engine/core/App.h"
+#include "game/editor/UIHandler.h"
 
 namespace game {
 
@@ -26,6 +27,11 @@ engine::Vec4 GridFraming::FreeArea(const engine::Screen& screen) const {
 void GridFraming::Frame(bool fit) {
     engine::Camera* lens = camera.get();
     if (!lens) return;
+    if (UIHandler::buildFinished) {
+        // The panels are gone: the building stands at the middle, under the cannon's crosshair.
+        lens->lensShift = engine::Vec2(0.0f);
+        return;
+    }
     const engine::Screen& screen = engine::app().screen();
     const engine::Vec4 area = FreeArea(screen);
     if (area.z <= area.x || area.w <= area.y) return;

@@ -12,7 +12,8 @@ namespace game {
 // Frames the grid in the part of the screen that the editor's panels leave free, on every
 // screen shape: the camera's lens is shifted so that the point it looks at shows at the middle
 // of that part, and when the editor opens, or the screen changes shape, the camera moves along
-// its line of sight until the whole grid fits inside it.
+// its line of sight until the whole grid fits inside it. Once the building is finished the
+// panels are gone and the lens is centred again.
 class GridFraming : public engine::Behaviour {
 public:
     engine::Ref<engine::Camera> camera;
