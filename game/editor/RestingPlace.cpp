@@ -40,24 +40,27 @@ bool OverlapAlong(const Bounds& a, const Bounds& b, int axis) {
            RestingPlace::kTolerance;
 }
 
-// The highest top of the placed elements (not `self`) whose boxes share ground with `box`;
-// `floor` when there are none.
-float ColumnTop(const Entity& self, const Bounds& box, float floor) {
+// The boxes of the placed elements other than `self`.
+std::vector<Bounds> PlacedBoxes(const Entity& self) {
+    std::vector<Bounds> boxes;
+    for (Entity* e : engine::app().FindAllWithTag(BuildingElements::PLACED_TAG))
+        if (e != &self) boxes.push_back(RestingPlace::BoxOf(*e));
+    return boxes;
+}
+
+// The highest top of the boxes that share ground with `box`; `floor` when there are none.
+float ColumnTop(const std::vector<Bounds>& placed, const Bounds& box, float floor) {
     float top = floor;
-    for (Entity* e : engine::app().FindAllWithTag(BuildingElements::PLACED_TAG)) {
-        if (e == &self) continue;
-        const Bounds other = RestingPlace::BoxOf(*e);
+    for (const Bounds& other : placed)
         if (OverlapAlong(box, other, 0) && OverlapAlong(box, other, 2))
             top = std::max(top, other.max().y);
-    }
     return top;
 }
 
-}  // namespace
-
-Vec3 RestingPlace::At(const Entity& element, Spot spot) {
+// `element` centred on the cells it covers about the spot, on the top of those boxes.
+Vec3 OnColumn(const Entity& element, RestingPlace::Spot spot, const std::vector<Bounds>& placed) {
     const Vec3 cell = cellBG::CellPosition(spot.a, spot.i);
-    const Bounds box = BoxOf(element);
+    const Bounds box = RestingPlace::BoxOf(element);
     const Vec3 at = element.transform().position();
     Vec3 p = cell;
     p.x += EvenShift(box.size().x, kCellStepX, spot.a, spot.plusX);
@@ -66,8 +69,14 @@ Vec3 RestingPlace::At(const Entity& element, Spot spot) {
     p.x -= box.center.x - at.x;
     p.z -= box.center.z - at.z;
     const float below = at.y - box.min().y;
-    p.y = ColumnTop(element, BoxAt(element, p), cell.y) + below;
+    p.y = ColumnTop(placed, RestingPlace::BoxAt(element, p), cell.y) + below;
     return p;
+}
+
+}  // namespace
+
+Vec3 RestingPlace::At(const Entity& element, Spot spot) {
+    return OnColumn(element, spot, PlacedBoxes(element));
 }
 
 RestingPlace::Spot RestingPlace::SpotOf(Vec3 point) {
@@ -109,8 +118,9 @@ Vec3 RestingPlace::Free(const Entity& element) {
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const auto& l, const auto& r) { return l.first < r.first; });
     const float below = element.transform().position().y - BoxOf(element).min().y;
+    const std::vector<Bounds> placed = PlacedBoxes(element);
     for (const auto& [distance, index] : candidates) {
-        const Vec3 p = At(element, Spot{int(index.x), int(index.z)});
+        const Vec3 p = OnColumn(element, Spot{int(index.x), int(index.z)}, placed);
         if (std::fabs(p.y - below - floor) < kTolerance) return p;
     }
     return Over(element, spawn);
@@ -129,7 +139,7 @@ void RestingPlace::LiftOut(Entity& element) {
     const Bounds box = BoxOf(element);
     const float below = at.y - box.min().y;
     element.transform().SetPosition(
-        {at.x, ColumnTop(element, box, cellBG::CellPosition(0, 0).y) + below, at.z});
+        {at.x, ColumnTop(PlacedBoxes(element), box, cellBG::CellPosition(0, 0).y) + below, at.z});
 }
 
 }  // namespace game

@@ -34,15 +34,20 @@ void cubePos::OnFrame() {
     engine::Entity& struck = collider->entity();
     const bool onCell = struck.name() == BuildingElements::CELL_NAME;
     const bool onPlaced = struck.CompareTag(BuildingElements::PLACED_TAG) && &struck != &self;
-    if ((!onCell && !onPlaced) || pointer_->OverUi()) return;
+    if (!onCell && !onPlaced) return;
     // Just inside what was struck: the side of a placed element belongs to its own column.
     const RestingPlace::Spot spot = RestingPlace::SpotOf(hit->point + 1e-3f * ray.direction);
-    if (spot != spot_ || spotChanges_ != BuildingElements::changes) {
+    engine::Transform& t = self.transform();
+    const bool known = spot_ && *spot_ == spot && spotChanges_ == BuildingElements::changes;
+    // Resting where the pointer points already: nothing to ask, nothing to move.
+    if (known && t.position() == rest_) return;
+    if (pointer_->OverUi()) return;
+    if (!known) {
         spot_ = spot;
         spotChanges_ = BuildingElements::changes;
         rest_ = RestingPlace::At(self, spot);
     }
-    self.transform().SetPosition(rest_);
+    t.SetPosition(rest_);
 }
 
 }  // namespace game
