@@ -273,12 +273,12 @@ Entity& BuildInstructionPanel(Pictures& pictures, engine::Transform& root,
     ui::CreateTitle(plate, "InstructionTitle", "How to build", Vec2(0.0f, 170.0f));
     ui::CreateLabel(plate, "InstructionText",
                     "Tap an element on the left: it appears on a free cell.\n"
-                    "Touch the grid (or hold the mouse button) and move: it follows, onto\n"
-                    "the top of what stands there. Press Place (or tap the next element)\n"
-                    "to fix it; Undo takes the last one back. Turn the view with the\n"
-                    "arrows or the joystick. When it is done, press Finish, then hold\n"
-                    "the fire button and let go to shoot.",
-                    Vec2(0.0f, 15.0f), Vec2(680.0f, 230.0f), Theme::smallFont, Theme::dark,
+                    "Hold a finger (or the mouse button) on the grid and move:\n"
+                    "it follows, onto the top of what stands there. Press Place\n"
+                    "(or tap the next element) to fix it; Undo takes it back.\n"
+                    "Turn the view with the arrows or the joystick. Then press\n"
+                    "Finish, hold the fire button and let go to shoot.",
+                    Vec2(0.0f, 15.0f), Vec2(640.0f, 230.0f), Theme::smallFont, Theme::dark,
                     engine::TextAnchor::MiddleLeft);
     auto& close = Button(plate, "InstructionCloseButton", "Close", Vec2(-150.0f, -165.0f),
                          Theme::dialogButton);
