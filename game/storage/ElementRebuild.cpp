@@ -6,6 +6,7 @@
 #include "engine/physics/Primitives.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/editor/BuildingElements.h"
 #include "game/editor/cubePos.h"
 #include "game/storage/ElementRecord.h"
 #include "game/storage/NumberFormat.h"
@@ -27,10 +28,13 @@ void CheckInRange(const char* what, const std::array<float, 3>& v, bool mustBePo
 }
 
 // A clone of the recorded template, turned and scaled as recorded, without the editor's
-// floating behaviour; none when the app has no such template or the shape is out of range.
+// floating behaviour; none when the app has no such element template (records come from
+// strangers: a cell or a widget's template is no building element) or the shape is out of range.
 engine::Entity* Shaped(const topple::ElementRecord::Shape& shape, engine::Vec3 position) {
     const engine::Entity* original = engine::app().resources().LoadTemplate(shape.templateName);
-    if (!original) return nullptr;
+    if (!original || !original->CompareTag(BuildingElements::NOT_PLACED_TAG) ||
+        !original->GetComponent<engine::MeshRenderer>())
+        return nullptr;
     engine::Quat turn(shape.rotation[0], shape.rotation[1], shape.rotation[2], shape.rotation[3]);
     const float length = glm::length(turn);
     if (!std::isfinite(length) || length < 0.5f || length > 2.0f) return nullptr;

@@ -5,6 +5,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Entity.h"
 #include "engine/render/MeshRenderer.h"
+#include "game/editor/BuildingElements.h"
 #include "game/storage/StorageError.h"
 
 namespace game {
@@ -23,12 +24,13 @@ topple::ElementRecord ElementRecordFromEntity(engine::Entity& element,
     record.position = {position.x, position.y, position.z};
     record.size = {size.x, size.y, size.z};
     if (auto material = renderer->material()) record.materialName = material->name();
-    // A clone of one of the app's templates also records its shape.
+    // A clone of one of the editor's element templates also records its shape.
     constexpr std::string_view kClone = "(Clone)";
     const std::string& name = element.name();
     if (name.size() > kClone.size() && name.ends_with(kClone)) {
         const std::string templateName = name.substr(0, name.size() - kClone.size());
-        if (engine::app().resources().LoadTemplate(templateName)) {
+        const engine::Entity* original = engine::app().resources().LoadTemplate(templateName);
+        if (original && original->CompareTag(game::BuildingElements::NOT_PLACED_TAG)) {
             const engine::Vec3 scale = element.transform().localScale();
             const engine::Quat turn = element.transform().rotation();
             record.shape = topple::ElementRecord::Shape{

@@ -254,6 +254,18 @@ TEST_F(BuildingLibrary, EveryTemplateTurnedComesBackAsItWasSaved) {
     EXPECT_EQ(game::ElementRebuild::Building(records), "");
     app->StepFrame();
     compare("from the file");
+
+    // A stranger's record naming a template that is no building element (a cell of the grid,
+    // a button of the library's list) or out of range comes back as the box it records.
+    for (const char* shape : {"|cell|1|1|1|1|0|0|0", "|buildingListButton|1|1|1|1|0|0|0",
+                              "|cube|0|1|1|1|0|0|0", "|cube|1|1|1|0|0|0|0"}) {
+        SCOPED_TRACE(shape);
+        engine::Entity& e =
+            game::ElementRebuild::Record(std::string("S|element0|3|0.5|3|1|2|1|1|P") + shape);
+        EXPECT_EQ(e.name(), "Cube");
+        EXPECT_EQ(e.transform().localScale(), Vec3(1, 2, 1));
+        EXPECT_EQ(e.tag(), "Untagged");
+    }
 }
 
 }  // namespace
