@@ -1,7 +1,7 @@
 // One headless frame of "Build Scene" (the whole engine: input and widgets, physics, GUI pass)
-// with 200 placed elements and one floating under the pointer, against a frame of the empty
-// editor with the pointer at the same spot. Every element follows the pointer each frame; the
-// ray through the pointer is the same for all of them, so it is cast once a frame.
+// with 200 placed elements and one floating under a finger held on the grid, against a frame of
+// the empty editor with the finger at the same spot. Every element follows the pointer each
+// frame; the ray through the pointer is the same for all of them, so it is cast once a frame.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -60,7 +60,7 @@ struct Editor {
         if (elements > 0) create->cube();  // the floating one
         engine::Vec3 s =
             engine::Camera::main()->WorldToScreenPoint(game::cellBG::CellPosition(7, 9));
-        finger->MoveTo({s.x, s.y});
+        finger->Press({s.x, s.y});  // held: the floating element follows it
         app->RunFrames(10);
     }
     ~Editor() {

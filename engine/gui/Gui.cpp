@@ -28,6 +28,22 @@ bool Gui::Button(const GuiRect& rect, const std::shared_ptr<Picture>& picture,
     return s && s->DoButton(rect, {}, picture, true, style);
 }
 
+bool Gui::Button(const GuiRect& rect, const std::shared_ptr<Picture>& picture,
+                 std::string_view caption, const GuiStyle& style) {
+    GuiSystem* s = System();
+    return s && s->DoButton(rect, {}, picture, true, style, caption);
+}
+
+Vec2 Gui::ScreenSize() {
+    GuiSystem* s = System();
+    return s ? s->screenSize() : Vec2(0.0f);
+}
+
+Vec2 Gui::TextSize(std::string_view text, const GuiStyle& style) {
+    GuiSystem* s = System();
+    return s ? s->TextSize(text, style) : Vec2(0.0f);
+}
+
 void Gui::Label(const GuiRect& rect, std::string_view text, const GuiStyle& style) {
     if (GuiSystem* s = System()) s->DoLabel(rect, text, style);
 }

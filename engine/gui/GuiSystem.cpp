@@ -69,30 +69,50 @@ void GuiSystem::FeedInput() {
         ImVec2(float(std::max(a.screen().width, 1)), float(std::max(a.screen().height, 1)));
     float dt = App::Current().time().unscaledDeltaTime;
     io.DeltaTime = dt > 0.0f && std::isfinite(dt) ? dt : 1.0f / 60.0f;
-    Input* in = Input::Get();
-    if (!in) {
-        io.MouseDown[0] = false;
-        io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
-        return;
-    }
-    Vec2 p = in->pointerPosition();
-    io.MousePos = ImVec2(p.x, float(a.screen().height) - p.y);
-    bool down = in->pointerHeld();
-    if (pressNextPass_) {
-        pressNextPass_ = false;
-        down = true;
-    } else if (in->pointerDown() && in->pointerUp()) {
-        if (in->pointerHeld()) {
-            // Released and pressed again within one frame: the release first, the press next pass.
-            down = false;
-            pressNextPass_ = true;
-        } else {
-            // A tap within one frame: down now, up on the next pass, so the press is seen.
-            down = true;
+    // Buttons take their presses from the pointers themselves (PressedBy); ImGui sees none.
+    io.MouseDown[0] = io.MouseDown[1] = false;
+    io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
+    const Vec2 reference = options_.referenceResolution;
+    scale_ = 1.0f;
+    if (reference.x > 0.0f && reference.y > 0.0f)
+        scale_ = std::min(io.DisplaySize.x / reference.x, io.DisplaySize.y / reference.y);
+    if (!(scale_ > 0.0f) || !std::isfinite(scale_)) scale_ = 1.0f;
+}
+
+Vec2 GuiSystem::screenSize() const {
+    const Screen& s = App::Current().screen();
+    return Vec2(float(std::max(s.width, 1)), float(std::max(s.height, 1))) / scale_;
+}
+
+GuiRect GuiSystem::ToPixels(const GuiRect& r) const {
+    return {r.x * scale_, r.y * scale_, r.width * scale_, r.height * scale_};
+}
+
+bool GuiSystem::PressedBy(const std::string& id, const GuiRect& pixels, bool& held) {
+    held = false;
+    const Input* in = Input::Get();
+    if (!in) return false;
+    const float height = float(App::Current().screen().height);
+    auto inside = [&](Vec2 p) { return pixels.Contains(p.x, height - p.y); };
+    std::map<int, bool> holding;  // the pointers that hold this button, as the steps go
+    for (const auto& [pointer, button] : held_)
+        if (button == id) holding[pointer] = true;
+    bool pressed = false;
+    for (const PointerStep& step : in->pointerSteps()) {
+        bool& h = holding[step.pointerId];
+        if (step.type == PointerStep::Type::Down) {
+            h = inside(step.position);
+        } else if (step.type == PointerStep::Type::Up) {
+            pressed = pressed || (h && inside(step.position));
+            h = false;
         }
     }
-    io.MouseDown[0] = down;
-    io.MouseDown[1] = in->secondaryHeld();
+    for (const auto& [pointer, h] : holding)
+        if (h) {
+            heldNext_[pointer] = id;
+            held = true;
+        }
+    return pressed;
 }
 
 void GuiSystem::BeginGui() {
@@ -100,6 +120,7 @@ void GuiSystem::BeginGui() {
     framePictures_.clear();
     idUses_.clear();
     buttons_.clear();
+    heldNext_.clear();
     FeedInput();
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
@@ -118,6 +139,7 @@ void GuiSystem::EndGui() {
         ImGui::EndFrame();
     inPass_ = false;
     lastButtons_.swap(buttons_);
+    held_.swap(heldNext_);  // a button that was not drawn lets go of its pointers
 }
 
 bool GuiSystem::Usable(const GuiRect& r, const char* what) {
@@ -133,46 +155,75 @@ bool GuiSystem::Usable(const GuiRect& r, const char* what) {
            std::isfinite(r.height) && r.width > 0.0f && r.height > 0.0f;
 }
 
-bool GuiSystem::DoButton(const GuiRect& r, std::string_view text,
+bool GuiSystem::DoButton(const GuiRect& units, std::string_view text,
                          const std::shared_ptr<Picture>& picture, bool isPicture,
-                         const GuiStyle& style) {
+                         const GuiStyle& style, std::string_view caption) {
     std::string label = isPicture ? (picture ? picture->name() : std::string()) : std::string(text);
-    if (!Usable(r, "Button")) return false;
+    if (!Usable(units, "Button")) return false;
     // The same face at the same place is the same button from pass to pass.
-    std::string id = label + "##" + std::to_string(r.x) + "," + std::to_string(r.y) + "," +
-                     std::to_string(r.width) + "," + std::to_string(r.height);
+    std::string id = label + "##" + std::to_string(units.x) + "," + std::to_string(units.y) + "," +
+                     std::to_string(units.width) + "," + std::to_string(units.height);
     id += "#" + std::to_string(idUses_[id]++);
-    ImGui::SetCursorScreenPos(ImVec2(r.x, r.y));
-    bool pressed = ImGui::InvisibleButton(id.c_str(), ImVec2(r.width, r.height));
-    bool hovered = ImGui::IsItemHovered(), active = ImGui::IsItemActive();
+    const GuiRect r = ToPixels(units);
+    bool active = false;
+    const bool pressed = PressedBy(id, r, active);
+    const Input* in = Input::Get();
+    const float screenHeight = float(App::Current().screen().height);
+    const bool hovered =
+        in && r.Contains(in->pointerPosition().x, screenHeight - in->pointerPosition().y);
     buttons_.push_back({label, r});
 
     ImDrawList* draw = ImGui::GetWindowDrawList();
     ImVec2 lo(r.x, r.y), hi(r.x + r.width, r.y + r.height);
     if (style.background)
-        draw->AddRectFilled(
-            lo, hi, ToImColor(active ? style.activeBackgroundColor : style.backgroundColor), 3.0f);
-    if (style.frame) draw->AddRect(lo, hi, ToImColor(style.frameColor), 3.0f);
+        draw->AddRectFilled(lo, hi,
+                            ToImColor(active ? style.activeBackgroundColor : style.backgroundColor),
+                            3.0f * scale_);
+    if (style.frame) draw->AddRect(lo, hi, ToImColor(style.frameColor), 3.0f * scale_);
+    Color c = active && style.activeTextColor   ? *style.activeTextColor
+              : hovered && style.hoverTextColor ? *style.hoverTextColor
+                                                : style.textColor;
+    GuiStyle s = style;
+    s.textColor = c;
     if (picture) {
         framePictures_.push_back(picture);
-        draw->AddImage(reinterpret_cast<ImTextureID>(picture.get()), lo, hi);
+        // With a caption the picture keeps the top square and the words go under it.
+        const float side = caption.empty() ? r.height : std::min(r.width, r.height);
+        const ImVec2 at(r.x + (r.width - std::min(r.width, side)) * 0.5f, r.y);
+        const ImVec2 to = caption.empty() ? hi : ImVec2(at.x + std::min(r.width, side), r.y + side);
+        // A held picture button sinks a little, so that a finger on it sees it taken.
+        const float sink = active ? 2.0f * scale_ : 0.0f;
+        draw->AddImage(reinterpret_cast<ImTextureID>(picture.get()), ImVec2(at.x, at.y + sink),
+                       ImVec2(to.x, to.y + sink));
     }
-    if (!isPicture && !text.empty()) {
-        Color c = active && style.activeTextColor   ? *style.activeTextColor
-                  : hovered && style.hoverTextColor ? *style.hoverTextColor
-                                                    : style.textColor;
-        GuiStyle s = style;
-        s.textColor = c;
-        DoLabel(r, text, s);
+    if (!caption.empty()) {
+        const float side = std::min(r.width, r.height);
+        s.alignment = GuiStyle::Align::MiddleCenter;
+        s.clip = false;
+        DrawText({r.x, r.y + side, r.width, r.height - side}, caption, s);
     }
+    if (!isPicture && !text.empty()) DrawText(r, text, s);
     return pressed;
 }
 
-void GuiSystem::DoLabel(const GuiRect& r, std::string_view text, const GuiStyle& style) {
-    if (!Usable(r, "Label") || text.empty()) return;
+Vec2 GuiSystem::TextSize(std::string_view text, const GuiStyle& style) const {
     GuiFonts& fonts = GuiFonts::Shared(options_.regularFont, options_.boldFont);
     ImFont* font = style.bold ? fonts.bold() : fonts.regular();
     float size = style.fontSize > 0.0f ? style.fontSize : defaultFontSize;
+    ImVec2 extent =
+        font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
+    return {extent.x, extent.y};
+}
+
+void GuiSystem::DoLabel(const GuiRect& units, std::string_view text, const GuiStyle& style) {
+    if (!Usable(units, "Label") || text.empty()) return;
+    DrawText(ToPixels(units), text, style);
+}
+
+void GuiSystem::DrawText(const GuiRect& r, std::string_view text, const GuiStyle& style) {
+    GuiFonts& fonts = GuiFonts::Shared(options_.regularFont, options_.boldFont);
+    ImFont* font = style.bold ? fonts.bold() : fonts.regular();
+    float size = (style.fontSize > 0.0f ? style.fontSize : defaultFontSize) * scale_;
     const char* begin = text.data();
     const char* end = text.data() + text.size();
     ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, begin, end);

@@ -44,6 +44,10 @@ Camera::Lens Camera::SafeLens() const {
     return {std::tan(glm::radians(fov) * 0.5f), aspect(), nearPlane, farPlane};
 }
 
+Vec2 Camera::Shift() const {
+    return std::isfinite(lensShift.x) && std::isfinite(lensShift.y) ? lensShift : Vec2(0.0f);
+}
+
 Mat4 Camera::worldToCameraMatrix() const {
     // Rigid inverse of the camera's pose; the entity's scale does not stretch the view.
     glm::mat3 r = glm::mat3_cast(transform().rotation());
@@ -56,7 +60,12 @@ Mat4 Camera::worldToCameraMatrix() const {
 
 Mat4 Camera::projectionMatrix() const {
     Lens l = SafeLens();
-    return glm::perspectiveLH_NO(2.0f * std::atan(l.tanHalfFov), l.aspect, l.nearPlane, l.farPlane);
+    Mat4 m =
+        glm::perspectiveLH_NO(2.0f * std::atan(l.tanHalfFov), l.aspect, l.nearPlane, l.farPlane);
+    // Clip w is the depth: adding shift × depth to clip x and y shifts every point's ndc alike.
+    m[2][0] += Shift().x;
+    m[2][1] += Shift().y;
+    return m;
 }
 
 Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
@@ -64,7 +73,8 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
     Vec3 c = Vec3(worldToCameraMatrix() * Vec4(world, 1.0f));
     // A point in the camera's plane has no screen position; keep the result finite.
     float depth = std::fabs(c.z) < 1e-6f ? std::copysign(1e-6f, c.z) : c.z;
-    Vec2 ndc(c.x / (depth * l.tanHalfFov * l.aspect), c.y / (depth * l.tanHalfFov));
+    Vec2 ndc =
+        Vec2(c.x / (depth * l.tanHalfFov * l.aspect), c.y / (depth * l.tanHalfFov)) + Shift();
     Vec2 size = ScreenSize();
     return {(ndc.x + 1.0f) * 0.5f * size.x, (ndc.y + 1.0f) * 0.5f * size.y, c.z};
 }
@@ -72,7 +82,7 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
 Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
     Lens l = SafeLens();
     Vec2 size = ScreenSize();
-    Vec2 ndc(screen.x / size.x * 2.0f - 1.0f, screen.y / size.y * 2.0f - 1.0f);
+    Vec2 ndc = Vec2(screen.x / size.x * 2.0f - 1.0f, screen.y / size.y * 2.0f - 1.0f) - Shift();
     Vec3 c(ndc.x * l.tanHalfFov * l.aspect * screen.z, ndc.y * l.tanHalfFov * screen.z, screen.z);
     return transform().position() + transform().rotation() * c;
 }
@@ -80,7 +90,7 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
 Ray Camera::ScreenPointToRay(Vec2 pixels) const {
     Lens l = SafeLens();
     Vec2 size = ScreenSize();
-    Vec2 ndc(pixels.x / size.x * 2.0f - 1.0f, pixels.y / size.y * 2.0f - 1.0f);
+    Vec2 ndc = Vec2(pixels.x / size.x * 2.0f - 1.0f, pixels.y / size.y * 2.0f - 1.0f) - Shift();
     Vec3 dir =
         transform().rotation() * Vec3(ndc.x * l.tanHalfFov * l.aspect, ndc.y * l.tanHalfFov, 1.0f);
     dir = glm::normalize(dir);

@@ -14,6 +14,10 @@ public:
     float nearClipPlane = 0.3f;
     float farClipPlane = 1000.0f;
     Color backgroundColor{0.19f, 0.30f, 0.47f, 1.0f};
+    // Moves the picture across the screen without turning the camera, in halves of the screen's
+    // width and height (x right, y up): with (0.5, 0) the point the camera looks at shows half
+    // way between the screen's centre and its right edge. The rays follow.
+    Vec2 lensShift{0.0f};
 
     // The name of the entity whose camera is the main one: name the view's camera by it.
     static constexpr const char* kMainName = "Main Camera";
@@ -40,7 +44,9 @@ private:
     struct Lens {
         float tanHalfFov, aspect, nearPlane, farPlane;
     };
-    Lens SafeLens() const;  // the settings, with impossible ones replaced (logged once)
+    Lens SafeLens() const;
+    Vec2 Shift() const;  // lensShift, or none when it is not finite  // the settings, with
+                         // impossible ones replaced (logged once)
     Vec2 ScreenSize() const;
     mutable bool warned_ = false;
 };

@@ -1,6 +1,10 @@
 #include "game/editor/BuildMaterials.h"
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <string>
+#include <utility>
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
@@ -29,15 +33,45 @@ std::shared_ptr<engine::Material> Material(const char* name) {
     return engine::app().resources().Load<engine::Material>(name);
 }
 
-// The view buttons' text: made afresh on every pass, so nothing a pass changes lasts. Words
-// wider than their button ("Perspective" in 100 pixels) run over its edges rather than being cut.
+// The view buttons' text: made afresh on every pass, so nothing a pass changes lasts. A held
+// view button's words turn white.
 GuiStyle ViewStyle() {
     GuiStyle s = GuiStyle::None();
     s.fontSize = 30.0f;
     s.bold = true;
     s.textColor = engine::Color(0.0f, 0.0f, 0.0f, 1.0f);
-    s.clip = false;
+    s.activeTextColor = engine::Color(1.0f);
     return s;
+}
+
+// The words under the pictures of the right-hand column.
+GuiStyle CaptionStyle() {
+    GuiStyle s = GuiStyle::None();
+    s.fontSize = 16.0f;
+    s.bold = true;
+    s.textColor = engine::Color(0.0f, 0.0f, 0.0f, 1.0f);
+    s.activeTextColor = engine::Color(1.0f);
+    return s;
+}
+
+// A view button at least `width` wide and as wide as its word with a margin each side.
+GuiRect ViewButton(float x, float width, const char* word, const GuiStyle& style) {
+    return GuiRect{x, 20, std::max(width, Gui::TextSize(word, style).x + 20.0f), 70};
+}
+
+// The middle and the radius of the ball about all the boxes; none when there are none.
+std::optional<std::pair<Vec3, float>> Built() {
+    std::optional<engine::Bounds> all;
+    for (const char* tag : {tags::kUnselected, tags::kSelected})
+        for (engine::Entity* e : engine::app().FindAllWithTag(tag))
+            if (auto* r = e->GetComponent<engine::MeshRenderer>()) {
+                const engine::Bounds b = r->bounds();
+                if (!all) all = b;
+                all->Encapsulate(b.min());
+                all->Encapsulate(b.max());
+            }
+    if (!all) return std::nullopt;
+    return std::make_pair(all->center, glm::length(all->extents));
 }
 
 }  // namespace
@@ -65,22 +99,27 @@ void BuildMaterials::OnFirstFrame() {
 }
 
 void BuildMaterials::OnGui() {
-    const float right = static_cast<float>(engine::app().screen().width) - 100.0f;
+    // GUI units: the right-hand column stays 100 units from the right edge on every screen.
+    const float right = Gui::ScreenSize().x - 100.0f;
     const GuiStyle plain = GuiStyle::None();
     if (Gui::Button(GuiRect{50, 100, 70, 70}, smallCube, plain)) CreateElement(kSmallScale);
     if (Gui::Button(GuiRect{50, 180, 70, 70}, mediumCube, plain)) CreateElement(kMediumScale);
     if (Gui::Button(GuiRect{50, 260, 70, 70}, bigCube, plain)) CreateElement(kBigScale);
-    if (Gui::Button(GuiRect{right, 100, 70, 70}, deselect, plain)) Deselect();
-    if (Gui::Button(GuiRect{right, 300, 70, 70}, finish, plain)) Finish();
-    if (Gui::Button(GuiRect{right, 200, 70, 70}, delete_, plain)) DeleteSelected();
-    if (Gui::Button(GuiRect{right, 400, 70, 70}, rotateLeft, plain)) TurnSelected({0, 0, 1});
-    if (Gui::Button(GuiRect{right, 500, 70, 70}, rotateRight, plain)) TurnSelected({0, 1, 0});
+    // The right-hand column's pictures carry their words under them, in the gaps of the column.
+    const GuiStyle caption = CaptionStyle();
+    auto column = [&](float y) { return GuiRect{right, y, 70, 94}; };
+    if (Gui::Button(column(100), deselect, "Deselect", caption)) Deselect();
+    if (Gui::Button(column(300), finish, "Finish", caption)) Finish();
+    if (Gui::Button(column(200), delete_, "Delete", caption)) DeleteSelected();
+    if (Gui::Button(column(400), rotateLeft, "Turn left", caption)) TurnSelected({0, 0, 1});
+    if (Gui::Button(column(500), rotateRight, "Turn right", caption)) TurnSelected({0, 1, 0});
 
     const GuiStyle text = ViewStyle();
-    if (Gui::Button(GuiRect{200, 20, 70, 70}, "Top", text)) View(kTopView, true);
-    if (Gui::Button(GuiRect{400, 20, 70, 70}, "Side", text)) View(kSideView, true);
-    if (Gui::Button(GuiRect{600, 20, 70, 70}, "Front", text)) View(kFrontView, true);
-    if (Gui::Button(GuiRect{800, 20, 100, 70}, "Perspective", text)) View(kPerspectiveView, false);
+    if (Gui::Button(ViewButton(200, 70, "Top", text), "Top", text)) View(kTopView, true);
+    if (Gui::Button(ViewButton(400, 70, "Side", text), "Side", text)) View(kSideView, true);
+    if (Gui::Button(ViewButton(600, 70, "Front", text), "Front", text)) View(kFrontView, true);
+    if (Gui::Button(ViewButton(800, 100, "Perspective", text), "Perspective", text))
+        View(kPerspectiveView, false);
 }
 
 void BuildMaterials::OnDestroyed() {
@@ -127,17 +166,35 @@ void BuildMaterials::TurnSelected(Vec3 ownAxis) {
         e->transform().Rotate(ownAxis, 90.0f, engine::Space::Self);
 }
 
-void BuildMaterials::View(Vec3 position, bool orthographic) {
-    if (engine::Camera* camera = engine::Camera::main()) {
-        engine::Transform& t = camera->entity().transform();
-        t.SetPosition(position);
-        if (engine::Entity* target = engine::app().Find("Target"))
-            t.LookAt(target->transform().position());
-        else
-            engine::Log::Warning(
-                "BuildMaterials: no \"Target\" to look at; the view keeps its turn");
-    }
+void BuildMaterials::View(Vec3 direction, bool orthographic) {
+    View(direction);
     lookingOrtographic = orthographic;
+}
+
+void BuildMaterials::View(Vec3 direction) {
+    engine::Camera* camera = engine::Camera::main();
+    engine::Entity* target = engine::app().Find("Target");
+    if (!target) {
+        engine::Log::Warning("BuildMaterials: no \"Target\" to look at; the view stays");
+        return;
+    }
+    float radius = kLeastFramedRadius;
+    if (auto built = Built()) {
+        target->transform().SetPosition(built->first);
+        radius = std::max(radius, built->second);
+    }
+    if (!camera) return;
+    const Vec3 at = target->transform().position();
+    engine::Transform& t = camera->entity().transform();
+    t.SetPosition(ViewPosition(direction, at, radius, camera->fieldOfView));
+    // Straight down, the top of the screen is the side view's far side.
+    t.LookAt(at, direction == kTopView ? Vec3(0.0f, 0.0f, 1.0f) : engine::kUp);
+}
+
+Vec3 BuildMaterials::ViewPosition(Vec3 direction, Vec3 target, float radius, float fieldOfView) {
+    // The ball fits the lens's height (landscape screens are wider than high).
+    const float halfAngle = glm::radians(std::clamp(fieldOfView, 10.0f, 170.0f)) * 0.5f;
+    return target + glm::normalize(direction) * (radius / std::sin(halfAngle));
 }
 
 }  // namespace game

@@ -21,10 +21,14 @@ public:
     static constexpr engine::Vec3 kSmallScale{30.0f, 6.0f, 6.0f};
     static constexpr engine::Vec3 kMediumScale{60.0f, 12.0f, 12.0f};
     static constexpr engine::Vec3 kBigScale{100.0f, 20.0f, 20.0f};
-    static constexpr engine::Vec3 kTopView{0.0f, 10.0f, 0.0f};
-    static constexpr engine::Vec3 kSideView{0.0f, 4.5f, -15.0f};
-    static constexpr engine::Vec3 kFrontView{15.0f, 4.5f, 0.0f};
-    static constexpr engine::Vec3 kPerspectiveView{10.0f, 10.0f, -10.0f};
+    // Where each view looks from, seen from "Target": straight down from above, level from the
+    // side (-z) and the front (+x), and from above the side's right.
+    static constexpr engine::Vec3 kTopView{0.0f, 1.0f, 0.0f};
+    static constexpr engine::Vec3 kSideView{0.0f, 0.0f, -1.0f};
+    static constexpr engine::Vec3 kFrontView{1.0f, 0.0f, 0.0f};
+    static constexpr engine::Vec3 kPerspectiveView{1.0f, 1.0f, -1.0f};
+    // The views frame a ball of at least this radius about "Target" (a big box is 100 long).
+    static constexpr float kLeastFramedRadius = 50.0f;
     static constexpr float kFinishedTimeScale = 1.7f;
     static constexpr const char* kElementMaterial = "Concretepattern09";
     static constexpr const char* kSelectedMaterial = "selected";
@@ -45,6 +49,14 @@ public:
     void OnGui() override;
     void OnDestroyed() override;
 
+    // Puts "Target" at the middle of the boxes (where it is when there are none) and the camera
+    // so that its view from `direction` holds them all, looking at "Target".
+    static void View(engine::Vec3 direction);
+    // Where a camera of that vertical field of view looks from `direction` at a ball about
+    // `target` and holds it whole.
+    static engine::Vec3 ViewPosition(engine::Vec3 direction, engine::Vec3 target, float radius,
+                                     float fieldOfView);
+
     // Forgets the class-wide state, as a new run of the program.
     static void ResetClassState() {
         buildingFinished = false;
@@ -57,7 +69,7 @@ private:
     void Finish();
     void DeleteSelected();
     void TurnSelected(engine::Vec3 ownAxis);
-    void View(engine::Vec3 position, bool orthographic);
+    void View(engine::Vec3 direction, bool orthographic);
 
     bool finishedHere_ = false;  // this editor changed the time scale
 };

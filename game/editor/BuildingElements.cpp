@@ -4,15 +4,24 @@
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
+#include "engine/physics/Physics.h"
 #include "game/core/Tags.h"
+#include "game/editor/RestingPlace.h"
 #include "game/editor/UIHandler.h"
 
 namespace game {
 
+void BuildingElements::Fix(engine::Entity& element) {
+    RestingPlace::LiftOut(element);
+    element.SetTag(tags::kPlaced);
+    element.SetLayer(engine::Physics::kDefaultLayer);
+    ++changes;
+}
+
 std::vector<engine::Ref<engine::Entity>> BuildingElements::FixFloating() {
     std::vector<engine::Ref<engine::Entity>> fixed;
     for (engine::Entity* e : engine::app().FindAllWithTag(tags::kNotPlaced)) {
-        e->SetTag(tags::kPlaced);
+        Fix(*e);
         fixed.emplace_back(e);
     }
     return fixed;
@@ -32,7 +41,28 @@ engine::Entity* BuildingElements::FixAndCreate(std::vector<engine::Ref<engine::E
     }
     engine::Entity& clone = app.Instantiate(*original, SPAWN_POSITION, rotation);
     if (localScale) clone.transform().SetLocalScale(*localScale);
+    // The pointer sees through the floating element to the cell or the column behind it.
+    clone.SetLayer(engine::Physics::kIgnoreRaycastLayer);
+    clone.transform().SetPosition(RestingPlace::Free(clone));
     return &clone;
+}
+
+bool BuildingElements::Undo() {
+    if (UIHandler::buildFinished) return false;
+    engine::App& app = engine::app();
+    engine::Entity* newest = app.FindWithTag(tags::kNotPlaced);
+    if (!newest) {
+        // Elements are fixed in the order they were made, which is the order the scene keeps.
+        std::vector<engine::Entity*> placed = app.FindAllWithTag(tags::kPlaced);
+        if (!placed.empty()) newest = placed.back();
+    }
+    if (!newest) return false;
+    // Out of every search at once: the entity itself goes at the end of the frame.
+    newest->SetTag("Untagged");
+    newest->SetActive(false);
+    engine::Destroy(*newest);
+    ++changes;
+    return true;
 }
 
 }  // namespace game

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -9,21 +10,33 @@
 
 namespace game {
 
-// The grid editor's building elements: the floating one is tagged "notPlaced", the fixed ones
+// The grid editor's building elements: the floating one is tagged "notPlaced" (and is on the
+// layer that ray casts ignore, so that the pointer reaches what is behind it), the fixed ones
 // "placed"; the cells (and nothing else the building may stand on) are "fundamental".
 struct BuildingElements {
     static constexpr const char* CELL_NAME = "cell(Clone)";
-    // Where every new element appears until the pointer takes it to a cell.
+    // New elements appear on the free cell nearest this point.
     static constexpr engine::Vec3 SPAWN_POSITION{0.0f, 2.0f, 0.0f};
 
-    // Tags every floating element "placed" and returns them.
+    // Counts the changes to the set of placed elements, so that what was worked out from them
+    // can be kept until the next change.
+    static inline uint64_t changes = 0;
+
+    // Fixes one element: one that would be fixed inside another goes to the top of its column
+    // first.
+    static void Fix(engine::Entity& element);
+    // Fixes every floating element and returns them.
     static std::vector<engine::Ref<engine::Entity>> FixFloating();
     // Fixes the floating elements, then, unless the building is finished, clones the template
-    // of that name at the spawn position. A missing template creates nothing (logged).
+    // of that name onto the free cell nearest the spawn position. A missing template creates
+    // nothing (logged).
     static engine::Entity* FixAndCreate(std::vector<engine::Ref<engine::Entity>>& fixed,
                                         std::string_view templateName,
                                         engine::Quat rotation = engine::Quat(1, 0, 0, 0),
                                         std::optional<engine::Vec3> localScale = std::nullopt);
+    // Takes back the newest element: the floating one, else the one placed last. False when
+    // there is none or the building is finished.
+    static bool Undo();
 };
 
 }  // namespace game

@@ -22,6 +22,7 @@ const PointerRay::Cast& PointerRay::ThisFrame() {
     engine::Input* input = engine::Input::Get();
     if (!camera || !input) return c;
     c.hasCamera = true;
+    c.pointerDown = input->pointerHeld() || input->pointerDown();
     c.ray = camera->ScreenPointToRay(input->pointerPosition());
     c.hit = engine::Physics::Raycast(c.ray);
     return c;

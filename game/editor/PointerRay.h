@@ -17,6 +17,8 @@ public:
         engine::Ray ray;
         std::optional<engine::RaycastHit> hit;
         bool hasCamera = false;
+        // The primary pointer is down (held, or pressed and let go within the frame).
+        bool pointerDown = false;
     };
 
     // The app's, added on the first call. It lives as long as the app: callers may keep it.

@@ -23,6 +23,8 @@ void controllingBuildingMaterials::OnPointerDownOver() {
     auto struck = engine::Physics::Raycast(camera->ScreenPointToRay(input->pointerPosition()));
     if (!struck || !struck->collider) return;
     hit = *struck;
+    grabbed_ = transform().position() - hit.point;
+    grabDepth_ = camera->WorldToScreenPoint(hit.point).z;
     engine::Entity& element = hit.collider->entity();
     if (!element.CompareTag(tags::kUnselected)) return;
     element.SetTag(tags::kSelected);
@@ -37,10 +39,9 @@ void controllingBuildingMaterials::OnPointerDragOver() {
     engine::Camera* camera = engine::Camera::main();
     const engine::Input* input = engine::Input::Get();
     if (!camera || !input) return;
-    engine::Transform& t = transform();
-    const float depth = camera->WorldToScreenPoint(t.position()).z;
     const engine::Vec2 pointer = input->pointerPosition();
-    t.SetPosition(camera->ScreenToWorldPoint({pointer.x, pointer.y, depth}));
+    transform().SetPosition(camera->ScreenToWorldPoint({pointer.x, pointer.y, grabDepth_}) +
+                            grabbed_);
 }
 
 }  // namespace game

@@ -13,22 +13,6 @@
 
 namespace game {
 
-namespace {
-
-// The element's height and top as drawn: its mesh's box after its transform (without a mesh,
-// a unit box scaled like the element).
-float RenderedHeight(const engine::Entity& e) {
-    if (auto* r = e.GetComponent<engine::MeshRenderer>()) return r->bounds().size().y;
-    return e.transform().localScale().y;
-}
-
-float RenderedTop(const engine::Entity& e) {
-    if (auto* r = e.GetComponent<engine::MeshRenderer>()) return r->bounds().max().y;
-    return e.transform().position().y + 0.5f * e.transform().localScale().y;
-}
-
-}  // namespace
-
 void cubePos::OnFirstFrame() {
     pointer_ = &PointerRay::Of(engine::app());
     const std::string name = std::to_string(engine::Random::Range(1, 4));
@@ -43,21 +27,27 @@ void cubePos::OnFrame() {
     ray = cast.ray;
     hit = cast.hit;
     engine::Entity& self = entity();
-    if (!hit || !self.CompareTag(tags::kNotPlaced) || UIHandler::buildFinished) return;
+    if (!hit || !cast.pointerDown || !self.CompareTag(tags::kNotPlaced) || UIHandler::buildFinished)
+        return;
     engine::Collider* collider = hit->collider.get();
     if (!collider) return;
     engine::Entity& struck = collider->entity();
     const bool onCell = struck.name() == BuildingElements::CELL_NAME;
     const bool onPlaced = struck.CompareTag(tags::kPlaced) && &struck != &self;
-    if ((!onCell && !onPlaced) || pointer_->OverUi()) return;
+    if (!onCell && !onPlaced) return;
+    // Just inside what was struck: the side of a placed element belongs to its own column.
+    const RestingPlace::Spot spot = RestingPlace::SpotOf(hit->point + 1e-3f * ray.direction);
     engine::Transform& t = self.transform();
-    const engine::Vec3 at = struck.transform().position();
-    if (onCell) {
-        t.SetPosition({at.x, at.y + 0.5f * t.localScale().y, at.z});
-    } else {
-        // Stands on the struck element's drawn top, whatever the two shapes are.
-        t.SetPosition({at.x, RenderedTop(struck) + 0.5f * RenderedHeight(self), at.z});
+    const bool known = spot_ && *spot_ == spot && spotChanges_ == BuildingElements::changes;
+    // Resting where the pointer points already: nothing to ask, nothing to move.
+    if (known && t.position() == rest_) return;
+    if (pointer_->OverUi()) return;
+    if (!known) {
+        spot_ = spot;
+        spotChanges_ = BuildingElements::changes;
+        rest_ = RestingPlace::At(self, spot);
     }
+    t.SetPosition(rest_);
 }
 
 }  // namespace game

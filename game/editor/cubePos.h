@@ -5,14 +5,18 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/render/Ray.h"
 #include "game/editor/PointerRay.h"
+#include "game/editor/RestingPlace.h"
 
 namespace game {
 
 // Every building element carries one. On the first frame it wears one of the materials "1",
-// "2" or "3" at random; while the element floats it follows the pointer: onto the cell under
-// it, or onto the top of the placed element under it. It stays put while the pointer is over a
-// widget or a GUI button (else every press of a button would first drag it behind the button)
-// and once the building is finished.
+// "2" or "3" at random; while the element floats and the pointer is down (a finger on the
+// screen, the mouse's left button held) it follows the pointer: onto the top of the column of
+// cells under it, whether the pointer is over a cell or over a placed element of the column
+// (RestingPlace). A mouse moving with its button up moves nothing, so that the element stays
+// where the button was let go on the way to the place button. It stays put while the pointer
+// is over a widget or a GUI button (else every press of a button would first drag it behind
+// the button) and once the building is finished.
 class cubePos : public engine::Behaviour {
 public:
     engine::Ray ray;
@@ -23,6 +27,10 @@ public:
 
 private:
     PointerRay* pointer_ = nullptr;  // the app's, found on the first frame
+    // The last resting place worked out, kept while the spot and the placed elements stay.
+    std::optional<RestingPlace::Spot> spot_;
+    uint64_t spotChanges_ = 0;
+    engine::Vec3 rest_{0.0f};
 };
 
 }  // namespace game

@@ -33,11 +33,13 @@ void finish::finishLevel() {
     for (size_t i = 0; i < planes.size() && i < cells; ++i) Show(planes[i], false);
     for (const auto& cube : cubes)
         if (cube) cube->AddComponent<engine::Rigidbody>();
-    if (engine::Entity* place = engine::app().Find("Place")) place->SetActive(false);
+    for (const char* button : {"Place", UNDO_BUTTON})
+        if (engine::Entity* e = engine::app().Find(button)) e->SetActive(false);
     Show(UIHandler::cannon, true);
     Show(UIHandler::fire, true);
     UIHandler::buildFinished = true;
     Show(UIHandler::elementPanel, false);
+    Show(instructionPanel, false);
 }
 
 }  // namespace game

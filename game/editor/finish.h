@@ -8,12 +8,14 @@
 namespace game {
 
 // The finish button: the grid goes, the placed elements get rigid bodies and fall, the place
-// button and the element panel go, the cannon and its fire control come out. Once only: a
-// second press would give every element a second body.
+// and undo buttons, the element panel and the instructions go, the cannon and its fire control
+// come out. Once only: a second press would give every element a second body.
 class finish : public engine::Behaviour {
 public:
     std::vector<engine::Ref<engine::Entity>> cubes;   // tagged "placed" at the last finish
     std::vector<engine::Ref<engine::Entity>> planes;  // tagged "fundamental" at the last finish
+    engine::Ref<engine::Entity> instructionPanel;     // set in the scene; closed at the finish
+    static constexpr const char* UNDO_BUTTON = "UndoButton";
 
     void finishLevel();
 };

@@ -10,7 +10,7 @@ void placeCube::place() {
     engine::Entity* floating = engine::app().FindWithTag(tags::kNotPlaced);
     if (!floating) return;
     currentCube = floating;
-    floating->SetTag(tags::kPlaced);
+    BuildingElements::Fix(*floating);
 }
 
 }  // namespace game

@@ -10,6 +10,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveMesh.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
@@ -18,8 +19,11 @@
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
 #include "game/core/TimeScale.h"
+#include "game/editor/BuildingElements.h"
 #include "game/editor/CameraControlsChoice.h"
 #include "game/editor/ElementTemplates.h"
+#include "game/editor/GridFraming.h"
+#include "game/editor/LeaveQuestion.h"
 #include "game/editor/UIHandler.h"
 #include "game/editor/cellBG.h"
 #include "game/editor/createCube.h"
@@ -36,6 +40,7 @@
 #include "game/play/cameraMovement.h"
 #include "game/scenes/BuildSceneStorage.h"
 #include "game/scenes/PaletteEditorScene.h"
+#include "game/storage/saveBuilding.h"
 #include "game/ui/Pictures.h"
 #include "game/ui/Theme.h"
 #include "game/ui/Widgets.h"
@@ -101,6 +106,23 @@ void BuildWorld(engine::Scene& scene) {
     scene.CreateEntity("Grid").AddComponent<cellBG>();
 }
 
+// The grid in the part of the screen that the panels leave: the element panel on the left, the
+// camera controls on the right, the Place and Undo buttons below, the top row of buttons.
+void FrameGrid(Entity& camera, engine::Canvas& canvas, Vec3 cellSize) {
+    auto& framing = camera.AddComponent<GridFraming>();
+    framing.camera = camera.GetComponent<engine::Camera>();
+    framing.canvas = &canvas;
+    framing.target = kGridCentre;
+    const int last = cellBG::cellNumber - 1;
+    const Vec3 half = 0.5f * cellSize;
+    framing.grid = engine::Bounds::FromMinMax(cellBG::CellPosition(0, 0) - half,
+                                              cellBG::CellPosition(last, last) + half);
+    framing.left = 195.0f;
+    framing.right = 276.0f;
+    framing.bottom = 108.0f;
+    framing.top = 92.0f;
+}
+
 Entity& BuildCamera(engine::Scene& scene) {
     Entity& camera = scene.CreateEntity(engine::Camera::kMainName);
     camera.transform().SetPosition(kGridCentre + Vec3(0.0f, 6.5f, -10.5f));
@@ -119,7 +141,7 @@ struct Element {
 
 // The element buttons, and under them the finish button, which goes with the panel.
 void BuildElementPanel(Pictures& pictures, engine::Transform& root, createCube& cubes,
-                       objectCreationFromPanel& panel, finish& finisher) {
+                       objectCreationFromPanel& panel, finish& finisher, LeaveQuestion& question) {
     Entity& scroll =
         widgets::CreateImage(root, "ScrollView", Vec2(100.0f, 0.0f), Vec2(170.0f, 690.0f), kPanel);
     ui::Anchor(scroll, Vec2(0.0f, 0.5f));
@@ -149,13 +171,37 @@ void BuildElementPanel(Pictures& pictures, engine::Transform& root, createCube& 
     }
     auto& palette = Button(scroll.transform(), "PaletteButton", "Palette", Vec2(0.0f, -236.0f),
                            Vec2(146.0f, 40.0f), kQuiet);
-    OnClick(palette, [] { engine::app().LoadScene(std::string_view(kPaletteEditorScene)); });
+    engine::Ref<LeaveQuestion> leave = &question;
+    OnClick(palette, [leave] {
+        if (leave)
+            leave->Leave([] { engine::app().LoadScene(std::string_view(kPaletteEditorScene)); });
+    });
     auto& done = Button(scroll.transform(), "FinishButton", "Finish", Vec2(0.0f, -293.0f),
                         Vec2(146.0f, 70.0f), kGo);
     engine::Ref<finish> finishRef = &finisher;
     OnClick(done, [finishRef] {
         if (finishRef) finishRef->finishLevel();
     });
+}
+
+// Asked before leaving with a building that was not saved.
+Entity& BuildLeavePanel(Pictures& pictures, engine::Transform& root, LeaveQuestion& question) {
+    const ui::Modal modal = ui::CreateModal(pictures, root, "LeavePanel", Vec2(600.0f, 280.0f));
+    ui::CreateTitle(modal.plate, "LeaveTitle", LeaveQuestion::kQuestion, Vec2(0.0f, 60.0f));
+    auto& leave = Button(modal.plate, "LeaveConfirmButton", "Leave", Vec2(-120.0f, -60.0f),
+                         Theme::dialogButton, kQuiet);
+    auto& stay =
+        Button(modal.plate, "LeaveCancelButton", "Stay", Vec2(120.0f, -60.0f), Theme::dialogButton);
+    engine::Ref<LeaveQuestion> q = &question;
+    OnClick(leave, [q] {
+        if (q) q->Confirm();
+    });
+    OnClick(stay, [q] {
+        if (q) q->Stay();
+    });
+    question.panel = &modal.layer;
+    modal.layer.SetActive(false);
+    return modal.layer;
 }
 
 // The level's camera controls, turning the camera about the grid's centre: the movement
@@ -232,12 +278,13 @@ Entity& BuildInstructionPanel(Pictures& pictures, engine::Transform& root,
     engine::Transform& plate = panel.transform();
     ui::CreateTitle(plate, "InstructionTitle", "How to build", Vec2(0.0f, 170.0f));
     ui::CreateLabel(plate, "InstructionText",
-                    "Tap an element on the left: it floats under your finger.\n"
-                    "Point at a cell of the grid, or at an element already placed,\n"
-                    "and press Place (or tap the next element) to fix it there.\n"
-                    "Turn the view with the arrows or the joystick. When it is done,\n"
-                    "press Finish, then hold the fire button and let go to shoot.",
-                    Vec2(0.0f, 15.0f), Vec2(680.0f, 230.0f), Theme::smallFont, Theme::dark,
+                    "Tap an element on the left: it appears on a free cell.\n"
+                    "Hold a finger (or the mouse button) on the grid and move:\n"
+                    "it follows, onto the top of what stands there. Press Place\n"
+                    "(or tap the next element) to fix it; Undo takes it back.\n"
+                    "Turn the view with the arrows or the joystick. Then press\n"
+                    "Finish, hold the fire button and let go to shoot.",
+                    Vec2(0.0f, 15.0f), Vec2(640.0f, 230.0f), Theme::smallFont, Theme::dark,
                     engine::TextAnchor::MiddleLeft);
     auto& close = Button(plate, "InstructionCloseButton", "Close", Vec2(-150.0f, -165.0f),
                          Theme::dialogButton);
@@ -272,7 +319,8 @@ void BuildCannon(engine::Scene& scene, Entity& camera, engine::Transform& root) 
 
 void BuildBuildScene(engine::Scene& scene) {
     scene.CreateEntity("TimeScale").AddComponent<TimeScale>();
-    ElementTemplates::Create(ElementTemplates::Read(ElementTemplates::DefaultPath()));
+    const ElementCatalog catalog = ElementTemplates::Read(ElementTemplates::DefaultPath());
+    ElementTemplates::Create(catalog);
     BuildWorld(scene);
     Entity& camera = BuildCamera(scene);
 
@@ -283,11 +331,12 @@ void BuildBuildScene(engine::Scene& scene) {
     auto& finisher = controller.AddComponent<finish>();
     auto& handler = controller.AddComponent<UIHandler>();
     auto& pref = controller.AddComponent<instructionPanelPref>();
+    auto& question = controller.AddComponent<LeaveQuestion>();
 
     Pictures pictures;
     Entity& canvas = widgets::CreateCanvas(scene, "Canvas");
     engine::Transform& root = canvas.transform();
-    BuildElementPanel(pictures, root, cubes, panelCreation, finisher);
+    BuildElementPanel(pictures, root, cubes, panelCreation, finisher, question);
     BuildCameraControls(pictures, scene, root, *camera.GetComponent<cameraMovement>());
 
     auto& placeButton = Button(root, "Place", "Place", Vec2(0.0f, 60.0f), Vec2(220.0f, 76.0f));
@@ -296,12 +345,20 @@ void BuildBuildScene(engine::Scene& scene) {
     OnClick(placeButton, [placeRef] {
         if (placeRef) placeRef->place();
     });
+    auto& undo = Button(root, finish::UNDO_BUTTON, "Undo", Vec2(-210.0f, 54.0f),
+                        Vec2(150.0f, 64.0f), kQuiet);
+    ui::Anchor(undo.entity(), Vec2(0.5f, 0.0f));
+    OnClick(undo, [] { BuildingElements::Undo(); });
     auto& menu =
         Button(root, "MenuButton", "Menu", Vec2(-80.0f, -50.0f), Vec2(130.0f, 64.0f), kQuiet);
     ui::Anchor(menu.entity(), Vec2(1.0f, 1.0f));
-    OnClick(menu, [] {
+    engine::Ref<LeaveQuestion> leave = &question;
+    OnClick(menu, [leave] {
         // Leaving the editor is no level ending: it goes straight to the menu.
-        if (GameManager* gm = GameManager::Instance()) gm->LoadLevel(Constants::MENU_INDEX);
+        if (leave)
+            leave->Leave([] {
+                if (GameManager* gm = GameManager::Instance()) gm->LoadLevel(Constants::MENU_INDEX);
+            });
     });
     // Bound and shown by AddBuildSceneStorage.
     BuildSceneStorageParts storage;
@@ -326,6 +383,7 @@ void BuildBuildScene(engine::Scene& scene) {
     BuildCannon(scene, camera, root);
     // Child order is drawing order: the dialogs over the instructions.
     handler.instructionPanel = &BuildInstructionPanel(pictures, root, pref);
+    finisher.instructionPanel = handler.instructionPanel;
     BuildSavePanel(pictures, root, storage);
     const ListPanel load =
         BuildListPanel(pictures, root, "LoadPanel", "Load a building", "LoadList", "CancelButton");
@@ -336,8 +394,16 @@ void BuildBuildScene(engine::Scene& scene) {
     storage.sharedList = &shared.list;
     storage.listCancel = &shared.cancel;
     BuildLoadingPanel(pictures, root);
+    BuildLeavePanel(pictures, root, question);
     pictures.Report("Build Scene");
     AddBuildSceneStorage(storage);
+    if (auto* library = controller.GetComponent<saveBuilding>()) {
+        engine::Ref<LeaveQuestion> q = &question;
+        library->onSaved.Add([q] {
+            if (q) q->Saved();
+        });
+    }
+    FrameGrid(camera, *canvas.GetComponent<engine::Canvas>(), catalog.cellSize);
 }
 
 void BuildBuildingTestScene(engine::Scene& scene) {

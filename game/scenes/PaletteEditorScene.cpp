@@ -28,9 +28,9 @@ using engine::Entity;
 using engine::Vec2;
 using engine::Vec3;
 
-// Under the boxes' spawn point, 30 above the ground: with the camera's wider lens, every view
-// shows the spawn point above the screen's centre, a new small box whole (the longer ones run
-// toward the camera, past the top edge) and near the bottom edge the ground they fall on.
+// Under the boxes' spawn point, 30 above the ground, until boxes are made: a view then looks at
+// the middle of them. The first view shows the spawn point above the screen's centre and the
+// ground the boxes fall on.
 constexpr Vec3 kTarget{-50.0f, 30.0f, 0.0f};
 constexpr float kFieldOfView = 70.0f;
 // Boxes are some ten times a level's blocks; the cannon, its balls and their reach follow.
@@ -88,7 +88,9 @@ void BuildPaletteEditorScene(engine::Scene& scene) {
     scene.CreateEntity("Target").transform().SetPosition(kTarget);
 
     Entity& camera = scene.CreateEntity(engine::Camera::kMainName);
-    camera.transform().SetPosition(BuildMaterials::kPerspectiveView);
+    camera.transform().SetPosition(
+        BuildMaterials::ViewPosition(BuildMaterials::kPerspectiveView, kTarget,
+                                     BuildMaterials::kLeastFramedRadius, kFieldOfView));
     camera.transform().LookAt(kTarget);
     camera.AddComponent<engine::Camera>().fieldOfView = kFieldOfView;
 

@@ -1,4 +1,5 @@
 #include "game/storage/ElementRebuild.h"
+#include "game/core/Tags.h"
 
 #include <cmath>
 
@@ -9,6 +10,8 @@
 #include "format/ElementRecord.h"
 #include "format/NumberFormat.h"
 #include "format/StorageError.h"
+#include "game/editor/BuildingElements.h"
+#include "game/editor/cubePos.h"
 
 namespace game {
 
@@ -25,6 +28,29 @@ void CheckInRange(const char* what, const std::array<float, 3>& v, bool mustBePo
     }
 }
 
+// A clone of the recorded template, turned and scaled as recorded, without the editor's
+// floating behaviour; none when the app has no such element template (records come from
+// strangers: a cell or a widget's template is no building element) or the shape is out of range.
+engine::Entity* Shaped(const format::ElementRecord::Shape& shape, engine::Vec3 position) {
+    const engine::Entity* original = engine::app().resources().LoadTemplate(shape.templateName);
+    if (!original || !original->CompareTag(tags::kNotPlaced) ||
+        !original->GetComponent<engine::MeshRenderer>())
+        return nullptr;
+    engine::Quat turn(shape.rotation[0], shape.rotation[1], shape.rotation[2], shape.rotation[3]);
+    const float length = glm::length(turn);
+    if (!std::isfinite(length) || length < 0.5f || length > 2.0f) return nullptr;
+    try {
+        CheckInRange("scale", shape.scale, true);
+    } catch (const format::StorageError&) {
+        return nullptr;
+    }
+    engine::Entity& e = engine::app().Instantiate(*original, position, turn / length);
+    e.transform().SetLocalScale({shape.scale[0], shape.scale[1], shape.scale[2]});
+    e.SetTag("Untagged");
+    for (cubePos* follow : e.GetComponents<cubePos>()) engine::Destroy(*follow);
+    return &e;
+}
+
 }  // namespace
 
 engine::Entity& ElementRebuild::Record(std::string_view record) {
@@ -32,9 +58,13 @@ engine::Entity& ElementRebuild::Record(std::string_view record) {
     CheckInRange("position", parsed.position, false);
     CheckInRange("size", parsed.size, true);
 
-    engine::Entity& box = engine::CreatePrimitive(engine::PrimitiveType::Cube);
-    box.transform().SetPosition({parsed.position[0], parsed.position[1], parsed.position[2]});
-    box.transform().SetLocalScale({parsed.size[0], parsed.size[1], parsed.size[2]});
+    const engine::Vec3 position(parsed.position[0], parsed.position[1], parsed.position[2]);
+    engine::Entity* shaped = parsed.shape ? Shaped(*parsed.shape, position) : nullptr;
+    engine::Entity& box = shaped ? *shaped : engine::CreatePrimitive(engine::PrimitiveType::Cube);
+    if (!shaped) {
+        box.transform().SetPosition(position);
+        box.transform().SetLocalScale({parsed.size[0], parsed.size[1], parsed.size[2]});
+    }
     box.AddComponent<engine::Rigidbody>();
     if (!parsed.materialResource)
         throw format::StorageError("element record has 8 pieces, needs 9");

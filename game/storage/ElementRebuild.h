@@ -11,10 +11,11 @@ class Entity;
 
 namespace game {
 
-// Turns element records back into entities of the active scene: each record becomes a cube
-// primitive at the recorded position, scaled to the recorded size, with a default rigid body and
-// the material named by piece 8 up to its first space. Nothing else is restored (no tag, name or
-// rotation), so every element comes back as a box.
+// Turns element records back into entities of the active scene, each with a default rigid body
+// and the material named by piece 8 up to its first space. A record that names one of the app's
+// templates (the grid editor's) comes back as a clone of it, turned and scaled as it was; any
+// other record, and a shape out of range, as a cube primitive at the recorded position, scaled to
+// the recorded size. No tag is restored.
 //
 // Records arrive from a server anyone can upload to, so a record whose numbers are not finite,
 // whose size is not positive, or whose position or size lies beyond kMaxCoordinate fails like a

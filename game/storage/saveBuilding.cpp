@@ -176,6 +176,7 @@ void saveBuilding::saveButton() {
         }
     }
     settings.SetInt(name + "elementNumber", static_cast<int>(buildingElements.size()));
+    onSaved.Invoke();
 
     std::string refused;
     if (auto file = LocalBuildingFile::In(savePath, name, &refused)) {

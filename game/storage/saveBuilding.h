@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/core/App.h"
+#include "engine/core/Event.h"
 #include "engine/ui/Text.h"
 #include "format/StringArray.h"
 #include "format/StringList.h"
@@ -36,7 +37,9 @@ public:
     std::string uploadURL;
     std::string downloadURL;
     std::string nameListURL;
-    engine::Ref<engine::Entity> debugText;                 // set in the scene
+    engine::Ref<engine::Entity> debugText;  // set in the scene
+    // Runs once a save has recorded the building in the stored settings.
+    engine::Event<> onSaved;
     engine::Ref<engine::Entity> buildingListElementPanel;  // set in the scene
     engine::Ref<engine::Entity> loadingAnim;               // set in the scene
     // Where the library's buttons go (the load panel's list area); the load panel when unset.

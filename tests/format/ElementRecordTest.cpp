@@ -78,4 +78,57 @@ TEST(ElementRecord, RebuildFailures) {
     }
 }
 
+// A triangle of the grid editor, turned a quarter about x as its button makes it.
+ElementRecord::Shape Triangle() {
+    return {"Triangle", {0.714f, 1.4375f, 0.833f}, {0.7071068f, -0.7071068f, 0.0f, 0.0f}};
+}
+
+TEST(ElementRecord, AShapeGoesAfterPieceNineAndOlderReadersSeeTheSameBox) {
+    ElementRecord shaped = Tower();
+    shaped.shape = Triangle();
+    const std::string tail = "|Triangle|0.714|1.4375|0.833|0.7071068|-0.7071068|0|0";
+    EXPECT_EQ(shaped.ToFileForm(), Tower().ToFileForm() + tail);
+    EXPECT_EQ(shaped.ToSettingsForm(), Tower().ToSettingsForm() + "|" + tail)
+        << "piece 9, the user name, stays empty in the settings form";
+
+    // What a reader of pieces 2 to 8 sees is the record without the shape, in both forms.
+    for (const auto& [now, before] :
+         {std::pair{shaped.ToFileForm(), Tower().ToFileForm()},
+          std::pair{shaped.ToSettingsForm(), Tower().ToSettingsForm()}}) {
+        const auto newer = ElementRecord::Split(now), older = ElementRecord::Split(before);
+        ASSERT_GE(newer.size(), 10u);
+        for (std::size_t piece = 0; piece <= 8; ++piece)
+            EXPECT_EQ(newer[piece], older[piece]) << piece;
+        const ElementRecord::Rebuild a = ElementRecord::ParseForRebuild(now),
+                                     b = ElementRecord::ParseForRebuild(before);
+        EXPECT_EQ(a.position, b.position);
+        EXPECT_EQ(a.size, b.size);
+        EXPECT_EQ(a.materialResource, b.materialResource);
+        EXPECT_FALSE(b.shape) << "an older record is a box";
+        ASSERT_TRUE(a.shape);
+        EXPECT_EQ(a.shape->templateName, "Triangle");
+        EXPECT_EQ(a.shape->scale, Triangle().scale);
+        EXPECT_EQ(a.shape->rotation, Triangle().rotation);
+    }
+    EXPECT_EQ(ElementRecord::Split(shaped.ToFileForm())[9], "Player1");
+}
+
+TEST(ElementRecord, TheShapeIsReadFromTheLastPiecesOrNotAtAll) {
+    ElementRecord shaped = Tower();
+    shaped.shape = Triangle();
+    shaped.userName = "a|b";  // a user name the game does not choose
+    ASSERT_TRUE(ElementRecord::ParseForRebuild(shaped.ToFileForm()).shape);
+    EXPECT_EQ(ElementRecord::ParseForRebuild(shaped.ToFileForm()).shape->templateName, "Triangle");
+
+    const std::string base = Tower().ToFileForm();
+    for (const std::string& tail : {std::string("|Triangle|1|1|1|1|0|0"),  // one piece short
+                                    std::string("||1|1|1|1|0|0|0"),        // no template
+                                    std::string("|Triangle|1|one|1|1|0|0|0")}) {
+        SCOPED_TRACE(tail);
+        const ElementRecord::Rebuild r = ElementRecord::ParseForRebuild(base + tail);
+        EXPECT_FALSE(r.shape) << "a box, as an older reader makes";
+        EXPECT_EQ(r.materialResource, "1");
+    }
+}
+
 }  // namespace

@@ -19,22 +19,19 @@ namespace {
 
 class BuildSceneWindow : public WindowTest {
 protected:
-    void OpenBuildScene() {
-        Open();
+    void OpenBuildScene(int width = 1280, int height = 720) {
+        Open({}, width, height);
         app().AddSystem<game::app::LevelRequest>(std::string("Build Scene"));
         app().LoadScene(0);
         ASSERT_TRUE(RunUntil([&] { return app().activeScene().name() == "Build Scene"; }, 900));
         Run(5);
     }
-    // The mouse over a world point, through SDL's events.
+    // A click of the mouse on a world point: the floating element follows the mouse while its
+    // button is down.
     void MouseOver(engine::Vec3 world) {
         engine::Vec3 s = engine::Camera::main()->WorldToScreenPoint(world);
-        SDL_Event e{};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.x = int(s.x);
-        e.motion.y = app().screen().height - int(s.y);
-        SDL_PushEvent(&e);
-        Run(2);
+        Click({s.x, s.y});
+        Run(1);
     }
     engine::Entity* Floating() { return app().FindWithTag("notPlaced"); }
     // Elements from these buttons, one on the other on cell (a, i); each is pointed at
@@ -103,6 +100,27 @@ TEST_F(BuildSceneWindow, TheMouseBuildsOnTheGridAndTheCannonKnocksItOver) {
     for (size_t i = 0; i < after.size() && i < before.size(); ++i)
         moved = std::max(moved, glm::length(after[i]->transform().position() - before[i]));
     EXPECT_GT(moved, 0.5f);
+}
+
+TEST_F(BuildSceneWindow, OnAWidePhoneTheGridShowsBesideThePanelsMidBuild) {
+    OpenBuildScene(2400, 1080);
+    Click(CenterOf("InstructionCloseButton"));
+    Run(2);
+    Build(5, 5, {"CubeButton", "CubeButton", "TriangleButton"});
+    Build(3, 8, {"RectangleButton", "CylinderButton"});
+    Build(0, 0, {"CylinderLongButton"});
+    Build(10, 0, {"TriangleLongButton"});
+    Build(7, 3, {"CubeButton"});
+    Run(3);
+    KeepScreenshot("build-scene-2400x1080");
+    // The corner cells, front and back, are drawn and not under the panels: their centres show
+    // the cell's light face.
+    for (auto [a, i] : {std::pair{0, 10}, std::pair{10, 10}, std::pair{1, 0}}) {
+        engine::Vec3 s = engine::Camera::main()->WorldToScreenPoint(
+            game::cellBG::CellPosition(a, i) + engine::Vec3(0, 0.02f, 0));
+        Rgb c = PixelAtScreenPoint({s.x, s.y});
+        EXPECT_GT(c[0] + c[1] + c[2], 600) << a << ", " << i << ": " << Describe(c);
+    }
 }
 
 TEST_F(BuildSceneWindow, TheInstructionsShowFirstAndTheNameFieldTakesTypedText) {

@@ -19,9 +19,9 @@ using engine::Vec2;
 
 class PaletteWindow : public WindowTest {
 protected:
-    void OpenEditor() {
+    void OpenEditor(int width = 1280, int height = 720) {
         game::BuildMaterials::ResetClassState();
-        Open();
+        Open({}, width, height);
         app().AddSystem<game::app::LevelRequest>(std::string("Palette Editor"));
         app().LoadScene(0);
         ASSERT_TRUE(RunUntil([&] { return app().activeScene().name() == "Palette Editor"; }, 600))
@@ -33,7 +33,7 @@ protected:
         for (const engine::GuiItem& item : app().GetSystem<engine::GuiSystem>()->buttons())
             if (item.label == label)
                 return {item.rect.x + item.rect.width / 2,
-                        720.0f - (item.rect.y + item.rect.height / 2)};
+                        float(app().screen().height) - (item.rect.y + item.rect.height / 2)};
         ADD_FAILURE() << "no GUI button " << label;
         return {};
     }
@@ -46,12 +46,12 @@ protected:
         e.type = type;
         if (type == SDL_MOUSEMOTION) {
             e.motion.x = int(p.x);
-            e.motion.y = 720 - int(p.y);
+            e.motion.y = app().screen().height - int(p.y);
             e.motion.state = SDL_BUTTON_LMASK;
         } else {
             e.button.button = SDL_BUTTON_LEFT;
             e.button.x = int(p.x);
-            e.button.y = 720 - int(p.y);
+            e.button.y = app().screen().height - int(p.y);
         }
         win_->HandleEvent(e);
     }
@@ -77,7 +77,7 @@ TEST_F(PaletteWindow, BoxesOfThreeSizesOneSelectedUnderTheEditorsButtons) {
     Click(GuiButton("small"));
     Drag(spawn, spawn + Vec2(-330, -40));
     Click(GuiButton("mid"));
-    Drag(spawn, spawn + Vec2(330, -60));
+    Drag(spawn, spawn + Vec2(200, 150));  // up, clear of the big box to come
     Click(GuiButton("deselect"));
     Click(GuiButton("big"));
     Click(spawn);  // the big box, selected where it appeared
@@ -98,15 +98,58 @@ TEST_F(PaletteWindow, BoxesOfThreeSizesOneSelectedUnderTheEditorsButtons) {
     EXPECT_TRUE(finish[1] > finish[0] + 40 && finish[1] > finish[2] + 40) << Describe(finish);
     Rgb del = PixelAtScreenPoint(GuiButton("delete") + Vec2(-25, 0));
     EXPECT_TRUE(del[0] > del[1] + 60 && del[0] > del[2] + 60) << Describe(del);
-    // "Perspective" is wider than its 100 pixels (x 800 to 900) and runs over the left edge.
-    int ink = 0;
-    for (int x = 760; x < 798; ++x)
-        for (int y = 40; y < 72; ++y) {
-            Rgb c = Pixel(x, y);
-            if (c[0] + c[1] + c[2] < 120) ++ink;
-        }
-    EXPECT_GT(ink, 20) << "the view button's word is cut at its rectangle";
+    // "Perspective" lies inside its button, which is as wide as the word: ink at the inside of
+    // its right end, none past it.
+    engine::GuiRect perspective;
+    for (const engine::GuiItem& item : app().GetSystem<engine::GuiSystem>()->buttons())
+        if (item.label == "Perspective") perspective = item.rect;
+    auto ink = [&](int from, int to) {
+        int n = 0;
+        for (int x = from; x < to; ++x)
+            for (int y = 40; y < 72; ++y) {
+                Rgb c = Pixel(x, y);
+                if (c[0] + c[1] + c[2] < 120) ++n;
+            }
+        return n;
+    };
+    const int end = int(perspective.x + perspective.width);
+    EXPECT_GT(ink(end - 40, end), 20) << "the word's last letters are in the button";
+    EXPECT_EQ(ink(end, end + 40), 0) << "nothing of it runs past the button";
     EXPECT_EQ(app().Find("Cylinder"), nullptr) << "the cannon shows only after Finish";
+}
+
+TEST_F(PaletteWindow, OnAWidePhoneTheButtonsGrowAndShowTheirWords) {
+    OpenEditor(2400, 1080);
+    const Vec2 spawn = OnScreen(game::BuildMaterials::kSpawnPoint);
+    Click(GuiButton("mid"));
+    Drag(spawn, spawn + Vec2(-450, -60));
+    Click(GuiButton("small"));
+    Drag(spawn, spawn + Vec2(400, 150));
+    Click(GuiButton("deselect"));
+    Click(GuiButton("big"));
+    Click(spawn);
+    Click(GuiButton("Top"));
+    Run(5);
+    KeepScreenshot("palette-editor-top-2400x1080");
+    Click(GuiButton("Perspective"));
+    Run(5);
+    KeepScreenshot("palette-editor-2400x1080");
+    // The finish button's face is half as large again as on a 1280 x 720 screen: more of it is
+    // green across one row than the whole 70 pixels of the smaller face.
+    const Vec2 finish = GuiButton("finish");
+    const engine::GuiRect* rect = nullptr;
+    for (const engine::GuiItem& item : app().GetSystem<engine::GuiSystem>()->buttons())
+        if (item.label == "finish") rect = &item.rect;
+    ASSERT_NE(rect, nullptr);
+    EXPECT_NEAR(rect->width, 105.0f, 1e-3f);
+    int green = 0;
+    // A row above the check mark, inside the rounded corners.
+    const int row = app().screen().height - int(rect->y + 0.22f * rect->width);
+    for (int x = int(rect->x); x < int(rect->x + rect->width); ++x) {
+        Rgb c = PixelAtScreenPoint({float(x), float(row)});
+        if (c[1] > c[0] + 40 && c[1] > c[2] + 40) ++green;
+    }
+    EXPECT_GT(green, 75) << "at " << finish.x;
 }
 
 TEST_F(PaletteWindow, FinishDropsTheBoxesAndTheFireButtonShoots) {

@@ -217,6 +217,67 @@ TEST_F(GuiTest, CallsOutsideThePassAndEmptyRectanglesDoNothing) {
     EXPECT_FALSE(gui->inPass());
 }
 
+TEST_F(GuiTest, EachFingerPressesTheButtonItWentDownOnWhateverTheOthersDo) {
+    Start();
+    std::vector<std::string> pressed;
+    panel->draw = [&] {
+        for (const char* name : {"A", "B", "C"}) {
+            const float x = name[0] == 'A' ? 100.0f : name[0] == 'B' ? 300.0f : 500.0f;
+            if (Gui::Button({x, 100, 100, 100}, name)) pressed.push_back(name);
+        }
+    };
+    ScriptedInput second(*app->GetSystem<Input>(), 1), third(*app->GetSystem<Input>(), 2);
+    // The first finger holds A; the second taps B within a frame; the third goes down on C.
+    finger->Press(FromTop(150, 150));
+    app->StepFrame();
+    second.Press(FromTop(350, 150));
+    second.Release(FromTop(350, 150));
+    third.Press(FromTop(550, 150));
+    app->StepFrame();
+    EXPECT_EQ(pressed, std::vector<std::string>{"B"});
+    // The third is let go over A, which the first still holds: neither is pressed by it.
+    third.MoveTo(FromTop(150, 150));
+    app->StepFrame();
+    third.Release(FromTop(150, 150));
+    app->StepFrame();
+    EXPECT_EQ(pressed, std::vector<std::string>{"B"});
+    // The first is let go over A at last.
+    finger->Release(FromTop(150, 150));
+    app->StepFrame();
+    EXPECT_EQ(pressed, (std::vector<std::string>{"B", "A"}));
+}
+
+TEST_F(GuiTest, UnitsScaleLikeACanvasAndTheTextWithThem) {
+    GuiSystem::Options options;
+    options.buildDrawData = true;
+    Start(options);
+    int pressed = 0;
+    Vec2 size;
+    GuiStyle words = GuiStyle::None();
+    words.fontSize = 30.0f;
+    panel->draw = [&] {
+        size = Gui::ScreenSize();
+        pressed += Gui::Button({100, 100, 70, 70}, "Top", words);
+    };
+    app->StepFrame();
+    const float referenceHeight = Measure(gui->drawData()).height();
+    app->screen().width = 2560;
+    app->screen().height = 1440;  // twice the reference both ways
+    app->StepFrame();
+    EXPECT_EQ(size, Vec2(1280, 720));
+    ASSERT_EQ(gui->buttons().size(), 1u);
+    EXPECT_EQ(gui->buttons()[0].rect, (GuiRect{200, 200, 140, 140})) << "in screen pixels";
+    EXPECT_NEAR(Measure(gui->drawData()).height(), 2.0f * referenceHeight, 2.0f);
+    // Inside the unit rectangle but outside the drawn one: nothing; inside the drawn one: pressed.
+    for (Vec2 at : {Vec2(110, 110), Vec2(300, 300)}) {
+        finger->Press(FromTop(at.x, at.y));
+        app->StepFrame();
+        finger->Release();
+        app->StepFrame();
+    }
+    EXPECT_EQ(pressed, 1);
+}
+
 TEST(GuiWithoutSystem, ButtonsReturnFalseWithAWarning) {
     tests::support::TempDir dir;
     Log::SetEcho(false);

@@ -7,11 +7,11 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "game/editor/BuildSceneScreen.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/setup/PlatformSetup.h"
+#include "game/editor/BuildSceneScreen.h"
 #include "game/editor/cellBG.h"
 #include "game/scenes/BuildList.h"
 #include "support/DriveDump.h"

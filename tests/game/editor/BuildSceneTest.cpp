@@ -1,15 +1,23 @@
 // The whole "Build Scene" of the game, reached from the menu as a run goes.
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 #include "engine/core/App.h"
+#include "engine/drive/DriveTargets.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/setup/PlatformSetup.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/TextField.h"
 #include "game/core/GameManager.h"
 #include "game/editor/UIHandler.h"
 #include "game/scenes/BuildList.h"
+#include "game/storage/saveBuilding.h"
 #include "support/AppTest.h"
 
 namespace {
@@ -30,6 +38,15 @@ protected:
         app->RunFrames(3);
     }
     bool Shown(const char* name) { return app->Find(name) != nullptr; }
+    void Tap(const char* name) {
+        std::string why;
+        std::optional<engine::Vec2> at = engine::drive::TapPoint(*app, name, why);
+        ASSERT_TRUE(at) << why;
+        finger->Press(*at);
+        app->StepFrame();
+        finger->Release(*at);
+        app->RunFrames(2);
+    }
 
     std::unique_ptr<engine::ScriptedInput> finger;
 };
@@ -79,6 +96,100 @@ TEST_F(BuildScene, TheCameraControlsAreTheOnesThePlayerChose) {
         EXPECT_GT(glm::length(engine::Camera::main()->transform().position() - before), 0.5f)
             << control;
     }
+}
+
+TEST_F(BuildScene, TheWholeGridShowsInThePartOfTheScreenThePanelsLeaveOnEveryShape) {
+    struct Shape {
+        int width, height;
+    } shapes[] = {{1280, 720}, {2400, 1080}, {1024, 768}, {2960, 1440}, {720, 1280}};
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+        app->screen().width = shape.width;
+        app->screen().height = shape.height;
+        OpenEditor();
+        if (engine::Entity* instructions = app->Find("InstructionPanel"))
+            instructions->SetActive(false);
+        app->StepFrame();
+        const engine::Camera& camera = *engine::Camera::main();
+        const auto& events = *app->GetSystem<engine::EventSystem>();
+        int covered = 0, off = 0;
+        for (engine::Entity* cell : app->FindAllWithTag("fundamental")) {
+            const engine::Bounds b = cell->GetComponent<engine::MeshRenderer>()->bounds();
+            for (float dx : {-1.0f, 1.0f})
+                for (float dz : {-1.0f, 1.0f}) {
+                    const engine::Vec3 corner = b.center + engine::Vec3(dx, 1.0f, dz) * b.extents;
+                    const engine::Vec3 s = camera.WorldToScreenPoint(corner);
+                    if (s.z <= 0 || s.x < 0 || s.y < 0 || s.x > float(shape.width) ||
+                        s.y > float(shape.height))
+                        ++off;
+                    else if (events.RaycastTop({s.x, s.y}))
+                        ++covered;
+                }
+        }
+        EXPECT_EQ(off, 0) << "cell corners off the screen";
+        EXPECT_EQ(covered, 0) << "cell corners under a panel or a button";
+    }
+}
+
+TEST_F(BuildScene, UndoTakesBackTheLastElementAndGoesAtTheFinish) {
+    OpenEditor();
+    Tap("InstructionCloseButton");
+    Tap("CubeButton");
+    Tap("CubeButton");
+    Tap("Place");
+    ASSERT_EQ(app->FindAllWithTag("placed").size(), 2u);
+    Tap("UndoButton");
+    EXPECT_EQ(app->FindAllWithTag("placed").size(), 1u);
+    Tap("FinishButton");
+    EXPECT_FALSE(Shown("UndoButton"));
+    EXPECT_EQ(app->FindAllWithTag("placed").size(), 1u);
+}
+
+TEST_F(BuildScene, LeavingWithAnUnsavedBuildingAsksFirst) {
+    OpenEditor();
+    Tap("InstructionCloseButton");
+    Tap("MenuButton");  // nothing built: straight out
+    app->RunFrames(2);
+    ASSERT_EQ(app->activeScene().name(), "Menu");
+
+    OpenEditor();
+    Tap("InstructionCloseButton");
+    Tap("CubeButton");
+    for (const char* way : {"MenuButton", "PaletteButton"}) {
+        Tap(way);
+        EXPECT_EQ(app->activeScene().name(), "Build Scene") << way;
+        ASSERT_TRUE(Shown("LeavePanel")) << way;
+        EXPECT_EQ(app->Find("LeaveTitle")->GetComponent<engine::Text>()->text,
+                  "Leave without saving?");
+        Tap("LeaveCancelButton");
+        EXPECT_FALSE(Shown("LeavePanel"));
+        EXPECT_EQ(app->FindAllWithTag("notPlaced").size(), 1u) << "staying keeps the building";
+    }
+
+    // Saved (the sharing goes to a port where nothing answers), nothing is asked.
+    auto* library = app->FindFirst<game::saveBuilding>();
+    ASSERT_NE(library, nullptr);
+    library->uploadURL = library->downloadURL = library->nameListURL = "http://127.0.0.1:9/";
+    Tap("Place");
+    Tap("OpenSaveButton");
+    Tap("BuildingSaveName");
+    finger->Type("Tower");
+    app->StepFrame();
+    Tap("SaveButton");
+    Tap("PaletteButton");
+    EXPECT_FALSE(Shown("LeavePanel"));
+    app->RunFrames(2);
+    EXPECT_EQ(app->activeScene().name(), "Palette Editor");
+
+    // A change after the save asks again, and Leave leaves.
+    OpenEditor();
+    Tap("InstructionCloseButton");
+    Tap("CubeButton");
+    Tap("MenuButton");
+    ASSERT_TRUE(Shown("LeavePanel"));
+    Tap("LeaveConfirmButton");
+    app->RunFrames(2);
+    EXPECT_EQ(app->activeScene().name(), "Menu");
 }
 
 }  // namespace

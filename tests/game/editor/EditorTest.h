@@ -72,7 +72,7 @@ protected:
         };
         game::ElementTemplates::Create(
             game::ElementTemplates::Read(game::ElementTemplates::DefaultPath()));
-        engine::Entity& camera = scene.CreateEntity("Main Camera");
+        engine::Entity& camera = scene.CreateEntity(engine::Camera::kMainName);
         camera.transform().SetPosition({0.6f, 9.0f, -7.0f});
         camera.transform().LookAt({0.6f, 0.0f, 1.5f});
         camera.AddComponent<engine::Camera>();
@@ -98,16 +98,20 @@ protected:
             engine::widgets::CreatePanel(canvas.transform(), "InstructionPanel", {}, {10, 10});
         handler->instructionPanel = &instructions;
         pref->instructionsPanel = &instructions;
+        finisher->instructionPanel = &instructions;
     }
 
-    // The pointer (not pressed) over a world point, for one frame.
-    void PointAt(engine::Vec3 world) {
-        engine::Vec3 s = engine::Camera::main()->WorldToScreenPoint(world);
-        PointAtScreen({s.x, s.y});
-    }
+    // A finger on a world point for a frame, then lifted there.
+    void PointAt(engine::Vec3 world) { PointAtScreen(OnScreen(world)); }
     void PointAtScreen(engine::Vec2 p) {
-        finger->MoveTo(p);
+        finger->Press(p);
         app->StepFrame();
+        finger->Release(p);
+        app->StepFrame();
+    }
+    static engine::Vec2 OnScreen(engine::Vec3 world) {
+        engine::Vec3 s = engine::Camera::main()->WorldToScreenPoint(world);
+        return {s.x, s.y};
     }
     static engine::Vec3 Cell(int a, int i) { return game::cellBG::CellPosition(a, i); }
 

@@ -1,5 +1,5 @@
-// The real `topple --headless` binary playing tests/game/editor/Palette.drive: from the menu through
-// the Build Scene into the palette editor, and back to the menu.
+// The real `topple --headless` binary playing tests/game/editor/Palette.drive: from the menu
+// through the Build Scene into the palette editor, and back to the menu.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -61,8 +61,13 @@ TEST(PaletteDrive, FromTheBuildSceneBuildTurnViewFinishShootAndLeave) {
     ASSERT_EQ(selected.size(), 1u);
     for (const json& box : unselected) EXPECT_GT(DistanceToSpawn(box), 20.0f) << box;
     EXPECT_GT(DistanceToSpawn(selected[0]), 2.0f);
-    EXPECT_EQ(Named(viewed, "Main Camera")->at("position"), json::array({10.0, 10.0, -10.0}))
-        << "the last view is the perspective one";
+    // The last view is the perspective one: from above the side's right, at the boxes' middle.
+    const json& camera = Named(viewed, "Main Camera")->at("position");
+    const json& target = Named(viewed, "Target")->at("position");
+    const float dx = camera[0].get<float>() - target[0].get<float>();
+    EXPECT_GT(dx, 10.0f);
+    EXPECT_NEAR(camera[1].get<float>() - target[1].get<float>(), dx, 1e-3f);
+    EXPECT_NEAR(camera[2].get<float>() - target[2].get<float>(), -dx, 1e-3f);
 
     // Finish: the unselected boxes fall, the selected one stays, the fire control is out and
     // the game runs 1.7 times as fast.

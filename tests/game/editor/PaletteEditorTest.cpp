@@ -51,32 +51,69 @@ TEST_F(PaletteEditor, OpensUnfinishedWithTheFireControlPutAway) {
     ASSERT_NE(Create("small"), nullptr) << "an unfinished editor creates";
 }
 
-TEST_F(PaletteEditor, DrawsTwelveButtonsWithTheRightHandColumnAtTheScreensEdge) {
+TEST_F(PaletteEditor, DrawsTwelveButtonsThatGrowWithTheScreenAndHoldTheirWords) {
     struct Expected {
         const char* label;
         float x;  // below 0: that far from the right edge
-        float y, width;
+        float y, width, height;
     };
+    // In units of a 1280 x 720 screen; text buttons are at least this wide.
     const Expected buttons[] = {
-        {"small", 50, 100, 70},      {"mid", 50, 180, 70},      {"big", 50, 260, 70},
-        {"deselect", -100, 100, 70}, {"finish", -100, 300, 70}, {"delete", -100, 200, 70},
-        {"flipl2", -100, 400, 70},   {"flipr2", -100, 500, 70}, {"Top", 200, 20, 70},
-        {"Side", 400, 20, 70},       {"Front", 600, 20, 70},    {"Perspective", 800, 20, 100},
+        {"small", 50, 100, 70, 70},    {"mid", 50, 180, 70, 70},
+        {"big", 50, 260, 70, 70},      {"deselect", -100, 100, 70, 94},
+        {"finish", -100, 300, 70, 94}, {"delete", -100, 200, 70, 94},
+        {"flipl2", -100, 400, 70, 94}, {"flipr2", -100, 500, 70, 94},
+        {"Top", 200, 20, 70, 70},      {"Side", 400, 20, 70, 70},
+        {"Front", 600, 20, 70, 70},    {"Perspective", 800, 20, 100, 70},
     };
-    for (int width : {1280, 1920}) {
-        app->screen().width = width;
+    struct Shape {
+        int width, height;
+        float scale;  // as the canvas's widgets: the smaller of the two ratios
+    } shapes[] = {{1280, 720, 1.0f}, {1920, 720, 1.0f}, {2400, 1080, 1.5f}};
+    engine::GuiSystem& gui = *app->GetSystem<engine::GuiSystem>();
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(std::to_string(shape.width) + "x" + std::to_string(shape.height));
+        app->screen().width = shape.width;
+        app->screen().height = shape.height;
         if (!editor) Open();
         app->StepFrame();
-        const auto& drawn = app->GetSystem<engine::GuiSystem>()->buttons();
-        ASSERT_EQ(drawn.size(), std::size(buttons)) << "width " << width;
+        const auto& drawn = gui.buttons();
+        ASSERT_EQ(drawn.size(), std::size(buttons));
+        float lastRight = 0.0f;
         for (size_t i = 0; i < drawn.size(); ++i) {
             const Expected& e = buttons[i];
-            const float x = e.x < 0 ? float(width) + e.x : e.x;
+            const engine::GuiRect& r = drawn[i].rect;
+            const float x = e.x < 0 ? float(shape.width) + e.x * shape.scale : e.x * shape.scale;
             EXPECT_EQ(drawn[i].label, e.label) << "button " << i;
-            EXPECT_EQ(drawn[i].rect, (engine::GuiRect{x, e.y, e.width, 70}))
-                << e.label << " at width " << width;
+            EXPECT_NEAR(r.x, x, 1e-3f) << e.label;
+            EXPECT_NEAR(r.y, e.y * shape.scale, 1e-3f) << e.label;
+            EXPECT_NEAR(r.height, e.height * shape.scale, 1e-3f) << e.label;
+            EXPECT_GE(r.width, e.width * shape.scale - 1e-3f) << e.label;
+            if (e.x > 0 && e.y == 20) {
+                // A view button holds its word, drawn at 30 units bold, and leaves the next
+                // one room.
+                engine::GuiStyle words;
+                words.fontSize = 30.0f;
+                words.bold = true;
+                EXPECT_GT(r.width, gui.TextSize(e.label, words).x * shape.scale) << e.label;
+                EXPECT_GT(r.x, lastRight) << e.label;
+                lastRight = r.x + r.width;
+            } else {
+                EXPECT_NEAR(r.width, e.width * shape.scale, 1e-3f) << e.label;
+            }
         }
+        EXPECT_LT(lastRight, float(shape.width) - 100.0f * shape.scale)
+            << "the view buttons end before the right-hand column";
     }
+}
+
+TEST_F(PaletteEditor, ATapOnTheVisibleLettersOfPerspectivePressesIt) {
+    Open();
+    Press("Top");
+    const engine::GuiRect r = Button("Perspective");
+    // Near the end of the word, where a button 100 units wide ended long before.
+    Tap({r.x + r.width - 20.0f, float(app->screen().height) - (r.y + r.height / 2)});
+    EXPECT_FALSE(BuildMaterials::lookingOrtographic);
 }
 
 TEST_F(PaletteEditor, EachSizeButtonCreatesAnUnselectedBoxAtTheSpawnPoint) {
@@ -137,25 +174,121 @@ TEST_F(PaletteEditor, PressingSelectsAndTheSelectionAddsUp) {
     EXPECT_NE(b->GetComponent<game::controllingBuildingMaterials>()->hit.collider.get(), nullptr);
 }
 
-TEST_F(PaletteEditor, DraggingKeepsTheBoxAtItsDepthUnderThePointer) {
+TEST_F(PaletteEditor, DraggingKeepsThePressedPointUnderThePointerAndATapMovesNothing) {
     Open();
     for (const char* view : {"Perspective", "Top", "Front"}) {
+        SCOPED_TRACE(view);
         Press(view);
         engine::Camera* camera = engine::Camera::main();
         engine::Entity* box = Create("small");
         ASSERT_NE(box, nullptr);
         const Vec3 start = box->transform().position();
-        const float depth = camera->WorldToScreenPoint(start).z;
-        const Vec2 to = OnScreen(start) + Vec2(-250, -120);
-        Drag(OnScreen(start), to, 12);
-        const Vec3 end = camera->WorldToScreenPoint(box->transform().position());
-        EXPECT_NEAR(end.z, depth, 1e-2f) << view;
-        EXPECT_NEAR(end.x, to.x, 0.5f) << view;
-        EXPECT_NEAR(end.y, to.y, 0.5f) << view;
-        EXPECT_GT(glm::length(box->transform().position() - start), 5.0f) << view;
-        EXPECT_TRUE(SameTurn(box->transform().rotation(), engine::Quat(1, 0, 0, 0))) << view;
-        EXPECT_EQ(box->tag(), "Selected") << view;
+        // Off the centre: a third of the way to the box's right end as the camera sees it.
+        const Vec2 grab = OnScreen(start) + (OnScreen(start + Vec3(10, 0, 0)) - OnScreen(start));
+        auto hit = engine::Physics::Raycast(camera->ScreenPointToRay(grab));
+        ASSERT_TRUE(hit && &hit->collider->entity() == box);
+        const Vec3 pressed = hit->point;
+
+        Tap(grab);
+        EXPECT_EQ(box->tag(), "Selected") << "the tap selects";
+        EXPECT_TRUE(Near(box->transform().position(), start)) << "and moves nothing";
+
+        const Vec2 to = grab + Vec2(-250, -120);
+        Drag(grab, to, 12);
+        const Vec3 moved = box->transform().position() - start;
+        const Vec3 end = camera->WorldToScreenPoint(pressed + moved);
+        EXPECT_NEAR(end.x, to.x, 0.5f);
+        EXPECT_NEAR(end.y, to.y, 0.5f);
+        EXPECT_NEAR(camera->WorldToScreenPoint(box->transform().position()).z,
+                    camera->WorldToScreenPoint(start).z, 1e-2f)
+            << "parallel to the screen";
+        EXPECT_GT(glm::length(moved), 5.0f);
+        EXPECT_TRUE(SameTurn(box->transform().rotation(), engine::Quat(1, 0, 0, 0)));
         Press("delete");
+    }
+}
+
+TEST_F(PaletteEditor, ASecondFingerPressesAButtonWhileTheFirstHoldsABox) {
+    Open();
+    engine::Entity* box = Create("small");
+    ASSERT_NE(box, nullptr);
+    engine::Ref<engine::Entity> boxRef(box);
+    engine::ScriptedInput second(*app->GetSystem<engine::Input>(), 1);
+    const Vec2 at = OnScreen(box->transform().position());
+    finger->Press(at);
+    app->StepFrame();
+    finger->MoveTo(at + Vec2(-40, 0));
+    app->StepFrame();
+    ASSERT_EQ(box->tag(), "Selected");
+    const Vec2 del = CentreOf(Button("delete"));
+    second.Press(del);
+    app->StepFrame();
+    second.Release(del);
+    app->StepFrame();
+    EXPECT_EQ(boxRef.get(), nullptr) << "Delete took the held box";
+    finger->MoveTo(at + Vec2(-80, 0));
+    app->StepFrame();
+    finger->Release();
+    app->StepFrame();
+
+    // And the other way round: a finger held on a button does not keep a second one from
+    // pressing another, and is itself let go over nothing.
+    Press("Top");
+    ASSERT_TRUE(BuildMaterials::lookingOrtographic);
+    finger->Press(CentreOf(Button("small")));
+    app->StepFrame();
+    second.Press(CentreOf(Button("Perspective")));
+    app->StepFrame();
+    second.Release();
+    app->StepFrame();
+    EXPECT_FALSE(BuildMaterials::lookingOrtographic);
+    finger->Release(Vec2(640, 300));
+    app->StepFrame();
+    EXPECT_TRUE(Boxes().empty()) << "Small was let go off it";
+}
+
+TEST_F(PaletteEditor, TheViewsLookAtTheMiddleOfTheBoxesStraightDownLevelOrFromAbove) {
+    Open();
+    ASSERT_NE(Create("big"), nullptr);
+    SetAside({-200, -150});
+    ASSERT_NE(Create("small"), nullptr);
+    SetAside({250, 60});
+    Press("deselect");
+    engine::Bounds built = engine::Bounds::FromMinMax(Vec3(1e9f), Vec3(-1e9f));
+    bool first = true;
+    for (engine::Entity* e : Boxes()) {
+        const engine::Bounds b = e->GetComponent<engine::MeshRenderer>()->bounds();
+        built = first ? b
+                      : engine::Bounds::FromMinMax(glm::min(built.min(), b.min()),
+                                                   glm::max(built.max(), b.max()));
+        first = false;
+    }
+    const struct {
+        const char* button;
+        Vec3 forward;
+    } views[] = {{"Top", {0, -1, 0}},
+                 {"Side", {0, 0, 1}},
+                 {"Front", {-1, 0, 0}},
+                 {"Perspective", glm::normalize(Vec3(-1, -1, 1))}};
+    for (const auto& v : views) {
+        SCOPED_TRACE(v.button);
+        Press(v.button);
+        EXPECT_TRUE(Near(app->Find("Target")->transform().position(), built.center, 1e-2f))
+            << "Target at the middle of the boxes";
+        const engine::Camera& camera = *engine::Camera::main();
+        EXPECT_TRUE(Near(camera.transform().forward(), v.forward));
+        // Every corner of every box is on the screen.
+        for (engine::Entity* e : Boxes()) {
+            const engine::Bounds b = e->GetComponent<engine::MeshRenderer>()->bounds();
+            for (int c = 0; c < 8; ++c) {
+                const Vec3 corner(c & 1 ? b.max().x : b.min().x, c & 2 ? b.max().y : b.min().y,
+                                  c & 4 ? b.max().z : b.min().z);
+                const Vec3 s = camera.WorldToScreenPoint(corner);
+                EXPECT_GT(s.z, 0.0f);
+                EXPECT_TRUE(s.x >= 0 && s.x <= 1280 && s.y >= 0 && s.y <= 720)
+                    << s.x << ", " << s.y;
+            }
+        }
     }
 }
 
@@ -276,23 +409,10 @@ TEST_F(PaletteEditor, AfterFinishPressesAndDragsDoNothingButDeleteAndTheViewsSti
     EXPECT_EQ(other->tag(), "Unselected");
     EXPECT_EQ(MaterialOf(*other), Material("Concretepattern09"));
 
-    const struct {
-        const char* button;
-        Vec3 at;
-        bool orthographic;
-    } views[] = {{"Top", {0, 10, 0}, true},
-                 {"Side", {0, 4.5f, -15}, true},
-                 {"Perspective", {10, 10, -10}, false},
-                 {"Front", {15, 4.5f, 0}, true}};
-    const Vec3 target = app->Find("Target")->transform().position();
-    for (const auto& v : views) {
-        Press(v.button);
-        const engine::Transform& camera = engine::Camera::main()->entity().transform();
-        EXPECT_TRUE(Near(camera.position(), v.at)) << v.button;
-        EXPECT_TRUE(Near(camera.forward(), glm::normalize(target - v.at))) << v.button;
-        EXPECT_EQ(BuildMaterials::lookingOrtographic, v.orthographic) << v.button;
+    for (const char* view : {"Top", "Side", "Perspective", "Front"}) {
+        Press(view);
+        EXPECT_EQ(BuildMaterials::lookingOrtographic, std::string(view) != "Perspective") << view;
     }
-
     Press("delete");
     EXPECT_EQ(selectedRef.get(), nullptr) << "the selected box is gone";
     ASSERT_EQ(Boxes().size(), 1u);

@@ -58,6 +58,7 @@ TEST_F(Panels, FinishingMakesTheBuildingPhysicalAndBringsOutTheCannon) {
     EXPECT_EQ(floating->GetComponent<engine::Rigidbody>(), nullptr);
     EXPECT_FALSE(Active(*app, "Place"));
     EXPECT_FALSE(Active(*app, "ScrollView"));
+    EXPECT_FALSE(Active(*app, "InstructionPanel")) << "the instructions close at the finish";
     EXPECT_TRUE(Active(*app, "Cylinder"));
     EXPECT_TRUE(Active(*app, "bonba"));
 

@@ -2,9 +2,9 @@
 #include "engine/ui/Rect.h"
 #include "game/hud/GameUIController.h"
 #include "game/play/FixedJoystick.h"
+#include "game/play/LevelFixture.h"
 #include "game/play/MovementButton.h"
 #include "game/play/ZovButton.h"
-#include "game/play/LevelFixture.h"
 
 namespace {
 bool Inside(const engine::Rect& r, const engine::Screen& s) {

@@ -1,8 +1,8 @@
 #include <string>
 
-#include "game/core/GameTest.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/WidgetFactory.h"
+#include "game/core/GameTest.h"
 #include "game/hud/CurrentLevelIndicator.h"
 #include "game/hud/NextLevelIndicator.h"
 

@@ -4,13 +4,13 @@
 #include <memory>
 #include <string>
 
-#include "game/core/GameTest.h"
 #include "engine/core/App.h"
 #include "engine/core/Entity.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystems.h"
 #include "game/core/Constants.h"
+#include "game/core/GameTest.h"
 #include "game/scenes/BuildScene.h"
 #include "game/scenes/MenuScene.h"
 #include "game/scenes/SelectLevelScene.h"

@@ -3,8 +3,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/WidgetFactory.h"
 #include "game/hud/PowerBar.h"
-#include "game/play/ShotCharge.h"
 #include "game/play/LevelFixture.h"
+#include "game/play/ShotCharge.h"
 
 // The shot's charge on a whole level, shown on its HUD's power bar.
 class ShotChargeTest : public LevelTest {

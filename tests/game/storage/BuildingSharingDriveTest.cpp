@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "ExchangeFixture.h"
-#include "game/editor/BuildSceneScreen.h"
 #include "engine/render/Camera.h"
 #include "engine/setup/PlatformSetup.h"
+#include "game/editor/BuildSceneScreen.h"
 #include "game/editor/cellBG.h"
 #include "game/scenes/BuildList.h"
 #include "support/DriveDump.h"
@@ -113,7 +113,8 @@ TEST_P(SharingDrive, MyHouseSavedByOnePlayerIsLoadedByAnother) {
     ASSERT_EQ(loaded.exitCode, 0) << loaded.err;
     const std::vector<nlohmann::json> secondDumps = DriveDumps(loaded.out);
     ASSERT_EQ(secondDumps.size(), 1u);
-    const std::vector<Vec3> rebuilt = PositionsOf(secondDumps[0], "name", "Cube");
+    // Cubes again, clones of the editor's cube template, where they stood.
+    const std::vector<Vec3> rebuilt = PositionsOf(secondDumps[0], "name", "cube(Clone)");
     ASSERT_EQ(rebuilt.size(), built.size());
     for (std::size_t i = 0; i < built.size(); ++i)
         EXPECT_LT(glm::length(rebuilt[i] - built[i]), 1e-3f) << i;
