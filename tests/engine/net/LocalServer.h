@@ -35,6 +35,11 @@ public:
         port_ = server.bind_to_any_port("127.0.0.1");
         // The socket listens from here on, so requests queue even before the loop runs.
         thread_ = std::thread([this] { server.listen_after_bind(); });
+        // stop() does nothing to a loop that has not started yet, which would then run on and
+        // never be joined: the server counts as started only once its loop runs.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!server.is_running() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     int port() const { return port_; }
     std::string Url(const std::string& path) const {
