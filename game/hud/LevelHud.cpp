@@ -1,4 +1,5 @@
 #include "game/hud/LevelHud.h"
+#include "game/core/BackKey.h"
 
 #include <string>
 #include "game/hud/MovementControls.h"
@@ -272,6 +273,10 @@ LevelHud BuildLevelHud(engine::Scene& scene, GameController& gameController,
     ui.pauseButton = &pause;
     ui.gameController = &gameController;
     hud.ui = &ui;
+    engine::Ref<PauseDialog> pauseDialog = hud.pauseDialog;
+    canvas.AddComponent<BackKey>().onBack = [pauseDialog] {
+        if (PauseDialog* d = pauseDialog.get()) d->OnBack();
+    };
 
     pictures.Report("HUD of " + scene.name());
     return hud;

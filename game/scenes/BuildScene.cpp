@@ -1,4 +1,5 @@
 #include "game/scenes/BuildScene.h"
+#include "game/core/BackKey.h"
 
 #include <functional>
 #include <optional>
@@ -297,6 +298,7 @@ void BuildBuildScene(engine::Scene& scene) {
         // Leaving the editor is no level ending: it goes straight to the menu.
         if (GameManager* gm = GameManager::Instance()) gm->LoadLevel(Constants::MENU_INDEX);
     });
+    controller.AddComponent<BackKey>().button = &menu;
     // Bound, renamed and shown by AddBuildSceneStorage.
     const char* storage[][2] = {
         {"SaveButton", "Save"}, {"LoadButton", "Load"}, {"OnlineButton", "Online"}};

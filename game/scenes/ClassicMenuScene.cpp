@@ -138,6 +138,9 @@ void BuildClassicMenuScene(engine::Scene& scene) {
                [] { engine::app().LoadScene(std::string_view(kClassicLevelSceneName)); });
     MakeButton(pictures, canvas, "BuildButton", "Build", Vec2(-380.0f, -115.0f),
                Vec2(320.0f, 72.0f), Theme::buttonFont, Call(self, &uiObject::build));
+    // Where Escape leads, for a finger: the start scene, and from it the main menu.
+    MakeButton(pictures, canvas, "BackButton", "Back", Vec2(-380.0f, -205.0f), Vec2(320.0f, 72.0f),
+               Theme::buttonFont, [] { engine::app().LoadScene(0); });
 
     const std::vector<std::pair<std::string, void (uiObject::*)()>> promoted = {
         {"Orvel", &uiObject::getOrvel},
