@@ -23,6 +23,7 @@
 #include "game/classic/pointsystem.h"
 #include "game/classic/score.h"
 #include "game/core/TimeScale.h"
+#include "game/play/newMovementScript.h"
 #include "game/scenes/ClassicMenuScene.h"
 #include "game/ui/Pictures.h"
 #include "game/ui/Theme.h"
@@ -120,8 +121,8 @@ void BuildClassicLevelScene(engine::Scene& scene) {
     Entity& camera = scene.CreateEntity("Main Camera");
     camera.transform().SetPosition(kCameraAt);
     camera.transform().LookAt(kCameraLooksAt);
-    camera.AddComponent<engine::Camera>();
-    camera.AddComponent<ClassicAim>();
+    const float lens = camera.AddComponent<engine::Camera>().fieldOfView;
+    camera.AddComponent<ClassicAim>().degreesPerUnit = newMovementScript::FingerSpeed(lens);
 
     WorldText(scene, "CongratulateText", "Congratulations!", 26, Color(1.0f, 0.86f, 0.25f, 1.0f))
         .entity()
