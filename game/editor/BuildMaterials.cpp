@@ -10,6 +10,8 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/editor/controllingBuildingMaterials.h"
+#include "game/ui/Theme.h"
+#include "game/ui/Widgets.h"
 
 namespace game {
 
@@ -26,17 +28,6 @@ std::shared_ptr<engine::Picture> Picture(const char* name) {
 
 std::shared_ptr<engine::Material> Material(const char* name) {
     return engine::app().resources().Load<engine::Material>(name);
-}
-
-// The view buttons' text: made afresh on every pass, so nothing a pass changes lasts. Words
-// wider than their button ("Perspective" in 100 pixels) run over its edges rather than being cut.
-GuiStyle ViewStyle() {
-    GuiStyle s = GuiStyle::None();
-    s.fontSize = 30.0f;
-    s.bold = true;
-    s.textColor = engine::Color(0.0f, 0.0f, 0.0f, 1.0f);
-    s.clip = false;
-    return s;
 }
 
 }  // namespace
@@ -75,11 +66,12 @@ void BuildMaterials::OnGui() {
     if (Gui::Button(GuiRect{right, 400, 70, 70}, rotateLeft, plain)) TurnSelected({0, 0, 1});
     if (Gui::Button(GuiRect{right, 500, 70, 70}, rotateRight, plain)) TurnSelected({0, 1, 0});
 
-    const GuiStyle text = ViewStyle();
-    if (Gui::Button(GuiRect{200, 20, 70, 70}, "Top", text)) View(kTopView, true);
-    if (Gui::Button(GuiRect{400, 20, 70, 70}, "Side", text)) View(kSideView, true);
-    if (Gui::Button(GuiRect{600, 20, 70, 70}, "Front", text)) View(kFrontView, true);
-    if (Gui::Button(GuiRect{800, 20, 100, 70}, "Perspective", text)) View(kPerspectiveView, false);
+    // The views in the kit's buttons, each wide enough for its word.
+    const GuiStyle text = ui::GuiButtonStyle(Theme::bodyFont);
+    if (Gui::Button(GuiRect{200, 20, 170, 56}, "Top", text)) View(kTopView, true);
+    if (Gui::Button(GuiRect{400, 20, 170, 56}, "Side", text)) View(kSideView, true);
+    if (Gui::Button(GuiRect{600, 20, 170, 56}, "Front", text)) View(kFrontView, true);
+    if (Gui::Button(GuiRect{800, 20, 170, 56}, "Perspective", text)) View(kPerspectiveView, false);
 }
 
 void BuildMaterials::OnDestroyed() {

@@ -291,8 +291,7 @@ void BuildBuildScene(engine::Scene& scene) {
     OnClick(placeButton, [placeRef] {
         if (placeRef) placeRef->place();
     });
-    auto& menu =
-        Button(root, "MenuButton", "Menu", Vec2(-80.0f, -50.0f), Vec2(130.0f, 64.0f), kQuiet);
+    auto& menu = Button(root, "MenuButton", "Menu", Vec2(-80.0f, -50.0f), Vec2(130.0f, 64.0f));
     ui::Anchor(menu.entity(), Vec2(1.0f, 1.0f));
     OnClick(menu, [] {
         // Leaving the editor is no level ending: it goes straight to the menu.
@@ -304,7 +303,7 @@ void BuildBuildScene(engine::Scene& scene) {
         {"SaveButton", "Save"}, {"LoadButton", "Load"}, {"OnlineButton", "Online"}};
     float x = -230.0f;
     for (const auto& [name, caption] : storage) {
-        auto& b = Button(root, name, caption, Vec2(x, -50.0f), Vec2(130.0f, 64.0f), kQuiet);
+        auto& b = Button(root, name, caption, Vec2(x, -50.0f), Vec2(130.0f, 64.0f));
         ui::Anchor(b.entity(), Vec2(1.0f, 1.0f));
         b.entity().SetActive(false);
         x -= 145.0f;

@@ -175,4 +175,15 @@ engine::Slider& CreateSlider(Transform& parent, std::string name, Vec2 at, Vec2 
     return slider;
 }
 
+engine::GuiStyle GuiButtonStyle(int fontSize) {
+    engine::GuiStyle s;
+    s.fontSize = float(fontSize);
+    s.bold = true;
+    s.textColor = Theme::buttonText;
+    s.frame = false;
+    s.backgroundColor = Theme::button;
+    s.activeBackgroundColor = Theme::button * engine::Color(0.8f, 0.8f, 0.8f, 1.0f);
+    return s;
+}
+
 }  // namespace game::ui

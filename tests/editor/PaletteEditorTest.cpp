@@ -56,12 +56,13 @@ TEST_F(PaletteEditor, DrawsTwelveButtonsWithTheRightHandColumnAtTheScreensEdge) 
         const char* label;
         float x;  // below 0: that far from the right edge
         float y, width;
+        float height = 70;
     };
     const Expected buttons[] = {
-        {"small", 50, 100, 70},      {"mid", 50, 180, 70},      {"big", 50, 260, 70},
-        {"deselect", -100, 100, 70}, {"finish", -100, 300, 70}, {"delete", -100, 200, 70},
-        {"flipl2", -100, 400, 70},   {"flipr2", -100, 500, 70}, {"Top", 200, 20, 70},
-        {"Side", 400, 20, 70},       {"Front", 600, 20, 70},    {"Perspective", 800, 20, 100},
+        {"small", 50, 100, 70},      {"mid", 50, 180, 70},        {"big", 50, 260, 70},
+        {"deselect", -100, 100, 70}, {"finish", -100, 300, 70},   {"delete", -100, 200, 70},
+        {"flipl2", -100, 400, 70},   {"flipr2", -100, 500, 70},   {"Top", 200, 20, 170, 56},
+        {"Side", 400, 20, 170, 56},  {"Front", 600, 20, 170, 56}, {"Perspective", 800, 20, 170, 56},
     };
     for (int width : {1280, 1920}) {
         app->screen().width = width;
@@ -73,7 +74,7 @@ TEST_F(PaletteEditor, DrawsTwelveButtonsWithTheRightHandColumnAtTheScreensEdge) 
             const Expected& e = buttons[i];
             const float x = e.x < 0 ? float(width) + e.x : e.x;
             EXPECT_EQ(drawn[i].label, e.label) << "button " << i;
-            EXPECT_EQ(drawn[i].rect, (engine::GuiRect{x, e.y, e.width, 70}))
+            EXPECT_EQ(drawn[i].rect, (engine::GuiRect{x, e.y, e.width, e.height}))
                 << e.label << " at width " << width;
         }
     }

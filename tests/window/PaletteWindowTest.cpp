@@ -98,14 +98,19 @@ TEST_F(PaletteWindow, BoxesOfThreeSizesOneSelectedUnderTheEditorsButtons) {
     EXPECT_TRUE(finish[1] > finish[0] + 40 && finish[1] > finish[2] + 40) << Describe(finish);
     Rgb del = PixelAtScreenPoint(GuiButton("delete") + Vec2(-25, 0));
     EXPECT_TRUE(del[0] > del[1] + 60 && del[0] > del[2] + 60) << Describe(del);
-    // "Perspective" is wider than its 100 pixels (x 800 to 900) and runs over the left edge.
-    int ink = 0;
-    for (int x = 760; x < 798; ++x)
-        for (int y = 40; y < 72; ++y) {
-            Rgb c = Pixel(x, y);
-            if (c[0] + c[1] + c[2] < 120) ++ink;
-        }
-    EXPECT_GT(ink, 20) << "the view button's word is cut at its rectangle";
+    // The view buttons are the kit's gold buttons, "Perspective" (x 800 to 970) whole inside its
+    // own: its first letters are drawn on the face, and nothing of it left of the face.
+    Rgb face = Pixel(805, 48);
+    EXPECT_TRUE(face[0] > 200 && face[1] > 150 && face[2] < 120) << Describe(face);
+    int inside = 0, outside = 0;
+    for (int y = 25; y < 72; ++y) {
+        for (int x = 802; x < 860; ++x)
+            if (Rgb c = Pixel(x, y); c[0] + c[1] + c[2] < 300) ++inside;
+        for (int x = 770; x < 798; ++x)
+            if (Rgb c = Pixel(x, y); c[0] + c[1] + c[2] < 120) ++outside;
+    }
+    EXPECT_GT(inside, 20) << "no word on the view button";
+    EXPECT_EQ(outside, 0) << "the view button's word runs out of it";
     EXPECT_EQ(app().Find("Cylinder"), nullptr) << "the cannon shows only after Finish";
 }
 
