@@ -199,11 +199,21 @@ ImVec2 UiPainter::PaintLines(const engine::Text& text, engine::TextAnchor alignm
     float y = top + engine::AnchorOffset(engine::AnchorRow(alignment), height,
                                          size * float(lines.size()));
     ImU32 color = ToColor(text.drawColor());
+    engine::Color rim = text.outline;
+    rim.a *= text.drawColor().a;
+    const ImU32 rimColor = ToColor(rim);
+    const float rimWidth = std::max(1.0f, std::round(size / 16.0f));
     ImVec2 lastEnd(left + engine::AnchorOffset(column, width, 0.0f), y);
     list.PushTextureID(font->ContainerAtlas->TexID);  // AddText draws from the current texture
     for (auto [b, e] : lines) {
         ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, b, e);
         float x = left + engine::AnchorOffset(column, width, extent.x);
+        if (rim.a > 0.0f)
+            for (ImVec2 d : {ImVec2(-1, 0), ImVec2(1, 0), ImVec2(0, -1), ImVec2(0, 1),
+                             ImVec2(-1, -1), ImVec2(1, 1), ImVec2(-1, 1), ImVec2(1, -1)})
+                list.AddText(font, size,
+                             ImVec2(std::floor(x) + d.x * rimWidth, std::floor(y) + d.y * rimWidth),
+                             rimColor, b, e);
         list.AddText(font, size, ImVec2(std::floor(x), std::floor(y)), color, b, e);
         lastEnd = ImVec2(x + extent.x, y);
         y += size;

@@ -21,12 +21,8 @@ namespace {
 
 // The letterbox of a canvas that fits `reference`: the whole screen unless it is taller than wide.
 Rect FitArea(const Screen& screen, Vec2 reference) {
-    float w = float(std::max(screen.width, 0)), h = float(std::max(screen.height, 0));
-    if (h > w) {
-        float boxH = std::min(h, w * reference.y / reference.x);
-        return Rect{0.0f, (h - boxH) * 0.5f, w, boxH};
-    }
-    return Rect{0.0f, 0.0f, w, h};
+    const ScreenBand band = LandscapeBand(screen, reference.x / reference.y);
+    return Rect{band.x, band.y, band.width, band.height};
 }
 
 }  // namespace

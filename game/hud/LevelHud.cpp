@@ -231,6 +231,7 @@ LevelHud BuildLevelHud(engine::Scene& scene, GameController& gameController,
 
     engine::Text& score = ui::CreateLabel(root, "ScoreText", "0", Vec2(0.0f, -45.0f),
                                           Vec2(420.0f, 60.0f), 40, Theme::hudText);
+    score.outline = Theme::hudOutline;  // over the sky
     ui::Anchor(score.entity(), Vec2(0.5f, 1.0f));
     hud.scoreText = &score;
     hud.levelProgressBar = &BuildProgressBar(pictures, root);

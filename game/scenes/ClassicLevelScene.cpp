@@ -158,6 +158,8 @@ void BuildClassicLevelScene(engine::Scene& scene) {
                                         Vec2(700.0f, 120.0f), 44, Theme::hudText);
     engine::Text& lost = ui::CreateLabel(canvas, "LevelLoseText", "", Vec2(0.0f, 80.0f),
                                          Vec2(700.0f, 120.0f), 44, Theme::hudText);
+    for (engine::Text* onTheScene : {&won, &lost, gun.levelCompletionPercentageText.get()})
+        onTheScene->outline = Theme::hudOutline;
     won.entity().SetActive(false);
     lost.entity().SetActive(false);
 
@@ -171,6 +173,7 @@ void BuildClassicLevelScene(engine::Scene& scene) {
     round.levelScore = &levelScore;
     round.ballsText = &ui::CreateLabel(canvas, "BallsText", "", Vec2(-300.0f, 320.0f),
                                        Vec2(140.0f, 40.0f), Theme::buttonFont, Theme::hudText);
+    round.ballsText->outline = Theme::hudOutline;
 
     // Back to the classic menu, top left.
     auto& menu = ui::CreatePictureButton(canvas, "MenuButton", pictures.Find("button_menu"), "Menu",

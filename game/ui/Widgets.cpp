@@ -79,9 +79,10 @@ engine::Button& CreateLabelledIcon(Transform& parent, std::string name, std::str
                                    Color fallback) {
     auto& button =
         CreatePictureButton<engine::Button>(parent, name, icon, label, at, Vec2(size), fallback);
-    if (icon)
+    if (icon)  // light words on the scene: a dark rim keeps them readable on any sky
         CreateLabel(button.transform(), "Caption", label, Vec2(0.0f, -size * 0.5f - 16.0f),
-                    Vec2(size + 80.0f, 30.0f), Theme::smallFont, Theme::hudText);
+                    Vec2(size + 80.0f, 30.0f), Theme::smallFont, Theme::hudText)
+            .outline = Theme::hudOutline;
     return button;
 }
 
