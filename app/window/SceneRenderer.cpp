@@ -101,7 +101,7 @@ void main() {
         vec2 w = vWorld.xz;
         float patches = sin(w.x * 0.21 + 1.7 * sin(w.y * 0.13)) +
                         sin(w.y * 0.27 + 1.3 * sin(w.x * 0.17)) + 0.5 * sin((w.x + w.y) * 0.61);
-        base.rgb *= 1.0 + 0.06 * patches;
+        base.rgb *= 1.0 + 0.045 * patches;
     }
     vec3 n = normalize(vNormal);
     float facing = max(dot(n, uToLight), 0.0);

@@ -166,14 +166,16 @@ LevelEndDialog& BuildLevelEndDialog(Pictures& pictures, engine::Transform& root,
 
     // In a row, the kit's buttons with their pictures as icons; LevelEndDialog::Show centres the
     // ones it shows.
-    const Vec2 size(180.0f, 70.0f);
-    auto& restart =
-        ui::CreateIconButton(dialog.transform(), "RestartButton", "Restart",
-                             pictures.Find("button_restart"), Vec2(0.0f, -150.0f), size);
+    const Vec2 size(170.0f, 70.0f);
+    auto& restart = ui::CreateIconButton(dialog.transform(), "RestartButton", "Restart",
+                                         pictures.Find("button_restart"), Vec2(0.0f, -150.0f), size,
+                                         Theme::bodyFont);
     auto& menu = ui::CreateIconButton(dialog.transform(), "MainMenuButton", "Menu",
-                                      pictures.Find("button_menu"), Vec2(-200.0f, -150.0f), size);
+                                      pictures.Find("button_menu"), Vec2(-190.0f, -150.0f), size,
+                                      Theme::bodyFont);
     auto& next = ui::CreateIconButton(dialog.transform(), "NextLevelButton", "Next",
-                                      pictures.Find("button_next"), Vec2(200.0f, -150.0f), size);
+                                      pictures.Find("button_next"), Vec2(190.0f, -150.0f), size,
+                                      Theme::bodyFont);
 
     auto& d = dialog.AddComponent<LevelEndDialog>();
     d.nextLevelButton = &next;

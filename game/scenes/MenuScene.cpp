@@ -121,7 +121,7 @@ void BuildScenery(engine::Scene& scene) {
         MakeMaterial("Ground Grass", Color(0.35f, 0.62f, 0.30f, 1.0f)),
         MakeMaterial("Ground Sand", Color(0.86f, 0.78f, 0.55f, 1.0f)),
         // Snow a shade of blue-grey: white ground would swallow the white labels over it.
-        MakeMaterial("Ground Snow", Color(0.74f, 0.80f, 0.88f, 1.0f))};
+        MakeMaterial("Ground Snow", Color(0.56f, 0.62f, 0.70f, 1.0f))};
     randomizer.m_buildingArray = MakeBuildings(scene);
 }
 
