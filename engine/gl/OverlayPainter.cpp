@@ -46,12 +46,17 @@ void OverlayPainter::Paint(engine::App& app, ImDrawList& list, int width, int he
                      ImVec2(p0.x + (panelW - t.x) * 0.5f, p0.y + (90.0f * unit - t.y) * 0.5f),
                      IM_COL32(255, 255, 255, 255), o->title().c_str());
         float lineSize = 28.0f * unit, y = p0.y + 120.0f * unit;
-        for (const std::string& line : o->lines()) {
-            ImVec2 s =
-                regular_->CalcTextSizeA(lineSize, FLT_MAX, panelW - 60.0f * unit, line.c_str());
-            list.AddText(regular_, lineSize, ImVec2(p0.x + 30.0f * unit, y),
-                         IM_COL32(40, 44, 52, 255), line.c_str(), nullptr, panelW - 60.0f * unit);
-            y += s.y + 8.0f * unit;
+        if (!o->entries().empty()) {
+            PaintEntries(app, list, *o, p0, panelW, unit);
+        } else {
+            for (const std::string& line : o->lines()) {
+                ImVec2 s =
+                    regular_->CalcTextSizeA(lineSize, FLT_MAX, panelW - 60.0f * unit, line.c_str());
+                list.AddText(regular_, lineSize, ImVec2(p0.x + 30.0f * unit, y),
+                             IM_COL32(40, 44, 52, 255), line.c_str(), nullptr,
+                             panelW - 60.0f * unit);
+                y += s.y + 8.0f * unit;
+            }
         }
         for (const engine::OverlayLayout::Button& b : layout.buttons) {
             const std::string& label = b.label;
@@ -66,8 +71,15 @@ void OverlayPainter::Paint(engine::App& app, ImDrawList& list, int width, int he
             list.AddRectFilled(ImVec2(x, by), ImVec2(x + bw, by + bh - 6.0f * unit),
                                close ? IM_COL32(168, 174, 184, 255) : IM_COL32(250, 190, 60, 255),
                                br);
-            ImVec2 s = bold_->CalcTextSizeA(lineSize, FLT_MAX, 0.0f, label.c_str());
-            list.AddText(bold_, lineSize,
+            // The label keeps inside its button: a long one is set smaller.
+            float labelSize = lineSize;
+            ImVec2 s = bold_->CalcTextSizeA(labelSize, FLT_MAX, 0.0f, label.c_str());
+            const float room = bw - 24.0f * unit;
+            if (s.x > room) {
+                labelSize *= room / s.x;
+                s = bold_->CalcTextSizeA(labelSize, FLT_MAX, 0.0f, label.c_str());
+            }
+            list.AddText(bold_, labelSize,
                          ImVec2(x + (bw - s.x) * 0.5f, by + (bh - 6.0f * unit - s.y) * 0.5f),
                          close ? IM_COL32(40, 44, 52, 255) : IM_COL32(92, 51, 13, 255),
                          label.c_str());
@@ -76,6 +88,46 @@ void OverlayPainter::Paint(engine::App& app, ImDrawList& list, int width, int he
         list.PopTextureID();
         list.PopClipRect();
         if (isTop) top_ = o;
+    }
+}
+
+void OverlayPainter::PaintEntries(engine::App& app, ImDrawList& list, const engine::Overlay& o,
+                                  ImVec2 p0, float panelW, float unit) {
+    using Mark = engine::Overlay::Entry::Mark;
+    // Below the title band and above the buttons: rows share the room, none taller than 88.
+    const float top = p0.y + 104.0f * unit, bottom = p0.y + 370.0f * unit;
+    const float rowH = std::min(88.0f * unit, (bottom - top) / float(o.entries().size()));
+    const float markSize = std::min(64.0f * unit, rowH - 8.0f * unit);
+    const float textLeft = p0.x + 40.0f * unit + markSize + 20.0f * unit;
+    const float textWidth = p0.x + panelW - 36.0f * unit - textLeft;
+    float y = top;
+    for (const engine::Overlay::Entry& e : o.entries()) {
+        const ImVec2 m0(p0.x + 40.0f * unit, y + (rowH - markSize) * 0.5f);
+        const ImVec2 m1(m0.x + markSize, m0.y + markSize);
+        const bool unlocked = e.mark == Mark::Unlocked;
+        if (e.mark != Mark::None) {
+            auto picture =
+                app.resources().Load<engine::Picture>(unlocked ? "star_full" : "level_lock");
+            if (picture) {
+                list.AddImage(static_cast<ImTextureID>(picture.get()), m0, m1, ImVec2(0.0f, 1.0f),
+                              ImVec2(1.0f, 0.0f),
+                              unlocked ? IM_COL32_WHITE : IM_COL32(150, 150, 150, 255));
+            } else {  // a gold or a grey disc where the pictures are missing
+                list.AddCircleFilled(
+                    ImVec2((m0.x + m1.x) * 0.5f, (m0.y + m1.y) * 0.5f), markSize * 0.5f,
+                    unlocked ? IM_COL32(240, 190, 40, 255) : IM_COL32(150, 150, 150, 255));
+            }
+        }
+        const float titleSize = std::min(28.0f * unit, rowH * 0.4f);
+        const float textSize = std::min(22.0f * unit, rowH * 0.3f);
+        const ImU32 titleColour = unlocked ? IM_COL32(40, 44, 52, 255) : IM_COL32(90, 94, 102, 255);
+        list.PushTextureID(bold_->ContainerAtlas->TexID);
+        list.AddText(bold_, titleSize, ImVec2(textLeft, y + rowH * 0.12f), titleColour,
+                     e.title.c_str(), nullptr, textWidth);
+        list.AddText(regular_, textSize, ImVec2(textLeft, y + rowH * 0.12f + titleSize * 1.15f),
+                     IM_COL32(70, 74, 82, 255), e.text.c_str(), nullptr, textWidth);
+        list.PopTextureID();
+        y += rowH;
     }
 }
 

@@ -5,8 +5,7 @@
 #include "engine/core/App.h"
 #include "engine/platform/Overlay.h"
 
-struct ImDrawList;
-struct ImFont;
+#include <imgui.h>
 
 namespace engine::gl {
 
@@ -29,6 +28,9 @@ public:
     std::string ButtonAt(float x, float y) const;
 
 private:
+    void PaintEntries(engine::App& app, ImDrawList& list, const engine::Overlay& o, ImVec2 p0,
+                      float panelW, float unit);
+
     ImFont* regular_;
     ImFont* bold_;
     engine::Overlay* top_ = nullptr;

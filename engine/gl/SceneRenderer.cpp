@@ -91,8 +91,18 @@ float EdgeShade() {
     return mix(0.5, 1.0, smoothstep(0.0, width, edge));
 }
 
+uniform bool uGroundUv;
+
 void main() {
     vec4 base = texture(uTexture, vUv) * vColor;
+    if (uGroundUv) {
+        // Lighter and darker patches a few metres across, so that the field reads as grass, not
+        // as a flat colour, far beyond where its picture's grain can be seen.
+        vec2 w = vWorld.xz;
+        float patches = sin(w.x * 0.21 + 1.7 * sin(w.y * 0.13)) +
+                        sin(w.y * 0.27 + 1.3 * sin(w.x * 0.17)) + 0.5 * sin((w.x + w.y) * 0.61);
+        base.rgb *= 1.0 + 0.045 * patches;
+    }
     vec3 n = normalize(vNormal);
     float facing = max(dot(n, uToLight), 0.0);
     float light = facing > 0.0 ? Lit(facing) * facing : 0.0;
@@ -493,7 +503,10 @@ void SceneRenderer::Draw(engine::App& app, int width, int height, RenderStats& s
     glDepthFunc(GL_LEQUAL);
     DrawShadows(light, stats);
 
-    glViewport(0, 0, width, height);
+    // The view's letterbox on a screen taller than wide, as the canvas has it; dark around it.
+    const engine::ScreenBand band = camera->viewport();
+    glViewport(GLint(std::lround(band.x)), GLint(std::lround(band.y)),
+               GLsizei(std::lround(band.width)), GLsizei(std::lround(band.height)));
     engine::Mat4 viewProjection = camera->viewProjectionMatrix();
     DrawSky(glm::inverse(viewProjection), float(app.time().time), stats);
 

@@ -199,11 +199,25 @@ ImVec2 UiPainter::PaintLines(const engine::Text& text, engine::TextAnchor alignm
     float y = top + engine::AnchorOffset(engine::AnchorRow(alignment), height,
                                          size * float(lines.size()));
     ImU32 color = ToColor(text.drawColor());
+    engine::Color rim = text.outline;
+    rim.a *= text.drawColor().a;
+    const ImU32 rimColor = ToColor(rim);
+    const float rimWidth = std::max(1.0f, std::round(size / 16.0f));
     ImVec2 lastEnd(left + engine::AnchorOffset(column, width, 0.0f), y);
     list.PushTextureID(font->ContainerAtlas->TexID);  // AddText draws from the current texture
     for (auto [b, e] : lines) {
         ImVec2 extent = font->CalcTextSizeA(size, FLT_MAX, 0.0f, b, e);
         float x = left + engine::AnchorOffset(column, width, extent.x);
+        // Four copies around a small glyph, eight around a large one.
+        static const ImVec2 kAround[] = {ImVec2(-1, 0), ImVec2(1, 0),   ImVec2(0, -1),
+                                         ImVec2(0, 1),  ImVec2(-1, -1), ImVec2(1, 1),
+                                         ImVec2(-1, 1), ImVec2(1, -1)};
+        if (rim.a > 0.0f)
+            for (int i = 0; i < (rimWidth > 1.0f ? 8 : 4); ++i)
+                list.AddText(font, size,
+                             ImVec2(std::floor(x) + kAround[i].x * rimWidth,
+                                    std::floor(y) + kAround[i].y * rimWidth),
+                             rimColor, b, e);
         list.AddText(font, size, ImVec2(std::floor(x), std::floor(y)), color, b, e);
         lastEnd = ImVec2(x + extent.x, y);
         y += size;

@@ -65,20 +65,20 @@ void AdClient::Show(InterstitialAd& ad) {
     ++adsShown_;
     showing_ = ad.weak_from_this();
     std::weak_ptr<InterstitialAd> weak = showing_;
-    overlay_.Open(
-        kOverlayTitle,
-        {"Ad unit " + ad.adUnitId(), "A stand-in advertisement of the local advertising client"},
-        [this, weak] {
-            auto a = weak.lock();
-            if (!a || a->state_ != InterstitialAd::State::Showing) return;
-            a->state_ = InterstitialAd::State::Closed;
-            showing_.reset();
-            Post(*a, [](InterstitialAd& x) { x.OnAdClosed.Invoke(); });
-        },
-        {{kVisitLabel, [this, weak] {
-              if (auto a = weak.lock(); a && a->state_ == InterstitialAd::State::Showing)
-                  Post(*a, [](InterstitialAd& x) { x.OnAdLeavingApplication.Invoke(); });
-          }}});
+    overlay_.Open(kOverlayTitle,
+                  // Words for the player; the unit's identifier is no business of theirs.
+                  {"An advertisement would show here.", "Close it to play on."},
+                  [this, weak] {
+                      auto a = weak.lock();
+                      if (!a || a->state_ != InterstitialAd::State::Showing) return;
+                      a->state_ = InterstitialAd::State::Closed;
+                      showing_.reset();
+                      Post(*a, [](InterstitialAd& x) { x.OnAdClosed.Invoke(); });
+                  },
+                  {{kVisitLabel, [this, weak] {
+                        if (auto a = weak.lock(); a && a->state_ == InterstitialAd::State::Showing)
+                            Post(*a, [](InterstitialAd& x) { x.OnAdLeavingApplication.Invoke(); });
+                    }}});
     Post(ad, [](InterstitialAd& x) { x.OnAdOpening.Invoke(); });
 }
 

@@ -117,9 +117,34 @@ std::optional<int64_t> GameServices::BestScore(const std::string& leaderboardId)
     return it->second;
 }
 
+void GameServices::Describe(std::vector<Listing> achievements, std::vector<Listing> leaderboards) {
+    achievementListings_ = std::move(achievements);
+    leaderboardListings_ = std::move(leaderboards);
+}
+
 void GameServices::ShowAchievementsUI() {
     if (!IsSignedIn()) {
         Log::Warning("Game services: achievements asked for while signed out");
+        return;
+    }
+    if (!achievementListings_.empty()) {
+        std::vector<std::string> lines;
+        std::vector<Overlay::Entry> entries;
+        for (const Listing& l : achievementListings_) {
+            auto it = state().achievements.find(l.id);
+            const bool unlocked = it != state().achievements.end() && it->second.unlocked;
+            const double progress = it == state().achievements.end() ? 0.0 : it->second.progress;
+            std::string status = unlocked       ? "unlocked"
+                                 : progress > 0 ? Percent(progress) + " of the way"
+                                                : "locked";
+            lines.push_back(l.title + ": " + status);
+            entries.push_back(
+                {l.title,
+                 unlocked || progress <= 0 ? l.description : l.description + " (" + status + ")",
+                 unlocked ? Overlay::Entry::Mark::Unlocked : Overlay::Entry::Mark::Locked});
+        }
+        overlay_.Open(kAchievementsTitle, std::move(lines), nullptr);
+        overlay_.SetEntries(std::move(entries));
         return;
     }
     std::vector<std::string> lines;
@@ -135,8 +160,14 @@ void GameServices::ShowLeaderboardUI() {
         return;
     }
     std::vector<std::string> lines;
+    auto listing = [&](const std::string& id) -> const Listing* {
+        for (const Listing& l : leaderboardListings_)
+            if (l.id == id) return &l;
+        return nullptr;
+    };
     for (const auto& [id, board] : state().leaderboards) {
-        lines.push_back(id);
+        const Listing* l = listing(id);
+        lines.push_back(l ? l->title : id);
         std::vector<std::pair<std::string, int64_t>> ranked(board.begin(), board.end());
         std::stable_sort(ranked.begin(), ranked.end(),
                          [](const auto& a, const auto& b) { return a.second > b.second; });
@@ -144,6 +175,9 @@ void GameServices::ShowLeaderboardUI() {
         for (const auto& [user, score] : ranked)
             lines.push_back(std::to_string(rank++) + ". " + user + " " + std::to_string(score));
     }
+    // An empty screen says how a score gets there, when the game tells it.
+    for (const Listing& l : leaderboardListings_)
+        if (lines.empty() && !l.description.empty()) lines.push_back(l.description);
     if (lines.empty()) lines.push_back("No scores yet");
     overlay_.Open(kLeaderboardTitle, std::move(lines), nullptr);
 }

@@ -30,6 +30,11 @@ public:
     static constexpr const char* kAchievementsTitle = "Achievements";
     static constexpr const char* kLeaderboardTitle = "Leaderboard";
 
+    // What the screens show of an achievement or a leaderboard in place of its identifier.
+    struct Listing {
+        std::string id, title, description;  // a leaderboard's description: said while empty
+    };
+
     static GameServices& Of(App& app);
     explicit GameServices(App& app) : app_(app) {}
 
@@ -42,6 +47,11 @@ public:
     void ReportProgress(const std::string& achievementId, double progress, Done done = nullptr);
     // Keeps the local player's best score on that leaderboard.
     void ReportScore(int64_t score, const std::string& leaderboardId, Done done = nullptr);
+
+    // The game's achievements (in the order to show them) and leaderboards. Once achievements
+    // are described, the achievements screen lists those, locked or unlocked, and no other;
+    // a described leaderboard goes by its title.
+    void Describe(std::vector<Listing> achievements, std::vector<Listing> leaderboards);
 
     // Full-screen lists of what is stored; nothing (and a warning) while signed out.
     void ShowAchievementsUI();
@@ -63,6 +73,7 @@ private:
     App& app_;
     std::optional<GameServicesState> state_;
     std::vector<std::function<void()>> callbacks_;
+    std::vector<Listing> achievementListings_, leaderboardListings_;
     Overlay overlay_;
 };
 

@@ -7,6 +7,7 @@ void Overlay::Open(std::string title, std::vector<std::string> lines, std::funct
     visible_ = true;
     title_ = std::move(title);
     lines_ = std::move(lines);
+    entries_.clear();
     onClose_ = std::move(onClose);
     actions_ = std::move(actions);
 }

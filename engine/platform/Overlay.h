@@ -15,6 +15,12 @@ public:
         std::string label;
         std::function<void()> run;
     };
+    // A row that a front end draws with a mark at its left: a title over a line of text.
+    struct Entry {
+        enum class Mark { None, Locked, Unlocked };
+        std::string title, text;
+        Mark mark = Mark::None;
+    };
     static constexpr const char* kCloseLabel = "Close";
 
     // Replaces whatever the overlay showed; `onClose` runs once when it is closed.
@@ -30,6 +36,10 @@ public:
     bool visible() const { return visible_; }
     const std::string& title() const { return title_; }
     const std::vector<std::string>& lines() const { return lines_; }
+    // Rows shown instead of the lines when there are any (the lines say the same in words).
+    // Open clears them.
+    void SetEntries(std::vector<Entry> entries) { entries_ = std::move(entries); }
+    const std::vector<Entry>& entries() const { return entries_; }
     // The button labels, the close button last.
     std::vector<std::string> buttons() const;
 
@@ -37,6 +47,7 @@ private:
     bool visible_ = false;
     std::string title_;
     std::vector<std::string> lines_;
+    std::vector<Entry> entries_;
     std::vector<Action> actions_;
     std::function<void()> onClose_;
 };

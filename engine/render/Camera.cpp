@@ -15,9 +15,13 @@ Camera* Camera::main() {
     return c && c->enabled() ? c : nullptr;
 }
 
+ScreenBand Camera::viewport() const {
+    return LandscapeBand(App::Current().screen());
+}
+
 Vec2 Camera::ScreenSize() const {
-    const Screen& s = App::Current().screen();
-    return {float(std::max(s.width, 1)), float(std::max(s.height, 1))};
+    const ScreenBand band = viewport();
+    return {std::max(band.width, 1.0f), std::max(band.height, 1.0f)};
 }
 
 float Camera::aspect() const {
@@ -76,13 +80,17 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
     Vec2 ndc =
         Vec2(c.x / (depth * l.tanHalfFov * l.aspect), c.y / (depth * l.tanHalfFov)) + Shift();
     Vec2 size = ScreenSize();
-    return {(ndc.x + 1.0f) * 0.5f * size.x, (ndc.y + 1.0f) * 0.5f * size.y, c.z};
+    const ScreenBand band = viewport();
+    return {band.x + (ndc.x + 1.0f) * 0.5f * size.x, band.y + (ndc.y + 1.0f) * 0.5f * size.y, c.z};
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
     Lens l = SafeLens();
     Vec2 size = ScreenSize();
-    Vec2 ndc = Vec2(screen.x / size.x * 2.0f - 1.0f, screen.y / size.y * 2.0f - 1.0f) - Shift();
+    const ScreenBand band = viewport();
+    Vec2 ndc = Vec2((screen.x - band.x) / size.x * 2.0f - 1.0f,
+                    (screen.y - band.y) / size.y * 2.0f - 1.0f) -
+               Shift();
     Vec3 c(ndc.x * l.tanHalfFov * l.aspect * screen.z, ndc.y * l.tanHalfFov * screen.z, screen.z);
     return transform().position() + transform().rotation() * c;
 }
@@ -90,7 +98,10 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
 Ray Camera::ScreenPointToRay(Vec2 pixels) const {
     Lens l = SafeLens();
     Vec2 size = ScreenSize();
-    Vec2 ndc = Vec2(pixels.x / size.x * 2.0f - 1.0f, pixels.y / size.y * 2.0f - 1.0f) - Shift();
+    const ScreenBand band = viewport();
+    Vec2 ndc = Vec2((pixels.x - band.x) / size.x * 2.0f - 1.0f,
+                    (pixels.y - band.y) / size.y * 2.0f - 1.0f) -
+               Shift();
     Vec3 dir =
         transform().rotation() * Vec3(ndc.x * l.tanHalfFov * l.aspect, ndc.y * l.tanHalfFov, 1.0f);
     dir = glm::normalize(dir);

@@ -1,13 +1,16 @@
 #pragma once
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Screen.h"
 #include "engine/render/Ray.h"
 
 namespace engine {
 
 // A perspective view from its entity's position along the entity's forward (+z), up +y.
 // Screen points are in pixels of the app's screen, origin bottom-left; their z is the depth
-// in world units along the camera's forward.
+// in world units along the camera's forward. The view fills the screen's landscape band
+// (LandscapeBand): the whole screen, or on a screen taller than wide the letterbox the canvas
+// uses too.
 class Camera : public Component {
 public:
     float fieldOfView = 60.0f;  // vertical, degrees
@@ -24,7 +27,9 @@ public:
     // The camera of the active entity named kMainName, if it has an enabled one.
     static Camera* main();
 
-    float aspect() const;  // screen width / height
+    float aspect() const;  // the view's width / height
+    // The part of the screen the view is drawn in.
+    ScreenBand viewport() const;
 
     // World to camera space: x right, y up, z forward along the view, in world units.
     Mat4 worldToCameraMatrix() const;
@@ -44,10 +49,9 @@ private:
     struct Lens {
         float tanHalfFov, aspect, nearPlane, farPlane;
     };
-    Lens SafeLens() const;
-    Vec2 Shift() const;  // lensShift, or none when it is not finite  // the settings, with
-                         // impossible ones replaced (logged once)
-    Vec2 ScreenSize() const;
+    Lens SafeLens() const;    // the settings, with impossible ones replaced (logged once)
+    Vec2 Shift() const;       // lensShift, or none when it is not finite
+    Vec2 ScreenSize() const;  // the view's, in pixels
     mutable bool warned_ = false;
 };
 

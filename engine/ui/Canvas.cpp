@@ -17,27 +17,39 @@ bool Canvas::Scales() const {
            std::isfinite(referenceResolution.y);
 }
 
+namespace {
+
+// The letterbox of a canvas that fits `reference`: the whole screen unless it is taller than wide.
+Rect FitArea(const Screen& screen, Vec2 reference) {
+    const ScreenBand band = LandscapeBand(screen, reference.x / reference.y);
+    return Rect{band.x, band.y, band.width, band.height};
+}
+
+}  // namespace
+
 Rect Canvas::AreaFor(const Screen& screen) const {
-    float w = float(std::max(screen.width, 0)), h = float(std::max(screen.height, 0));
-    if (Scales() && screenMatch == ScreenMatch::Fit && h > w) {
-        float boxH = std::min(h, w * referenceResolution.y / referenceResolution.x);
-        return Rect{0.0f, (h - boxH) * 0.5f, w, boxH};
-    }
-    return Rect{0.0f, 0.0f, w, h};
+    if (Scales() && screenMatch == ScreenMatch::Fit) return FitArea(screen, referenceResolution);
+    return Rect{0.0f, 0.0f, float(std::max(screen.width, 0)), float(std::max(screen.height, 0))};
+}
+
+float Canvas::FitScale(const Screen& screen, Vec2 reference) {
+    if (!(reference.x > 0.0f && reference.y > 0.0f && std::isfinite(reference.x) &&
+          std::isfinite(reference.y)))
+        return 1.0f;
+    Rect area = FitArea(screen, reference);
+    float scale = std::min(area.width / reference.x, area.height / reference.y);
+    return scale > 0.0f && std::isfinite(scale) ? scale : 1.0f;
 }
 
 float Canvas::ScaleFactorFor(const Screen& screen) const {
+    if (Scales() && screenMatch == ScreenMatch::Fit) return FitScale(screen, referenceResolution);
     float scale = constantScale;
     Rect area = AreaFor(screen);
     if (Scales() && area.width > 0.0f && area.height > 0.0f) {
         float ratioW = area.width / referenceResolution.x;
         float ratioH = area.height / referenceResolution.y;
-        if (screenMatch == ScreenMatch::Fit) {
-            scale = std::min(ratioW, ratioH);
-        } else {
-            float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
-            scale = std::exp2(std::log2(ratioW) + (std::log2(ratioH) - std::log2(ratioW)) * match);
-        }
+        float match = std::clamp(matchWidthOrHeight, 0.0f, 1.0f);
+        scale = std::exp2(std::log2(ratioW) + (std::log2(ratioH) - std::log2(ratioW)) * match);
     }
     return scale > 0.0f && std::isfinite(scale) ? scale : 1.0f;
 }

@@ -26,6 +26,10 @@ public:
     float constantScale = 1.0f;       // pixels per unit with ConstantPixelSize
     int sortOrder = 0;                // canvases with a higher order are drawn over the others
 
+    // Pixels per reference unit of a canvas that fits `reference` on the screen (the default
+    // canvas): the measure in which a finger's drag means the same on every screen.
+    static float FitScale(const Screen& screen, Vec2 reference = {1280.0f, 720.0f});
+
     // Pixels per canvas unit on the given screen (the current app's when omitted).
     float ScaleFactor() const;
     float ScaleFactorFor(const Screen& screen) const;

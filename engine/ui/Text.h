@@ -17,6 +17,9 @@ public:
     int fontSize = 14;
     FontStyle fontStyle = FontStyle::Normal;
     TextAnchor alignment = TextAnchor::UpperLeft;
+    // A rim of this colour around every glyph, so light words read over a light sky; none while
+    // it is transparent.
+    Color outline{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace engine

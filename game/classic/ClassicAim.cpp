@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "engine/core/App.h"
 #include "engine/input/Input.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 
 namespace game {
@@ -19,12 +21,13 @@ void ClassicAim::OnFrame() {
     if (!input->pointerHeld()) dragging_ = false;
     if (!dragging_) return;
 
-    const engine::Vec2 moved = at - last_;
+    const engine::Vec2 moved =
+        (at - last_) / engine::Canvas::FitScale(engine::App::Current().screen());
     last_ = at;
     engine::Vec3 e = transform().localEulerAngles();
     const float pitch = e.x > 180.0f ? e.x - 360.0f : e.x;
-    e.x = std::clamp(pitch - moved.y * degreesPerPixel, lowestPitch, highestPitch);
-    e.y += moved.x * degreesPerPixel;
+    e.x = std::clamp(pitch - moved.y * degreesPerUnit, lowestPitch, highestPitch);
+    e.y += moved.x * degreesPerUnit;
     e.z = 0.0f;
     transform().SetLocalEulerAngles(e);
 }

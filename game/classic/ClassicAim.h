@@ -9,7 +9,9 @@ namespace game {
 // two limits; it never rolls. A press on the fire button or a menu button never turns it.
 class ClassicAim : public engine::Behaviour {
 public:
-    float degreesPerPixel = 0.12f;
+    // Per reference unit of drag (Canvas::FitScale): the same on every screen and at every frame
+    // rate; the scene chooses newMovementScript::FingerSpeed for its lens.
+    float degreesPerUnit = 0.07f;
     float lowestPitch = -15.0f;  // degrees; looking up is negative
     float highestPitch = 50.0f;  // looking down
 

@@ -1,4 +1,5 @@
 #include "game/classic/ClassicCannon.h"
+#include "game/play/KeyHoldsButton.h"
 
 #include <memory>
 #include <string>
@@ -73,6 +74,7 @@ ClassicCannonParts BuildClassicCannon(engine::Scene& scene, engine::Transform& c
     pictures.Report("Classic cannon");
 
     auto& cannonBomb = fire.entity().AddComponent<bomb>();
+    fire.entity().AddComponent<KeyHoldsButton>().button = &fire;  // Space, on a desktop
     cannonBomb.fillPowerBar = &fillImage;
     cannonBomb.fireButton = &fire;
     cannonBomb.silindir = &barrel;

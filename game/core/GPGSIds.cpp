@@ -1,5 +1,6 @@
 #include "game/core/GPGSIds.h"
 
+#include "engine/platform/GameServices.h"
 #include "game/core/Constants.h"
 #include "game/core/PublisherSettings.h"
 
@@ -32,6 +33,16 @@ const std::vector<std::string>& GPGSIds::Names() {
 }
 
 #undef TOPPLE_GAME_SERVICE_IDS
+
+void GPGSIds::DescribeTo(engine::App& app) {
+    engine::GameServices::Of(app).Describe(
+        {{achievement_one_shot_one_kill(), "One shot, one win",
+          "Win a level with your first ball."},
+         {achievement_reached_maximum_score(), "Clean sweep",
+          "Bring a whole building down with your first ball."},
+         {achievement_finished_the_game(), "Topple them all", "Finish every level."}},
+        {{leaderboard_top_scores(), "Top scores", "Finish every level to post your score"}});
+}
 
 const std::string& Constants::MAXIMUM_SCORE_ACH_ID() {
     return GPGSIds::achievement_reached_maximum_score();

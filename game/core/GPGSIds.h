@@ -2,6 +2,10 @@
 #include <string>
 #include <vector>
 
+namespace engine {
+class App;
+}
+
 namespace game {
 
 // Identifiers of the game's achievements and leaderboard on the game-services account; the
@@ -18,6 +22,10 @@ struct GPGSIds {
     static const std::string& achievement_reached_maximum_score();
     static const std::string& achievement_one_shot_one_kill();
     static const std::string& achievement_finished_the_game();
+
+    // Tells the app's game-services client what the game's screens show of the achievements the
+    // game reports and of its leaderboard: titles and descriptions, never an identifier.
+    static void DescribeTo(engine::App& app);
 };
 
 }  // namespace game

@@ -20,6 +20,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/setup/PlatformSetup.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/AppName.h"
 #include "game/core/Constants.h"
@@ -52,8 +53,8 @@ using engine::Vec3;
 
 // Where on the screen a finger drags to fine-aim: above the HUD's buttons, off the crosshair.
 const Vec2 kDragStart{640.0f, 560.0f};
-constexpr int kMaxPixelsPerFrame = 24;  // pixels a drag moves in one frame, at most
-constexpr int kFrameLimit = 60 * 120;   // two minutes of game time for a whole level
+constexpr float kMaxDegreesPerFrame = 2.8f;  // how far a drag turns the view in one frame, at most
+constexpr int kFrameLimit = 60 * 120;        // two minutes of game time for a whole level
 
 float WrapDegrees(float d) {
     while (d > 180.0f) d -= 360.0f;
@@ -149,7 +150,7 @@ public:
 
     // Drags a finger across empty screen until the view looks along `direction`.
     void AimAlong(Vec3 direction) {
-        const float degreesPerPixel = drag_->speed * static_cast<float>(app_.config().frameTime);
+        const float degreesPerPixel = drag_->speed / engine::Canvas::FitScale(app_.screen());
         for (int round = 0; round < 6; ++round) {
             Vec3 f = camera_->transform().forward();
             float yaw = WrapDegrees(
@@ -158,8 +159,8 @@ public:
                                        std::asin(std::clamp(f.y, -1.0f, 1.0f)));
             if (std::abs(yaw) < 0.15f && std::abs(pitch) < 0.15f) return;
             Vec2 pixels(yaw / degreesPerPixel, pitch / degreesPerPixel);
-            int steps =
-                std::max(1, static_cast<int>(std::ceil(glm::length(pixels) / kMaxPixelsPerFrame)));
+            int steps = std::max(1, static_cast<int>(std::ceil(glm::length(Vec2(yaw, pitch)) /
+                                                               kMaxDegreesPerFrame)));
             Vec2 at = kDragStart;
             finger_.Press(at);
             Frame();
@@ -174,8 +175,8 @@ public:
     }
 
     // Where the next ball should go: the point, seen from the camera, of a standing block at
-    // six tenths of the standing part's height, near the middle of the building.
-    std::optional<Vec3> AimPoint() const {
+    // `height` of the standing part's height, near the middle of the building.
+    std::optional<Vec3> AimPoint(float height) const {
         Vec3 sum(0.0f);
         float low = 1e9f, high = -1e9f;
         std::vector<engine::Entity*> standing;
@@ -190,7 +191,7 @@ public:
         }
         if (standing.empty()) return std::nullopt;
         const Vec3 mid = sum / float(standing.size());
-        const float wanted = low + (high - low) * 0.6f;
+        const float wanted = low + (high - low) * height;
         const Vec3 eye = camera_->transform().position();
         std::optional<Vec3> best;
         float bestScore = 1e9f;
@@ -212,6 +213,34 @@ public:
         return best;
     }
 
+    // Of the turns round the building in steps of 30 degrees, the one from which the camera would
+    // see the most standing blocks (the nearest turn of those that see as many).
+    float MostOpenOrbit() const {
+        const Vec3 point = orbit_->point, eye = camera_->transform().position();
+        float best = 0.0f;
+        int bestSeen = -1;
+        for (float turn : {0.0f, 30.0f, -30.0f, 60.0f, -60.0f, 90.0f, -90.0f, 120.0f, -120.0f,
+                           150.0f, -150.0f, 180.0f}) {
+            // The camera's orbit to the right turns it clockwise seen from above.
+            const Vec3 from =
+                point + glm::angleAxis(glm::radians(-turn), Vec3(0.0f, 1.0f, 0.0f)) * (eye - point);
+            int seen = 0;
+            for (const auto& b : blocks_) {
+                engine::Entity* e = b.get();
+                if (!e || !e->CompareTag(tags::kBlock)) continue;
+                const Vec3 p = e->transform().position();
+                const float distance = glm::length(p - from);
+                auto hit = engine::Physics::Raycast(from, (p - from) / distance, distance + 1.0f);
+                if (hit && hit->collider && &hit->collider->entity() == e) ++seen;
+            }
+            if (seen > bestSeen) {
+                bestSeen = seen;
+                best = turn;
+            }
+        }
+        return best;
+    }
+
     int Fallen() const {
         int n = 0;
         for (const auto& b : blocks_)
@@ -221,7 +250,10 @@ public:
 
     void Shoot(int shot, float orbit) {
         Orbit(orbit);
-        auto aim = AimPoint();
+        // Six tenths of the way up; after a ball that brought nothing down (a roof, a top
+        // that gives), lower, toward what holds the building up.
+        const int fallenBefore = Fallen();
+        auto aim = AimPoint(aimHeight_);
         if (!aim) return;
         // Lead the ball's drop: it leaves at full power and falls while it flies.
         const Vec3 muzzle = cannon_->BallFirePosition();
@@ -245,6 +277,7 @@ public:
         // Let the building settle, or stop early once it has been won.
         for (int i = 0; i < 4 * 60 && !controller_->LevelEnd(); ++i) Frame();
         Frames(30);
+        aimHeight_ = Fallen() > fallenBefore ? 0.6f : std::max(0.2f, aimHeight_ - 0.2f);
         if (shots_) {
             char line[200];
             std::snprintf(line, sizeof line,
@@ -262,13 +295,13 @@ public:
         r.level = level_;
         if (!Enter()) return r;
         r.elements = static_cast<int>(controller_->allElementsOfBuilding.size());
-        // Each ball from a little farther round the building, alternating sides.
-        const float orbits[] = {0.0f, 30.0f, -60.0f, 90.0f, -120.0f};
         int shot = 0;
         // A shot the bot cannot take (no shoot button) spends no ball: the tries are counted.
         while (controller_->LiveCount > 0 && !controller_->LevelEnd() && frames_ < kFrameLimit &&
                shot < 2 * Constants::LIVE_COUNT) {
-            Shoot(shot + 1, orbits[shot % 5]);
+            // The first ball from where the level starts, each other from the side that shows
+            // the most of what still stands.
+            Shoot(shot + 1, shot == 0 ? 0.0f : MostOpenOrbit());
             ++shot;
         }
         // The win pays its bonus and opens its dialog; a loss waits for the fail timer.
@@ -289,6 +322,7 @@ private:
     const LevelBot::FrameHook& hook_;
     int frames_ = 0;
     float ballMass_ = 1.0f;
+    float aimHeight_ = 0.6f;
     engine::Ref<GameController> controller_;
     engine::Ref<ShotCharge> charge_;
     engine::Ref<Cannon> cannon_;

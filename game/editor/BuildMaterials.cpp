@@ -15,6 +15,8 @@
 #include "engine/render/MeshRenderer.h"
 #include "game/core/Tags.h"
 #include "game/editor/controllingBuildingMaterials.h"
+#include "game/ui/Theme.h"
+#include "game/ui/Widgets.h"
 
 namespace game {
 
@@ -33,17 +35,6 @@ std::shared_ptr<engine::Material> Material(const char* name) {
     return engine::app().resources().Load<engine::Material>(name);
 }
 
-// The view buttons' text: made afresh on every pass, so nothing a pass changes lasts. A held
-// view button's words turn white.
-GuiStyle ViewStyle() {
-    GuiStyle s = GuiStyle::None();
-    s.fontSize = 30.0f;
-    s.bold = true;
-    s.textColor = engine::Color(0.0f, 0.0f, 0.0f, 1.0f);
-    s.activeTextColor = engine::Color(1.0f);
-    return s;
-}
-
 // The words under the pictures of the right-hand column.
 GuiStyle CaptionStyle() {
     GuiStyle s = GuiStyle::None();
@@ -56,7 +47,7 @@ GuiStyle CaptionStyle() {
 
 // A view button at least `width` wide and as wide as its word with a margin each side.
 GuiRect ViewButton(float x, float width, const char* word, const GuiStyle& style) {
-    return GuiRect{x, 20, std::max(width, Gui::TextSize(word, style).x + 20.0f), 70};
+    return GuiRect{x, 20, std::max(width, Gui::TextSize(word, style).x + 20.0f), 56};
 }
 
 // The middle and the radius of the ball about all the boxes; none when there are none.
@@ -114,11 +105,12 @@ void BuildMaterials::OnGui() {
     if (Gui::Button(column(400), rotateLeft, "Turn left", caption)) TurnSelected({0, 0, 1});
     if (Gui::Button(column(500), rotateRight, "Turn right", caption)) TurnSelected({0, 1, 0});
 
-    const GuiStyle text = ViewStyle();
-    if (Gui::Button(ViewButton(200, 70, "Top", text), "Top", text)) View(kTopView, true);
-    if (Gui::Button(ViewButton(400, 70, "Side", text), "Side", text)) View(kSideView, true);
-    if (Gui::Button(ViewButton(600, 70, "Front", text), "Front", text)) View(kFrontView, true);
-    if (Gui::Button(ViewButton(800, 100, "Perspective", text), "Perspective", text))
+    // The views in the kit's buttons, each at least 170 wide and wide enough for its word.
+    const GuiStyle text = ui::GuiButtonStyle(Theme::bodyFont);
+    if (Gui::Button(ViewButton(200, 170, "Top", text), "Top", text)) View(kTopView, true);
+    if (Gui::Button(ViewButton(400, 170, "Side", text), "Side", text)) View(kSideView, true);
+    if (Gui::Button(ViewButton(600, 170, "Front", text), "Front", text)) View(kFrontView, true);
+    if (Gui::Button(ViewButton(800, 170, "Perspective", text), "Perspective", text))
         View(kPerspectiveView, false);
 }
 

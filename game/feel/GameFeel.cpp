@@ -191,15 +191,40 @@ void GameFeel::Rumble(float speed) {
 }
 
 void GameFeel::ShowScore(const engine::Entity& block) {
+    const engine::Vec3 at = block.transform().position() + engine::Vec3(0.0f, 0.6f, 0.0f);
+    // Blocks falling together would stack their labels into "+4+42": a block that falls where a
+    // label still shows adds to that one instead.
+    if (engine::Camera* camera = engine::Camera::main()) {
+        const engine::Vec3 here = camera->WorldToScreenPoint(at);
+        const float reach = float(app_.screen().height) / 720.0f;
+        for (auto it = popups_.begin(); it != popups_.end();) {
+            ScorePopup* shown = it->get();
+            if (!shown) {
+                it = popups_.erase(it);
+                continue;
+            }
+            const engine::Vec3 there =
+                camera->WorldToScreenPoint(shown->entity().transform().position());
+            if (here.z > 0.0f && there.z > 0.0f && std::abs(here.x - there.x) < 110.0f * reach &&
+                std::abs(here.y - there.y) < 50.0f * reach) {
+                shown->Add(Constants::SCORE_MULTIPLIER);
+                return;
+            }
+            ++it;
+        }
+    }
     engine::Entity& popup = app_.CreateEntity("ScorePopup");
-    popup.transform().SetPosition(block.transform().position() + engine::Vec3(0.0f, 0.6f, 0.0f));
+    popup.transform().SetPosition(at);
     auto& text = popup.AddComponent<engine::Text>();
     text.text = "+" + std::to_string(Constants::SCORE_MULTIPLIER);
+    text.outline = engine::Color(0.25f, 0.12f, 0.0f, 0.8f);
     text.fontSize = 34;
     text.fontStyle = engine::FontStyle::Bold;
     text.alignment = engine::TextAnchor::MiddleCenter;
     text.color = engine::Color(1.0f, 0.86f, 0.25f, 1.0f);
-    popup.AddComponent<ScorePopup>();
+    auto& rising = popup.AddComponent<ScorePopup>();
+    rising.points = Constants::SCORE_MULTIPLIER;
+    popups_.emplace_back(&rising);
 }
 
 void GameFeel::Render() {

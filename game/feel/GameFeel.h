@@ -18,6 +18,7 @@ class Rigidbody;
 namespace game {
 
 class ShotCharge;
+class ScorePopup;
 
 // The game's answers to the player, in one system beside the scenes: music by scene, a click
 // for every button, the rising charge while the shoot button is held, the win and loss stings,
@@ -75,7 +76,8 @@ private:
     std::vector<engine::Ref<engine::Entity>> particles_;
     bool charging_ = false;
     engine::Mixer::VoiceId roll_ = 0;
-    std::set<uint64_t> scored_;  // fallen blocks already shown
+    std::set<uint64_t> scored_;                    // fallen blocks already shown
+    std::vector<engine::Ref<ScorePopup>> popups_;  // the labels still rising
     std::shared_ptr<engine::Material> dust_, splinters_;
     double shakeLeft_ = 0.0;
     float shakeStrength_ = 0.0f;

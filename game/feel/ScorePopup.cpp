@@ -1,12 +1,20 @@
 #include "game/feel/ScorePopup.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/App.h"
 #include "engine/core/Entity.h"
 #include "engine/ui/Text.h"
 
 namespace game {
+
+void ScorePopup::Add(int more) {
+    points += more;
+    age_ = std::min(age_, kSeconds * 0.25f);
+    if (auto* text = entity().GetComponent<engine::Text>())
+        text->text = "+" + std::to_string(points);
+}
 
 void ScorePopup::OnFrame() {
     // Real time: a score made as the game pauses still clears away.

@@ -22,7 +22,7 @@ public:
     engine::Ref<engine::Entity> stars;
     engine::Ref<GameManager> gameManager;
     // Between the centres of the buttons, which stand in a row centred on the dialog.
-    static constexpr float kButtonSpacing = 200.0f;
+    static constexpr float kButtonSpacing = 190.0f;
 
     static constexpr const char* kFailureMessage = "You'll do better next time!";
 

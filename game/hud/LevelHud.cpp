@@ -1,4 +1,5 @@
 #include "game/hud/LevelHud.h"
+#include "game/core/BackKey.h"
 
 #include <string>
 #include "game/hud/MovementControls.h"
@@ -163,18 +164,18 @@ LevelEndDialog& BuildLevelEndDialog(Pictures& pictures, engine::Transform& root,
         .entity()
         .AddComponent<NextLevelIndicator>();
 
-    const Vec2 size(150.0f, 90.0f);
-    const Color fallback = Theme::hudButton;
-    // In a row; LevelEndDialog::Show centres the ones it shows.
-    auto& restart = ui::CreatePictureButton<engine::Button>(
-        dialog.transform(), "RestartButton", pictures.Find("button_restart"), "Restart",
-        Vec2(0.0f, -165.0f), size, fallback);
-    auto& menu = ui::CreatePictureButton<engine::Button>(dialog.transform(), "MainMenuButton",
-                                                         pictures.Find("button_menu"), "Menu",
-                                                         Vec2(-200.0f, -165.0f), size, fallback);
-    auto& next = ui::CreatePictureButton<engine::Button>(dialog.transform(), "NextLevelButton",
-                                                         pictures.Find("button_next"), "Next",
-                                                         Vec2(200.0f, -165.0f), size, fallback);
+    // In a row, the kit's buttons with their pictures as icons; LevelEndDialog::Show centres the
+    // ones it shows.
+    const Vec2 size(170.0f, 70.0f);
+    auto& restart = ui::CreateIconButton(dialog.transform(), "RestartButton", "Restart",
+                                         pictures.Find("button_restart"), Vec2(0.0f, -150.0f), size,
+                                         Theme::bodyFont);
+    auto& menu = ui::CreateIconButton(dialog.transform(), "MainMenuButton", "Menu",
+                                      pictures.Find("button_menu"), Vec2(-190.0f, -150.0f), size,
+                                      Theme::bodyFont);
+    auto& next = ui::CreateIconButton(dialog.transform(), "NextLevelButton", "Next",
+                                      pictures.Find("button_next"), Vec2(190.0f, -150.0f), size,
+                                      Theme::bodyFont);
 
     auto& d = dialog.AddComponent<LevelEndDialog>();
     d.nextLevelButton = &next;
@@ -198,16 +199,15 @@ PauseDialog& BuildPauseDialog(Pictures& pictures, engine::Transform& root) {
         ui::CreateLabel(dialog.transform(), "LevelNameText", "", Vec2(0.0f, 130.0f),
                         Vec2(480.0f, 70.0f), 40, Theme::hudText);
     name.color = PanelTextColor(pictures);
-    const Color fallback = Theme::hudButton;
-    auto& resume = ui::CreatePictureButton<engine::Button>(
-        dialog.transform(), "ContinueButton", pictures.Find("button_play"), "Continue",
-        Vec2(0.0f, 20.0f), Vec2(220.0f, 100.0f), fallback);
-    auto& restart = ui::CreatePictureButton<engine::Button>(
-        dialog.transform(), "PauseRestartButton", pictures.Find("button_restart"), "Restart",
-        Vec2(-110.0f, -115.0f), Vec2(150.0f, 90.0f), fallback);
-    auto& menu = ui::CreatePictureButton<engine::Button>(
-        dialog.transform(), "PauseMainMenuButton", pictures.Find("button_menu"), "Menu",
-        Vec2(110.0f, -115.0f), Vec2(150.0f, 90.0f), fallback);
+    auto& resume = ui::CreateIconButton(dialog.transform(), "ContinueButton", "Continue",
+                                        pictures.Find("button_play"), Vec2(0.0f, 20.0f),
+                                        Vec2(260.0f, 84.0f), Theme::titleFont);
+    auto& restart = ui::CreateIconButton(dialog.transform(), "PauseRestartButton", "Restart",
+                                         pictures.Find("button_restart"), Vec2(-105.0f, -105.0f),
+                                         Vec2(190.0f, 70.0f));
+    auto& menu = ui::CreateIconButton(dialog.transform(), "PauseMainMenuButton", "Menu",
+                                      pictures.Find("button_menu"), Vec2(105.0f, -105.0f),
+                                      Vec2(190.0f, 70.0f));
     auto& d = dialog.AddComponent<PauseDialog>();
     d.continueButton = &resume;
     d.restartButton = &restart;
@@ -233,6 +233,7 @@ LevelHud BuildLevelHud(engine::Scene& scene, GameController& gameController,
 
     engine::Text& score = ui::CreateLabel(root, "ScoreText", "0", Vec2(0.0f, -45.0f),
                                           Vec2(420.0f, 60.0f), 40, Theme::hudText);
+    score.outline = Theme::hudOutline;  // over the sky
     ui::Anchor(score.entity(), Vec2(0.5f, 1.0f));
     hud.scoreText = &score;
     hud.levelProgressBar = &BuildProgressBar(pictures, root);
@@ -272,6 +273,10 @@ LevelHud BuildLevelHud(engine::Scene& scene, GameController& gameController,
     ui.pauseButton = &pause;
     ui.gameController = &gameController;
     hud.ui = &ui;
+    engine::Ref<PauseDialog> pauseDialog = hud.pauseDialog;
+    canvas.AddComponent<BackKey>().onBack = [pauseDialog] {
+        if (PauseDialog* d = pauseDialog.get()) d->OnBack();
+    };
 
     pictures.Report("HUD of " + scene.name());
     return hud;

@@ -42,6 +42,13 @@ void PauseDialog::Show() {
     if (m && m->GameState == GameState::Playing) entity().SetActive(true);
 }
 
+void PauseDialog::OnBack() {
+    if (entity().activeSelf())
+        OnContinueButtonClick();
+    else
+        Show();
+}
+
 void PauseDialog::OnContinueButtonClick() {
     entity().SetActive(false);
     if (GameManager* m = gameManager.get()) m->SetGameState(GameState::Playing);

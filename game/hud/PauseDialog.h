@@ -19,6 +19,8 @@ public:
     engine::Ref<GameManager> gameManager;
 
     void Show();
+    // Back: opens the dialog while playing, closes it (as Continue does) while it is open.
+    void OnBack();
     void OnContinueButtonClick();
     void OnRestartButtonClick();
     void OnMainMenuButtonClick();

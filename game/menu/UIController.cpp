@@ -11,8 +11,6 @@ namespace game {
 
 namespace {
 
-// The app quits; nothing of the menu is touched, so the handler stays safe after the menu's
-// scene is gone (the input service keeps it for the rest of the run).
 void QuitApplication() {
     engine::app().Quit();
 }
@@ -23,7 +21,7 @@ void UIController::OnFirstFrame() {
     gameManager = GameManager::Instance();
     inputService = InputService::Instance();
 
-    if (IInputService* service = inputService.get()) service->OnEscapeClick().Add(&QuitApplication);
+    escape_.Subscribe(&QuitApplication);
 
     // Listeners hold a handle to the menu, never the menu itself.
     engine::Ref<UIController> self(this);
@@ -74,6 +72,10 @@ void UIController::OnFirstFrame() {
         OnAnalogToggle(true);
     else
         OnJoystickToggle(true);
+}
+
+void UIController::OnDestroyed() {
+    escape_.Cancel();
 }
 
 void UIController::OnAppQuit() {

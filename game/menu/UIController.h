@@ -4,6 +4,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
+#include "game/core/BackKey.h"
 #include "game/core/GameManager.h"
 #include "game/core/InputService.h"
 
@@ -34,6 +35,7 @@ public:
     bool muteOn = false;
 
     void OnFirstFrame() override;
+    void OnDestroyed() override;
     void OnAppQuit() override;
 
     void Play();
@@ -52,6 +54,8 @@ public:
 
 private:
     GameManager* Manager();
+    // Escape quits while the menu is loaded, and only then.
+    EscapeSubscription escape_;
 };
 
 }  // namespace game

@@ -116,7 +116,9 @@ LevelPlay BuildLevelPlay(engine::Scene& scene, const LevelGround& ground,
     if (engine::Entity* target = ground.target.get()) play.cameraController->target = target;
     if (engine::Entity* land = ground.land.get()) play.cameraController->land = land;
     play.dragControl = &camera.AddComponent<newMovementScript>();
-    play.dragControl->speed = settings.dragSpeed;
+    play.dragControl->speed = settings.dragSpeed > 0.0f
+                                  ? settings.dragSpeed
+                                  : newMovementScript::FingerSpeed(play.camera->fieldOfView);
     BuildCannon(scene, camera, play);
 
     // The previous level's template goes: templates outlive scenes, and each load makes its own.

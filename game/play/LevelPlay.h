@@ -27,7 +27,8 @@ struct LevelPlaySettings {
     float ballDrag = 0.0f;
     float fieldHalfSize = 60.0f;    // balls past this distance from the origin go back to the pool
     float collecterDepth = -10.0f;  // and so do balls that fall this far below the field's top
-    float dragSpeed = 7.0f;         // newMovementScript: degrees per pixel-second of finger drag
+    float dragSpeed =
+        0.0f;  // newMovementScript's; 0: the speed at which the building follows the finger
 };
 
 // The play entities of a level, for the scene's builder to reach.

@@ -26,13 +26,7 @@ void ShotCharge::OnFirstFrame() {
 
 bool ShotCharge::ShootButtonReachable() const {
     ZovButton* shoot = shootButton.get();
-    if (!shoot || !shoot->IsInteractable()) return false;
-    const engine::EventSystem* events = engine::EventSystem::Get();
-    auto* rect = shoot->entity().GetComponent<engine::RectTransform>();
-    if (!events || !rect) return false;
-    const engine::Graphic* top = events->RaycastTop(rect->WorldCenter());
-    return top && (&top->entity() == &shoot->entity() ||
-                   top->entity().transform().IsChildOf(shoot->entity().transform()));
+    return shoot && shoot->ReachableAtItsCentre();
 }
 
 void ShotCharge::OnFrame() {

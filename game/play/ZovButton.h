@@ -19,6 +19,10 @@ public:
         OnButtonDown += std::move(listener);
     }
     void AddPointerUpListener(std::function<void()> listener) { OnButtonUp += std::move(listener); }
+
+    // Whether a finger could press it now: interactable, shown, and on top at its centre (no
+    // dialog over it).
+    bool ReachableAtItsCentre() const;
 };
 
 }  // namespace game

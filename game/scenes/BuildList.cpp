@@ -1,6 +1,7 @@
 #include "game/scenes/BuildList.h"
 
 #include "engine/core/App.h"
+#include "game/core/GPGSIds.h"
 #include "game/feel/GameFeel.h"
 #include "game/levels/LevelScenes.h"
 #include "game/scenes/BuildScene.h"
@@ -24,6 +25,7 @@ void RegisterScenes(engine::App& app) {
     app.AddNamedScene(kClassicLevelSceneName, BuildClassicLevelScene);
     app.AddNamedScene(kPaletteEditorScene, BuildPaletteEditorScene);
     if (!app.GetSystem<GameFeel>()) app.AddSystem<GameFeel>(app);
+    GPGSIds::DescribeTo(app);
 }
 
 }  // namespace game

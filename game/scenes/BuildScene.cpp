@@ -1,4 +1,5 @@
 #include "game/scenes/BuildScene.h"
+#include "game/core/BackKey.h"
 
 #include <functional>
 #include <optional>
@@ -345,12 +346,11 @@ void BuildBuildScene(engine::Scene& scene) {
     OnClick(placeButton, [placeRef] {
         if (placeRef) placeRef->place();
     });
-    auto& undo = Button(root, finish::UNDO_BUTTON, "Undo", Vec2(-210.0f, 54.0f),
-                        Vec2(150.0f, 64.0f), kQuiet);
+    auto& undo =
+        Button(root, finish::UNDO_BUTTON, "Undo", Vec2(-210.0f, 54.0f), Vec2(150.0f, 64.0f));
     ui::Anchor(undo.entity(), Vec2(0.5f, 0.0f));
     OnClick(undo, [] { BuildingElements::Undo(); });
-    auto& menu =
-        Button(root, "MenuButton", "Menu", Vec2(-80.0f, -50.0f), Vec2(130.0f, 64.0f), kQuiet);
+    auto& menu = Button(root, "MenuButton", "Menu", Vec2(-80.0f, -50.0f), Vec2(130.0f, 64.0f));
     ui::Anchor(menu.entity(), Vec2(1.0f, 1.0f));
     engine::Ref<LeaveQuestion> leave = &question;
     OnClick(menu, [leave] {
@@ -360,6 +360,7 @@ void BuildBuildScene(engine::Scene& scene) {
                 if (GameManager* gm = GameManager::Instance()) gm->LoadLevel(Constants::MENU_INDEX);
             });
     });
+    controller.AddComponent<BackKey>().button = &menu;
     // Bound and shown by AddBuildSceneStorage.
     BuildSceneStorageParts storage;
     storage.controller = &controller;
@@ -372,8 +373,7 @@ void BuildBuildScene(engine::Scene& scene) {
                  {storage.online, "OnlineButton", "Online"}};
     float x = -230.0f;
     for (const Open& open : opens) {
-        auto& b =
-            Button(root, open.name, open.caption, Vec2(x, -50.0f), Vec2(130.0f, 64.0f), kQuiet);
+        auto& b = Button(root, open.name, open.caption, Vec2(x, -50.0f), Vec2(130.0f, 64.0f));
         ui::Anchor(b.entity(), Vec2(1.0f, 1.0f));
         b.entity().SetActive(false);
         open.part = &b.entity();

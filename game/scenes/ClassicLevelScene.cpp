@@ -24,6 +24,7 @@
 #include "game/classic/score.h"
 #include "game/core/Tags.h"
 #include "game/core/TimeScale.h"
+#include "game/play/newMovementScript.h"
 #include "game/scenes/ClassicMenuScene.h"
 #include "game/ui/Pictures.h"
 #include "game/ui/Theme.h"
@@ -107,8 +108,8 @@ void BuildClassicLevelScene(engine::Scene& scene) {
     Entity& camera = scene.CreateEntity(engine::Camera::kMainName);
     camera.transform().SetPosition(kCameraAt);
     camera.transform().LookAt(kCameraLooksAt);
-    camera.AddComponent<engine::Camera>();
-    camera.AddComponent<ClassicAim>();
+    const float lens = camera.AddComponent<engine::Camera>().fieldOfView;
+    camera.AddComponent<ClassicAim>().degreesPerUnit = newMovementScript::FingerSpeed(lens);
 
     WorldText(scene, "CongratulateText", "Congratulations!", 26, Color(1.0f, 0.86f, 0.25f, 1.0f))
         .entity()
@@ -144,6 +145,8 @@ void BuildClassicLevelScene(engine::Scene& scene) {
                                         Vec2(700.0f, 120.0f), 44, Theme::hudText);
     engine::Text& lost = ui::CreateLabel(canvas, score::kLoseTextName, "", Vec2(0.0f, 80.0f),
                                          Vec2(700.0f, 120.0f), 44, Theme::hudText);
+    for (engine::Text* onTheScene : {&won, &lost, gun.levelCompletionPercentageText.get()})
+        onTheScene->outline = Theme::hudOutline;
     won.entity().SetActive(false);
     lost.entity().SetActive(false);
 
@@ -157,6 +160,7 @@ void BuildClassicLevelScene(engine::Scene& scene) {
     round.levelScore = &levelScore;
     round.ballsText = &ui::CreateLabel(canvas, "BallsText", "", Vec2(-300.0f, 320.0f),
                                        Vec2(140.0f, 40.0f), Theme::buttonFont, Theme::hudText);
+    round.ballsText->outline = Theme::hudOutline;
 
     // Back to the classic menu, top left.
     auto& menu = ui::CreatePictureButton(canvas, "MenuButton", pictures.Find("button_menu"), "Menu",

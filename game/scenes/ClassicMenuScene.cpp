@@ -77,17 +77,10 @@ void BuildScenery(engine::Scene& scene) {
                 {{2.2f + (i == 0 ? -0.4f : 0.4f), 0.4f + 0.8f * floor, 0.0f}, Vec3(0.78f)});
 }
 
-// A wooden plank with its label, the classic look (a plain brown one without the picture).
-engine::Button& MakeButton(Pictures& pictures, Transform& parent, const std::string& name,
-                           const std::string& label, Vec2 at, Vec2 size, int fontSize,
-                           std::function<void()> action) {
+// A button of the game's kit, as in every other scene.
+engine::Button& MakeButton(Transform& parent, const std::string& name, const std::string& label,
+                           Vec2 at, Vec2 size, int fontSize, std::function<void()> action) {
     engine::Button& button = ui::CreateTextButton(parent, name, label, at, size, fontSize);
-    auto* face = button.GetComponent<engine::Image>();
-    face->picture = pictures.Get("classic_plank", 256, 80, Color(0.71f, 0.49f, 0.26f, 1.0f));
-    face->color = Color(1.0f);
-    auto* text = button.transform().GetChild(0).entity().GetComponent<engine::Text>();
-    text->fontStyle = engine::FontStyle::Bold;
-    text->color = Color(1.0f, 0.96f, 0.86f, 1.0f);
     button.onClick.Add(std::move(action));
     return button;
 }
@@ -120,13 +113,16 @@ void BuildClassicMenuScene(engine::Scene& scene) {
                     Theme::titleFont, Color(0.62f, 0.28f, 0.08f, 1.0f))
         .fontStyle = engine::FontStyle::Bold;
 
-    MakeButton(pictures, canvas, "PlayButton", "Play", Vec2(-380.0f, 70.0f), Vec2(320.0f, 90.0f),
+    MakeButton(canvas, "PlayButton", "Play", Vec2(-380.0f, 70.0f), Vec2(320.0f, 90.0f),
                Theme::titleFont, Call(self, &uiObject::play));
-    MakeButton(pictures, canvas, "ClassicLevelButton", "Classic level", Vec2(-380.0f, -25.0f),
+    MakeButton(canvas, "ClassicLevelButton", "Classic level", Vec2(-380.0f, -25.0f),
                Vec2(320.0f, 72.0f), Theme::buttonFont,
                [] { engine::app().LoadScene(std::string_view(kClassicLevelSceneName)); });
-    MakeButton(pictures, canvas, "BuildButton", "Build", Vec2(-380.0f, -115.0f),
-               Vec2(320.0f, 72.0f), Theme::buttonFont, Call(self, &uiObject::build));
+    MakeButton(canvas, "BuildButton", "Build", Vec2(-380.0f, -115.0f), Vec2(320.0f, 72.0f),
+               Theme::buttonFont, Call(self, &uiObject::build));
+    // Where Escape leads, for a finger: the start scene, and from it the main menu.
+    MakeButton(canvas, "BackButton", "Back", Vec2(-380.0f, -205.0f), Vec2(320.0f, 72.0f),
+               Theme::buttonFont, [] { engine::app().LoadScene(0); });
 
     const std::vector<std::pair<std::string, void (uiObject::*)()>> promoted = {
         {"Orvel", &uiObject::getOrvel},
@@ -134,13 +130,13 @@ void BuildClassicMenuScene(engine::Scene& scene) {
         {"Wendrix", &uiObject::getWendrix},
         {"Plimo", &uiObject::getPlimo}};
     for (size_t i = 0; i < promoted.size(); ++i)
-        MakeButton(pictures, canvas, promoted[i].first + "Button", promoted[i].first,
+        MakeButton(canvas, promoted[i].first + "Button", promoted[i].first,
                    Vec2(-300.0f + 200.0f * static_cast<float>(i), -300.0f), Vec2(180.0f, 56.0f),
                    Theme::smallFont, Call(self, promoted[i].second));
 
-    MakeButton(pictures, canvas, "AchievementsButton", "Achievements", Vec2(300.0f, 310.0f),
+    MakeButton(canvas, "AchievementsButton", "Achievements", Vec2(300.0f, 310.0f),
                Vec2(220.0f, 56.0f), Theme::smallFont, Call(self, &uiObject::showAchivements));
-    MakeButton(pictures, canvas, "LeaderboardButton", "Leaderboard", Vec2(530.0f, 310.0f),
+    MakeButton(canvas, "LeaderboardButton", "Leaderboard", Vec2(530.0f, 310.0f),
                Vec2(220.0f, 56.0f), Theme::smallFont, Call(self, &uiObject::showLeaderboard));
 
     // The sound button shows the face of the sound as it is.

@@ -112,7 +112,8 @@ void BuildScenery(engine::Scene& scene) {
     randomizer.m_groundMaterialArray = {
         world::MaterialOr("Ground Grass", Color(0.35f, 0.62f, 0.30f, 1.0f)),
         world::MaterialOr("Ground Sand", Color(0.86f, 0.78f, 0.55f, 1.0f)),
-        world::MaterialOr("Ground Snow", Color(0.93f, 0.95f, 0.97f, 1.0f))};
+        // Snow a shade of blue-grey: white ground would swallow the white labels over it.
+        world::MaterialOr("Ground Snow", Color(0.56f, 0.62f, 0.70f, 1.0f))};
     randomizer.m_buildingArray = MakeBuildings(scene);
 }
 
@@ -183,27 +184,27 @@ Entity& BuildHowToPlay(Pictures& pictures, Transform& canvas) {
                                             Vec2(600.0f, 280.0f));
         // A picture of the step on the left, its words on the right.
         ui::CreatePicture(page.transform(), "Picture", pictures.Find(panels[i].picture),
-                          Vec2(-150.0f, 0.0f), Vec2(288.0f, 216.0f), Theme::track);
-        ui::CreateLabel(page.transform(), "Text", panels[i].text, Vec2(150.0f, 0.0f),
-                        Vec2(300.0f, 260.0f), Theme::smallFont);
+                          Vec2(-140.0f, 0.0f), Vec2(260.0f, 195.0f), Theme::track);
+        ui::CreateLabel(page.transform(), "Text", panels[i].text, Vec2(145.0f, 0.0f),
+                        Vec2(280.0f, 260.0f), Theme::smallFont);
         page.SetActive(i == 0);
     }
     pager.panelTransform = &pages;
 
     engine::Ref<CtrPanel> handle(&pager);
-    engine::Button& back = ui::CreateTextButton(t, "ArrowBack", "<", Vec2(-320.0f, 10.0f),
-                                                Vec2(70.0f, 70.0f), Theme::titleFont);
+    engine::Button& back = ui::CreateTextButton(t, "ArrowBack", "<", Vec2(-310.0f, 10.0f),
+                                                Vec2(60.0f, 70.0f), Theme::titleFont);
     back.onClick.Add([handle] {
         if (CtrPanel* p = handle.get()) p->Click_Prev();
     });
-    engine::Button& next = ui::CreateTextButton(t, "ArrowNext", ">", Vec2(320.0f, 10.0f),
-                                                Vec2(70.0f, 70.0f), Theme::titleFont);
+    engine::Button& next = ui::CreateTextButton(t, "ArrowNext", ">", Vec2(310.0f, 10.0f),
+                                                Vec2(60.0f, 70.0f), Theme::titleFont);
     next.onClick.Add([handle] {
         if (CtrPanel* p = handle.get()) p->Click_Next();
     });
     pager.arrowBack = &back.entity();
     pager.arrowNext = &next.entity();
-    ui::CreateCloseButton(modal, "HowToPlayCloseButton", Vec2(0.0f, -185.0f));
+    ui::CreateCloseButton(modal, "HowToPlayCloseButton", Vec2(0.0f, -175.0f));
     modal.layer.SetActive(false);
     return modal.layer;
 }

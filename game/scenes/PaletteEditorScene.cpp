@@ -1,4 +1,5 @@
 #include "game/scenes/PaletteEditorScene.h"
+#include "game/core/BackKey.h"
 
 #include <memory>
 
@@ -74,6 +75,7 @@ void BuildLeaveButtons(engine::Transform& canvas) {
     menu.onClick.Add([] {
         if (GameManager* gm = GameManager::Instance()) gm->LoadLevel(Constants::MENU_INDEX);
     });
+    menu.entity().AddComponent<BackKey>().button = &menu;
     engine::Button& build =
         ui::CreateTextButton(canvas, "BuildButton", "Build", {310.0f, 50.0f}, {180.0f, 64.0f});
     ui::Anchor(build.entity(), {0.0f, 0.0f});

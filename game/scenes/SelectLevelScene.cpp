@@ -1,4 +1,5 @@
 #include "game/scenes/SelectLevelScene.h"
+#include "game/core/BackKey.h"
 
 #include <string>
 
@@ -187,6 +188,7 @@ void BuildSelectLevelScene(engine::Scene& scene) {
     back.onClick.Add([] {
         if (GameManager* gm = GameManager::Instance()) gm->LoadLevel(Constants::MENU_INDEX);
     });
+    back.entity().AddComponent<BackKey>().button = &back;
     pictures.Report("Level map");
 }
 

@@ -17,6 +17,8 @@ struct Theme {
     // The level's HUD: white on the scene, dialogs over a darker shade.
     static constexpr engine::Color hudText{1.0f, 1.0f, 1.0f, 1.0f};
     static constexpr engine::Color hudShade{0.0f, 0.0f, 0.0f, 0.55f};
+    // Around light words that stand on the scene itself (a bright sky, snow).
+    static constexpr engine::Color hudOutline{0.05f, 0.07f, 0.12f, 0.85f};
     static constexpr engine::Color hudPanel{0.15f, 0.2f, 0.3f, 0.95f};    // a panel, no picture
     static constexpr engine::Color hudPanelText{0.3f, 0.2f, 0.1f, 1.0f};  // on the panel picture
     static constexpr engine::Color hudButton{0.25f, 0.55f, 0.85f, 1.0f};  // a button, no picture

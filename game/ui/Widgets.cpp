@@ -79,9 +79,10 @@ engine::Button& CreateLabelledIcon(Transform& parent, std::string name, std::str
                                    Color fallback) {
     auto& button =
         CreatePictureButton<engine::Button>(parent, name, icon, label, at, Vec2(size), fallback);
-    if (icon)
+    if (icon)  // light words on the scene: a dark rim keeps them readable on any sky
         CreateLabel(button.transform(), "Caption", label, Vec2(0.0f, -size * 0.5f - 16.0f),
-                    Vec2(size + 80.0f, 30.0f), Theme::smallFont, Theme::hudText);
+                    Vec2(size + 80.0f, 30.0f), Theme::smallFont, Theme::hudText)
+            .outline = Theme::hudOutline;
     return button;
 }
 
@@ -173,6 +174,17 @@ engine::Slider& CreateSlider(Transform& parent, std::string name, Vec2 at, Vec2 
     slider.fillRect = fillRect;
     slider.handleRect = handle.GetComponent<engine::RectTransform>();
     return slider;
+}
+
+engine::GuiStyle GuiButtonStyle(int fontSize) {
+    engine::GuiStyle s;
+    s.fontSize = float(fontSize);
+    s.bold = true;
+    s.textColor = Theme::buttonText;
+    s.frame = false;
+    s.backgroundColor = Theme::button;
+    s.activeBackgroundColor = Theme::button * engine::Color(0.8f, 0.8f, 0.8f, 1.0f);
+    return s;
 }
 
 }  // namespace game::ui

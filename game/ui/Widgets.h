@@ -5,6 +5,7 @@
 #include "engine/core/Entity.h"
 #include "engine/core/Math.h"
 #include "engine/core/Resources.h"
+#include "engine/gui/GuiStyle.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
@@ -93,6 +94,9 @@ Modal CreateModal(Pictures& pictures, engine::Transform& canvas, const std::stri
                   engine::Vec2 plateSize);
 // A "Close" button on the dialog's plate that hides the dialog.
 engine::Button& CreateCloseButton(const Modal& modal, std::string name, engine::Vec2 at);
+
+// The look of a text button for the immediate-mode GUI pass: the theme's button colours.
+engine::GuiStyle GuiButtonStyle(int fontSize = Theme::buttonFont);
 
 // A check box with its label to the right.
 engine::Toggle& CreateToggle(engine::Transform& parent, std::string name, std::string label,

@@ -98,23 +98,19 @@ TEST_F(PaletteWindow, BoxesOfThreeSizesOneSelectedUnderTheEditorsButtons) {
     EXPECT_TRUE(finish[1] > finish[0] + 40 && finish[1] > finish[2] + 40) << Describe(finish);
     Rgb del = PixelAtScreenPoint(GuiButton("delete") + Vec2(-25, 0));
     EXPECT_TRUE(del[0] > del[1] + 60 && del[0] > del[2] + 60) << Describe(del);
-    // "Perspective" lies inside its button, which is as wide as the word: ink at the inside of
-    // its right end, none past it.
-    engine::GuiRect perspective;
-    for (const engine::GuiItem& item : app().GetSystem<engine::GuiSystem>()->buttons())
-        if (item.label == "Perspective") perspective = item.rect;
-    auto ink = [&](int from, int to) {
-        int n = 0;
-        for (int x = from; x < to; ++x)
-            for (int y = 40; y < 72; ++y) {
-                Rgb c = Pixel(x, y);
-                if (c[0] + c[1] + c[2] < 120) ++n;
-            }
-        return n;
-    };
-    const int end = int(perspective.x + perspective.width);
-    EXPECT_GT(ink(end - 40, end), 20) << "the word's last letters are in the button";
-    EXPECT_EQ(ink(end, end + 40), 0) << "nothing of it runs past the button";
+    // The view buttons are the kit's gold buttons, "Perspective" (x 800 to 970) whole inside its
+    // own: its first letters are drawn on the face, and nothing of it left of the face.
+    Rgb face = Pixel(805, 48);
+    EXPECT_TRUE(face[0] > 200 && face[1] > 150 && face[2] < 120) << Describe(face);
+    int inside = 0, outside = 0;
+    for (int y = 25; y < 72; ++y) {
+        for (int x = 802; x < 860; ++x)
+            if (Rgb c = Pixel(x, y); c[0] + c[1] + c[2] < 300) ++inside;
+        for (int x = 770; x < 798; ++x)
+            if (Rgb c = Pixel(x, y); c[0] + c[1] + c[2] < 120) ++outside;
+    }
+    EXPECT_GT(inside, 20) << "no word on the view button";
+    EXPECT_EQ(outside, 0) << "the view button's word runs out of it";
     EXPECT_EQ(app().Find("Cylinder"), nullptr) << "the cannon shows only after Finish";
 }
 

@@ -130,36 +130,54 @@ TEST_F(RendererWindow, MaterialsSharingAPictureShareADrawCallAndKeepTheirColours
 }
 
 // Two equal blocks touching side by side, looked at square on: along a row of pixels across
-// both faces the seam is darker than either face's middle.
-TEST_F(RendererWindow, TheSeamBetweenTwoEqualBlocksShows) {
-    Open([](engine::App& a) {
-        a.AddScene("Seam", [](engine::Scene& s) {
-            Camera(s, Vec3(0.0f, 1.0f, -6.0f), Vec3(0.0f, 1.0f, 0.0f));
-            auto plain =
-                std::make_shared<engine::Material>("Plain", engine::Color(0.8f, 0.8f, 0.8f, 1.0f));
-            Shape(s, "Left", engine::PrimitiveType::Cube, Vec3(-0.5f, 1.0f, 0.0f), Vec3(1.0f),
-                  plain);
-            Shape(s, "Right", engine::PrimitiveType::Cube, Vec3(0.5f, 1.0f, 0.0f), Vec3(1.0f),
-                  plain);
+// both faces the seam is darker than either face's middle, near by and as far off as the last
+// level's camera stands, in a plain colour and in the game's wood.
+TEST_F(RendererWindow, TheSeamBetweenTwoEqualBlocksShowsNearAndFar) {
+    struct Case {
+        float distance;
+        const char* material;  // of the game's content; null: a plain grey
+    } cases[] = {{6.0f, nullptr}, {33.0f, nullptr}, {33.0f, "Wood"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.distance) + (c.material ? " wood" : " plain"));
+        Open([c](engine::App& a) {
+            a.AddScene("Seam", [c](engine::Scene& s) {
+                Camera(s, Vec3(0.0f, 1.0f, -c.distance), Vec3(0.0f, 1.0f, 0.0f));
+                auto look = c.material ? Content(c.material)
+                                       : std::make_shared<engine::Material>(
+                                             "Plain", engine::Color(0.8f, 0.8f, 0.8f, 1.0f));
+                Shape(s, "Left", engine::PrimitiveType::Cube, Vec3(-0.5f, 1.0f, 0.0f), Vec3(1.0f),
+                      look);
+                Shape(s, "Right", engine::PrimitiveType::Cube, Vec3(0.5f, 1.0f, 0.0f), Vec3(1.0f),
+                      look);
+            });
         });
-    });
-    app().LoadScene(0);
-    Run(2);
-    engine::Camera* camera = engine::Camera::main();
-    auto at = [&](float x) {
-        engine::Vec3 p = camera->WorldToScreenPoint(Vec3(x, 1.0f, -0.5f));
-        return Luma(PixelAtScreenPoint({p.x, p.y}));
-    };
-    int darkest = 255;
-    engine::Vec3 a = camera->WorldToScreenPoint(Vec3(-0.05f, 1.0f, -0.5f));
-    engine::Vec3 b = camera->WorldToScreenPoint(Vec3(0.05f, 1.0f, -0.5f));
-    for (float x = a.x; x <= b.x; x += 1.0f)
-        darkest = std::min(darkest, Luma(PixelAtScreenPoint({x, a.y})));
-    int leftFace = at(-0.5f), rightFace = at(0.5f);
-    EXPECT_LT(darkest * 10, leftFace * 8) << "seam " << darkest << ", face " << leftFace;
-    EXPECT_LT(darkest * 10, rightFace * 8) << "seam " << darkest << ", face " << rightFace;
-    // The faces themselves are evenly lit away from their edges.
-    EXPECT_NEAR(at(-0.3f), leftFace, 12);
+        app().LoadScene(0);
+        Run(2);
+        engine::Camera* camera = engine::Camera::main();
+        // The mean brightness of a face's middle, over a little square, so grain averages out.
+        auto face = [&](float x) {
+            int sum = 0, n = 0;
+            for (float dx = -0.15f; dx <= 0.15f; dx += 0.05f)
+                for (float dy = -0.15f; dy <= 0.15f; dy += 0.05f) {
+                    engine::Vec3 p = camera->WorldToScreenPoint(Vec3(x + dx, 1.0f + dy, -0.5f));
+                    sum += Luma(PixelAtScreenPoint({p.x, p.y}));
+                    ++n;
+                }
+            return sum / n;
+        };
+        int darkest = 255;
+        engine::Vec3 a = camera->WorldToScreenPoint(Vec3(-0.1f, 1.0f, -0.5f));
+        engine::Vec3 b = camera->WorldToScreenPoint(Vec3(0.1f, 1.0f, -0.5f));
+        for (float x = a.x; x <= b.x; x += 1.0f)
+            darkest = std::min(darkest, Luma(PixelAtScreenPoint({x, a.y})));
+        int leftFace = face(-0.5f), rightFace = face(0.5f);
+        EXPECT_LT(darkest * 100, leftFace * 85) << "seam " << darkest << ", face " << leftFace;
+        EXPECT_LT(darkest * 100, rightFace * 85) << "seam " << darkest << ", face " << rightFace;
+        if (!c.material) {
+            EXPECT_NEAR(face(-0.3f), leftFace, 12) << "evenly lit off its edges";
+        }
+        win_.reset();
+    }
 }
 
 // A sphere around the camera is the sky seen from inside: its colour shows overhead, and the

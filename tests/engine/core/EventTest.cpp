@@ -22,3 +22,22 @@ TEST(Events, HandlersRunInSubscriptionOrderAndLateOnesNextTime) {
     EXPECT_EQ(calls, (std::vector<std::string>{"a1", "b1", "a2", "b2", "late2"}));
     EXPECT_EQ(e.HandlerCount(), 3u);
 }
+
+TEST(Events, ARemovedHandlerRunsNoMoreAndOthersKeepTheirOrder) {
+    Event<> e;
+    std::vector<std::string> calls;
+    auto a = e.Add([&] { calls.push_back("a"); });
+    Event<>::Subscription b = 0;
+    b = e.Add([&] {
+        calls.push_back("b");
+        e.Remove(b);  // removing itself while raised: it has run this time, never again
+    });
+    e.Add([&] { calls.push_back("c"); });
+    e.Invoke();
+    EXPECT_TRUE(e.Remove(a));
+    EXPECT_FALSE(e.Remove(a));  // already gone
+    EXPECT_FALSE(e.Remove(0));  // names nothing
+    e.Invoke();
+    EXPECT_EQ(calls, (std::vector<std::string>{"a", "b", "c", "c"}));
+    EXPECT_EQ(e.HandlerCount(), 1u);
+}

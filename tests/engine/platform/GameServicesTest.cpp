@@ -139,6 +139,35 @@ TEST_F(GameServicesTest, TheScreensListWhatIsStoredAndStayShutWhileSignedOut) {
     EXPECT_FALSE(gs.overlay().visible());
 }
 
+TEST_F(GameServicesTest, DescribedScreensShowTitlesAndMarksNeverIdentifiers) {
+    GameServices& gs = GameServices::Of(*app);
+    gs.Describe({{"local.ach_first", "First win", "Win a level."},
+                 {"local.ach_sweep", "Clean sweep", "Bring it all down."}},
+                {{"local.lb_top", "Top scores", "Finish every level to post your score"}});
+    gs.ShowLeaderboardUI();
+    EXPECT_EQ(gs.overlay().lines(),
+              (std::vector<std::string>{"Finish every level to post your score"}));
+    gs.ReportProgress("local.ach_sweep", 100.0);
+    gs.ReportProgress("local.ach_other", 100.0);  // stored, but not the game's to show
+    gs.ReportScore(900, "local.lb_top");
+    gs.ShowAchievementsUI();
+    using Mark = engine::Overlay::Entry::Mark;
+    const auto& entries = gs.overlay().entries();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].title, "First win");
+    EXPECT_EQ(entries[0].text, "Win a level.");
+    EXPECT_EQ(entries[0].mark, Mark::Locked);
+    EXPECT_EQ(entries[1].title, "Clean sweep");
+    EXPECT_EQ(entries[1].mark, Mark::Unlocked);
+    EXPECT_EQ(gs.overlay().lines(),
+              (std::vector<std::string>{"First win: locked", "Clean sweep: unlocked"}));
+    gs.ShowLeaderboardUI();
+    EXPECT_TRUE(gs.overlay().entries().empty()) << "rows of another screen";
+    EXPECT_EQ(gs.overlay().lines(), (std::vector<std::string>{"Top scores", "1. Player 900"}));
+    for (const std::string& line : gs.overlay().lines())
+        EXPECT_EQ(line.find("local."), std::string::npos) << line;
+}
+
 TEST_F(GameServicesTest, ADamagedStateFileIsKeptAsideAndAFreshProfileStarts) {
     for (const std::string& damaged :
          {std::string("{\"achievements\": {\"a\": "), std::string("\x00\xff\x13", 3),

@@ -33,11 +33,23 @@ protected:
     engine::Entity* camera = nullptr;
 };
 
-TEST_F(ClassicAimTest, ADragOverTheSceneTurnsTheViewWithoutRolling) {
-    Drag({640.0f, 360.0f}, {10.0f, 5.0f}, 10);  // 100 px right, 50 px up
-    EXPECT_NEAR(Angles().y, 12.0f, 0.01f);
-    EXPECT_NEAR(Angles().x, 4.0f, 0.01f) << "looked up by 6 degrees";
-    EXPECT_NEAR(Angles().z, 0.0f, 0.01f);
+TEST_F(ClassicAimTest, ADragOverTheSceneTurnsTheViewWithoutRollingAsFarOnEveryScreen) {
+    const float perUnit = camera->GetComponent<game::ClassicAim>()->degreesPerUnit;
+    struct Case {
+        int width, height;
+    } cases[] = {{1280, 720}, {2400, 1080}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.width);
+        app->screen().width = c.width;
+        app->screen().height = c.height;
+        camera->transform().SetLocalEulerAngles({10.0f, 0.0f, 0.0f});
+        // 100 canvas units right and 50 up, in this screen's pixels.
+        const float pixels = std::min(c.width / 1280.0f, c.height / 720.0f);
+        Drag({640.0f, 360.0f}, engine::Vec2(10.0f, 5.0f) * pixels, 10);
+        EXPECT_NEAR(Angles().y, 100.0f * perUnit, 0.01f);
+        EXPECT_NEAR(Angles().x, 10.0f - 50.0f * perUnit, 0.01f) << "looked up";
+        EXPECT_NEAR(Angles().z, 0.0f, 0.01f);
+    }
 }
 
 TEST_F(ClassicAimTest, ADragThatStartsOnAButtonLeavesTheView) {
@@ -49,9 +61,9 @@ TEST_F(ClassicAimTest, ADragThatStartsOnAButtonLeavesTheView) {
 }
 
 TEST_F(ClassicAimTest, ThePitchStopsAtItsLimits) {
-    Drag({640.0f, 100.0f}, {0.0f, 20.0f}, 30);  // far up
+    Drag({640.0f, 100.0f}, {0.0f, 20.0f}, 60);  // far up
     EXPECT_NEAR(Angles().x > 180.0f ? Angles().x - 360.0f : Angles().x, -15.0f, 0.01f);
-    Drag({640.0f, 700.0f}, {0.0f, -20.0f}, 30);  // far down
+    Drag({640.0f, 700.0f}, {0.0f, -20.0f}, 60);  // far down
     EXPECT_NEAR(Angles().x, 50.0f, 0.01f);
 }
 

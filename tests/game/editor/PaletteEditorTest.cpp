@@ -12,6 +12,8 @@
 #include "engine/ui/Button.h"
 #include "game/editor/controllingBuildingMaterials.h"
 #include "game/scenes/BuildScene.h"
+#include "game/ui/Theme.h"
+#include "game/ui/Widgets.h"
 
 namespace {
 
@@ -63,8 +65,8 @@ TEST_F(PaletteEditor, DrawsTwelveButtonsThatGrowWithTheScreenAndHoldTheirWords) 
         {"big", 50, 260, 70, 70},      {"deselect", -100, 100, 70, 94},
         {"finish", -100, 300, 70, 94}, {"delete", -100, 200, 70, 94},
         {"flipl2", -100, 400, 70, 94}, {"flipr2", -100, 500, 70, 94},
-        {"Top", 200, 20, 70, 70},      {"Side", 400, 20, 70, 70},
-        {"Front", 600, 20, 70, 70},    {"Perspective", 800, 20, 100, 70},
+        {"Top", 200, 20, 170, 56},     {"Side", 400, 20, 170, 56},
+        {"Front", 600, 20, 170, 56},   {"Perspective", 800, 20, 170, 56},
     };
     struct Shape {
         int width, height;
@@ -90,11 +92,9 @@ TEST_F(PaletteEditor, DrawsTwelveButtonsThatGrowWithTheScreenAndHoldTheirWords) 
             EXPECT_NEAR(r.height, e.height * shape.scale, 1e-3f) << e.label;
             EXPECT_GE(r.width, e.width * shape.scale - 1e-3f) << e.label;
             if (e.x > 0 && e.y == 20) {
-                // A view button holds its word, drawn at 30 units bold, and leaves the next
-                // one room.
-                engine::GuiStyle words;
-                words.fontSize = 30.0f;
-                words.bold = true;
+                // A view button holds its word, drawn in the kit's button style, and leaves the
+                // next one room.
+                const engine::GuiStyle words = game::ui::GuiButtonStyle(game::Theme::bodyFont);
                 EXPECT_GT(r.width, gui.TextSize(e.label, words).x * shape.scale) << e.label;
                 EXPECT_GT(r.x, lastRight) << e.label;
                 lastRight = r.x + r.width;

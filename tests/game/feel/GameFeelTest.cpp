@@ -5,6 +5,7 @@
 #include <sstream>
 #include <vector>
 
+#include <set>
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/App.h"
@@ -16,6 +17,7 @@
 #include "engine/render/Camera.h"
 #include "engine/setup/PlatformSetup.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
 #include "game/core/AdManager.h"
 #include "game/core/Constants.h"
 #include "game/core/GameManager.h"
@@ -24,6 +26,7 @@
 #include "game/feel/GameFeel.h"
 #include "game/feel/ImpactFeedback.h"
 #include "game/feel/Particle.h"
+#include "game/feel/ScorePopup.h"
 #include "game/play/GameController.h"
 #include "game/play/cameraMovement.h"
 #include "game/scenes/BuildList.h"
@@ -292,6 +295,46 @@ TEST_F(GameFeelTest, AButtonMadeLaterClicksOnce) {
     auto clicks = StartedIn("ui");
     ASSERT_EQ(clicks.size(), 1u);
     EXPECT_EQ(clicks[0].clip, "ui_click");
+}
+
+}  // namespace
+
+namespace {
+
+// Blocks that fall together near each other on the screen show one label counting them all,
+// never labels stacked over each other; one that falls far off gets its own.
+TEST_F(GameFeelTest, TheScoresOfBlocksFallingTogetherAddUpInOneLabel) {
+    Start();
+    std::vector<engine::Entity*> blocks;
+    app->AddScene("Fall", [&blocks](engine::Scene& s) {
+        engine::Entity& camera = s.CreateEntity("Main Camera");
+        camera.AddComponent<engine::Camera>();
+        camera.transform().SetPosition(Vec3(0.0f, 2.0f, -20.0f));
+        camera.transform().LookAt(Vec3(0.0f, 1.0f, 0.0f));
+        for (float x : {0.0f, 0.6f, 8.0f, 0.3f}) {
+            engine::Entity& block = s.CreateEntity("Block");
+            engine::AddPrimitiveComponents(block, engine::PrimitiveType::Cube);
+            block.SetTag(game::tags::kBlock);
+            block.transform().SetPosition(Vec3(x, 0.5f, 0.0f));
+            block.AddComponent<engine::Rigidbody>().SetKinematic(true);
+            blocks.push_back(&block);
+        }
+    });
+    app->LoadScene("Fall");
+    app->RunFrames(2);
+    auto labels = [&] {
+        std::multiset<std::string> shown;
+        for (game::ScorePopup* p : app->FindAll<game::ScorePopup>())
+            shown.insert(p->entity().GetComponent<engine::Text>()->text);
+        return shown;
+    };
+    for (int i = 0; i < 3; ++i) blocks[size_t(i)]->SetTag(game::tags::kFallen);
+    app->RunFrames(2);
+    EXPECT_EQ(labels(), (std::multiset<std::string>{"+84", "+42"}));
+    app->RunFrames(10);
+    blocks[3]->SetTag(game::tags::kFallen);  // a moment later, beside the first two
+    app->RunFrames(2);
+    EXPECT_EQ(labels(), (std::multiset<std::string>{"+126", "+42"}));
 }
 
 }  // namespace

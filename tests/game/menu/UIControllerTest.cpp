@@ -160,21 +160,21 @@ TEST_F(MainMenu, QuitButtonQuits) {
     EXPECT_EQ(settings().GetInt("showInterstitialAd"), 1);
 }
 
-TEST_F(MainMenu, EscapeStillQuitsFromALevelAfterTheMenuWasOpen) {
+TEST_F(MainMenu, ItsEscapeHandlerLeavesWithTheMenu) {
     StartRun();
-    // Two visits of the menu: two handlers, both safe once the menu is gone.
+    // Two visits of the menu: one handler while it is loaded, none once it is gone.
     GameManager::Instance()->LoadLevel(Constants::LEVEL_SELECT_INDEX);
     ASSERT_TRUE(ReachScene(Constants::LEVEL_SELECT_INDEX));
     GameManager::Instance()->LoadLevel(Constants::MENU_INDEX);
     ASSERT_TRUE(ReachScene(Constants::MENU_INDEX));
     app->RunFrames(2);
-    EXPECT_EQ(InputService::Instance()->OnEscapeClick().HandlerCount(), 2u);
+    EXPECT_EQ(InputService::Instance()->OnEscapeClick().HandlerCount(), 1u);
     GameManager::Instance()->LoadLevel(Constants::FIRST_LEVEL_INDEX);
     ASSERT_TRUE(ReachScene(Constants::FIRST_LEVEL_INDEX));
     app->RunFrames(2);
+    EXPECT_EQ(InputService::Instance()->OnEscapeClick().HandlerCount(), 0u);
     Key(engine::Key::Escape);
-    EXPECT_FALSE(app->running());
-    // Quitting from a level is not quitting from the menu.
+    EXPECT_TRUE(app->running());
     EXPECT_FALSE(settings().HasKey("showInterstitialAd"));
 }
 

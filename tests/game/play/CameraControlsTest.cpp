@@ -11,6 +11,10 @@
 using game::cameraMovement;
 using game::ControllerType;
 
+// The level camera's width of view on a 16:9 screen, in degrees (60° high).
+const float kWidthOfView =
+    glm::degrees(2.0f * std::atan(std::tan(glm::radians(30.0f)) * 16.0f / 9.0f));
+
 class CameraControlsTest : public LevelTest {
 protected:
     // The player's control choice is in the manager before the HUD's first frame.
@@ -186,10 +190,54 @@ TEST_F(CameraControlsTest, AFingerDragTurnsTheViewWithoutRollUnlessACameraContro
     drag();
     const engine::Vec3 e = cam().localEulerAngles();
     const engine::Vec3 e0 = engine::EulerAngles(start);
-    // 50 px right and 20 px up at speed 7 over 0.02 s frames: 7° of yaw, 2.8° of pitch up.
-    EXPECT_NEAR(std::remainder(e.y - e0.y, 360.0f), 7.0f, 0.3f);
-    EXPECT_NEAR(std::remainder(e.x - e0.x, 360.0f), -2.8f, 0.3f);
+    // 50 px right and 20 px up on 1280 x 720, where 1280 px turn the view by its width.
+    EXPECT_NEAR(std::remainder(e.y - e0.y, 360.0f), 50.0f / 1280.0f * kWidthOfView, 0.05f);
+    EXPECT_NEAR(std::remainder(e.x - e0.x, 360.0f), -20.0f / 1280.0f * kWidthOfView, 0.05f);
     EXPECT_NEAR(std::remainder(e.z, 360.0f), 0.0f, 1e-3f) << "never tilted sideways";
+}
+
+// The turn is the drag's: a drag of the same share of the screen turns the view as far at any
+// frame rate and on any screen size, and one across the whole width turns it by its width of
+// view, so the building under the finger stays under it.
+TEST_F(CameraControlsTest, TheSameDragTurnsTheSameAtEveryFrameRateAndScreenSize) {
+    struct Case {
+        double frameSeconds;
+        int width, height;
+        int frames;  // the drag is spread over these
+    } cases[] = {{1.0 / 60.0, 1280, 720, 20},
+                 {1.0 / 30.0, 1280, 720, 10},
+                 {1.0 / 60.0, 2400, 1080, 20},
+                 {1.0 / 30.0, 2400, 1080, 7}};
+    std::vector<engine::Vec2> turns;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " wide at " + std::to_string(1.0 / c.frameSeconds) +
+                     " frames a second");
+        Restart();
+        app->screen().width = c.width;
+        app->screen().height = c.height;
+        LoadWith(ControllerType::Analog);
+        // Half the canvas's height in one drag, right and up; a canvas unit is this many pixels.
+        const float pixelsPerUnit = std::min(c.width / 1280.0f, c.height / 720.0f);
+        const engine::Vec2 from(c.width * 0.5f, c.height * 0.3f);
+        const engine::Vec2 drag = engine::Vec2(360.0f, 120.0f) * pixelsPerUnit;
+        const engine::Vec3 e0 = cam().localEulerAngles();
+        finger->Press(from);
+        app->StepFrame(c.frameSeconds);
+        for (int i = 1; i <= c.frames; ++i) {
+            finger->MoveTo(from + drag * (float(i) / float(c.frames)));
+            app->StepFrame(c.frameSeconds);
+        }
+        finger->Release();
+        app->StepFrame(c.frameSeconds);
+        const engine::Vec3 turn = cam().localEulerAngles() - e0;
+        const engine::Vec2 seen(std::remainder(turn.y, 360.0f), std::remainder(turn.x, 360.0f));
+        // The yaw about the tilted view's own axis reads a little larger as a world angle.
+        EXPECT_NEAR(seen.x, 360.0f / 1280.0f * kWidthOfView, 0.3f);
+        EXPECT_NEAR(seen.y, -120.0f / 1280.0f * kWidthOfView, 0.3f);
+        if (turns.empty()) turns.push_back(seen);
+        // Steps of another size take a slightly other path (each turns about the view as it is).
+        EXPECT_LT(glm::distance(seen, turns.front()), 0.1f) << "turned otherwise than the first";
+    }
 }
 
 TEST_F(CameraControlsTest, TheOlderTouchRotationFollowsWhereTheFingerIs) {
@@ -298,7 +346,7 @@ TEST_F(TwoFingerControlsTest, OnlyAFingerThatWentDownOffTheWidgetsTurnsTheView) 
         app->StepFrame();
     }
     const engine::Vec3 e = cam().localEulerAngles(), e0 = engine::EulerAngles(start);
-    EXPECT_NEAR(std::remainder(e.y - e0.y, 360.0f), 7.0f, 0.3f);
+    EXPECT_NEAR(std::remainder(e.y - e0.y, 360.0f), 50.0f / 1280.0f * kWidthOfView, 0.1f);
     second->Release();
     finger->Release();
     app->StepFrame();
@@ -388,7 +436,7 @@ TEST_F(CameraControlsTest, AMouseDragOnTheFieldTurnsTheViewAsAFingerDragDoes) {
         EXPECT_EQ(cam().rotation(), held);
     }
     ASSERT_EQ(turns.size(), 2u);
-    EXPECT_NEAR(std::remainder(turns[0].y, 360.0f), 7.0f, 0.3f);
+    EXPECT_NEAR(std::remainder(turns[0].y, 360.0f), 50.0f / 1280.0f * kWidthOfView, 0.05f);
     EXPECT_NEAR(glm::distance(turns[0], turns[1]), 0.0f, 1e-4f) << "the mouse turned otherwise";
 }
 

@@ -40,13 +40,13 @@ TEST_F(ClassicWindow, TheSettingsDialogsClassicButtonOpensTheClassicMenu) {
 TEST_F(ClassicWindow, TheClassicMenuShowsItsButtonsOverTheSky) {
     OpenScene("Classic Menu");
     KeepScreenshot("classic-menu");
-    // The play button's wooden face, the sky above the scenery.
+    // The play button's face in the kit's gold, as in every scene; the sky above the scenery.
     Rgb play = PixelAtScreenPoint(CenterOf("PlayButton") + engine::Vec2(-100.0f, 0.0f));
-    EXPECT_TRUE(play[0] > 140 && play[1] > 80 && play[1] < 150 && play[2] < 100) << Describe(play);
+    EXPECT_TRUE(play[0] > 200 && play[1] > 150 && play[2] < 120) << Describe(play);
     for (int x : {450, 1000})
         EXPECT_TRUE(BlueDominant(Pixel(x, 270))) << x << Describe(Pixel(x, 270));
-    for (const char* name : {"ClassicLevelButton", "BuildButton", "SoundButton", "OrvelButton",
-                             "AchievementsButton", "LeaderboardButton"})
+    for (const char* name : {"ClassicLevelButton", "BuildButton", "BackButton", "SoundButton",
+                             "OrvelButton", "AchievementsButton", "LeaderboardButton"})
         EXPECT_NE(app().Find(name), nullptr) << name;
 }
 

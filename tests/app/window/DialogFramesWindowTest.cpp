@@ -1,0 +1,181 @@
+// Every dialog's words stay inside their frame, on the screens a player has: each label is drawn,
+// then drawn again without its words, and every pixel that changed must lie inside the frame that
+// holds it (the plate within its border, the button, the ribbon).
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "WindowTest.h"
+#include "app/LevelRequest.h"
+#include "engine/core/App.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/hud/GameUIController.h"
+
+namespace tests::window {
+namespace {
+
+struct Shape {
+    int width, height;
+};
+constexpr Shape kShapes[] = {{1280, 720}, {2400, 1080}, {1024, 768}};
+
+// A plate's border, in canvas units: words over it run over the frame.
+constexpr float kBorder = 14.0f;
+
+class DialogFrames : public WindowTest {
+protected:
+    void Start(Shape shape, const char* scene) {
+        Open({}, shape.width, shape.height);
+        if (HasFatalFailure()) return;
+        if (std::string(scene) == "Level1") app().AddSystem<game::app::LevelRequest>(1);
+        app().LoadScene(0);
+        ASSERT_TRUE(RunUntil([&] { return app().activeScene().name() == "Menu"; }, 900));
+        if (std::string(scene) != "Menu") {
+            if (std::string(scene) != "Level1") app().LoadScene(std::string_view(scene));
+            ASSERT_TRUE(RunUntil([&] { return app().activeScene().name() == scene; }, 900));
+        }
+        Run(20);
+    }
+    std::vector<Rgb> Frame() {
+        std::vector<Rgb> out;
+        const int w = app().screen().width, h = app().screen().height;
+        out.reserve(size_t(w) * size_t(h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) out.push_back(Pixel(x, y));
+        return out;
+    }
+    static engine::Rect RectOf(engine::Entity& e) {
+        return e.GetComponent<engine::RectTransform>()->worldRect();
+    }
+    // The frame a label must keep inside: the nearest picture above it, smaller than the
+    // screen, that its own rectangle lies in (a button, a ribbon; not a check box beside it),
+    // else the dialog's plate within its border.
+    engine::Rect FrameOf(engine::Text& text, engine::Entity& layer, engine::Entity& plate) {
+        const float screen = float(app().screen().width) * float(app().screen().height);
+        const float border =
+            kBorder * float(app().screen().height) / 720.0f *
+            std::min(1.0f, app().screen().width * 720.0f / (1280.0f * app().screen().height));
+        for (engine::Transform* t = text.transform().parent(); t; t = t->parent()) {
+            engine::Entity& up = t->entity();
+            if (&up == &layer) break;
+            auto* image = up.GetComponent<engine::Image>();
+            if (!image || !image->enabled()) continue;
+            engine::Rect r = RectOf(up);
+            if (r.width * r.height > 0.9f * screen) continue;
+            if (&up == &plate) break;
+            const engine::Rect own = RectOf(text.entity());
+            if (r.Contains(own.center())) return r;
+        }
+        engine::Rect r = RectOf(plate);
+        return {r.x + border, r.y + border, r.width - 2 * border, r.height - 2 * border};
+    }
+    // Checks every shown label of the open dialog `layer`, whose plate is `plate`.
+    void CheckDialog(const std::string& what, const char* layerName, const char* plateName) {
+        SCOPED_TRACE(what);
+        engine::Entity* layer = app().Find(layerName);
+        engine::Entity* plate = app().Find(plateName);
+        ASSERT_TRUE(layer && plate) << layerName << " / " << plateName;
+        ASSERT_TRUE(layer->activeInHierarchy()) << layerName << " is not open";
+        KeepScreenshot("dialog-" + what + "-" + std::to_string(app().screen().width));
+        const float keepTime = app().time().timeScale;
+        app().time().timeScale = 0.0f;  // nothing moves behind the dialog between the frames
+        Run(2);
+        std::vector<engine::Text*> texts;
+        std::function<void(engine::Transform&)> collect = [&](engine::Transform& t) {
+            if (!t.entity().activeSelf()) return;
+            if (auto* text = t.entity().GetComponent<engine::Text>();
+                text && text->enabled() && !text->text.empty())
+                texts.push_back(text);
+            for (size_t i = 0; i < t.childCount(); ++i) collect(t.GetChild(i));
+        };
+        collect(layer->transform());
+        ASSERT_FALSE(texts.empty());
+        const int h = app().screen().height, w = app().screen().width;
+        for (engine::Text* text : texts) {
+            const std::vector<Rgb> with = Frame();
+            const std::string words = text->text;
+            text->text.clear();
+            Run(1);
+            const std::vector<Rgb> without = Frame();
+            text->text = words;
+            Run(1);
+            const engine::Rect frame = FrameOf(*text, *layer, *plate);
+            int outside = 0, changed = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const Rgb& a = with[size_t(y) * size_t(w) + size_t(x)];
+                    const Rgb& b = without[size_t(y) * size_t(w) + size_t(x)];
+                    if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 40)
+                        continue;
+                    ++changed;
+                    const float sx = float(x) + 0.5f, sy = float(h - 1 - y) + 0.5f;
+                    if (sx < frame.x - 1 || sx > frame.max().x + 1 || sy < frame.y - 1 ||
+                        sy > frame.max().y + 1)
+                        ++outside;
+                }
+            EXPECT_GT(changed, 0) << "\"" << words << "\" is not drawn";
+            EXPECT_EQ(outside, 0) << "\"" << words << "\" (" << text->entity().name()
+                                  << ") runs out of its frame by " << outside << " pixels";
+        }
+        app().time().timeScale = keepTime;
+    }
+    // Opens `scene` at every screen shape and runs `dialogs` there.
+    void AtEveryShape(const char* scene, const std::function<void()>& dialogs) {
+        for (Shape shape : kShapes) {
+            SCOPED_TRACE(std::to_string(shape.width) + " x " + std::to_string(shape.height));
+            Start(shape, scene);
+            if (HasFatalFailure()) return;
+            dialogs();
+            win_.reset();
+        }
+    }
+    void ClickOn(const char* name) {
+        Click(CenterOf(name));
+        Run(3);
+    }
+};
+
+TEST_F(DialogFrames, TheMenusDialogsKeepTheirWordsInside) {
+    AtEveryShape("Menu", [&] {
+        ClickOn("HowToPlayButton");
+        for (int page = 1; page <= 3; ++page) {
+            CheckDialog("how-to-play-" + std::to_string(page), "HowToPlayPanel",
+                        "HowToPlayPanelPlate");
+            if (page < 3) ClickOn("ArrowNext");
+        }
+        ClickOn("HowToPlayCloseButton");
+        ClickOn("SettingsButton");
+        CheckDialog("settings", "SettingsPanel", "SettingsPanelPlate");
+        ClickOn("PrivacyButton");
+        CheckDialog("privacy", "PrivacyPanel", "PrivacyPanelPlate");
+    });
+}
+
+TEST_F(DialogFrames, TheBuildScenesDialogsKeepTheirWordsInside) {
+    AtEveryShape("Build Scene", [&] {
+        CheckDialog("instructions", "InstructionPanel", "InstructionPanel");
+        ClickOn("InstructionCloseButton");
+        ClickOn("OpenSaveButton");
+        CheckDialog("save", "SavePanel", "SavePanelPlate");
+    });
+}
+
+TEST_F(DialogFrames, TheLevelsDialogsKeepTheirWordsInside) {
+    AtEveryShape("Level1", [&] {
+        ClickOn("PauseButton");
+        CheckDialog("pause", "PauseDialog", "Panel");
+        ClickOn("ContinueButton");
+        for (bool won : {false, true}) {
+            app().FindFirst<game::GameUIController>()->levelEndDialog->Show(won);
+            Run(3);
+            CheckDialog(won ? "level-won" : "level-lost", "LevelEndDialog", "Panel");
+        }
+    });
+}
+
+}  // namespace
+}  // namespace tests::window
