@@ -47,7 +47,23 @@ format-check: setup
 	@$(FORMAT_FILES) | xargs clang-format --dry-run -Werror
 
 clean:
-	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_REL)
+	rm -rf $(BUILD) $(BUILD_SAN) $(BUILD_REL) $(BUILD_WEB)
+
+# The browser build: emscripten, the libraries built once into the cache (scripts/setup-web),
+# and the page in $(BUILD_WEB)/page, which `topple-server --web` serves.
+BUILD_WEB ?= build-web
+WEB_LIBS  ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/topple-web
+WEB_ENV    = NODE_PATH=/usr/share/nodejs TOPPLE_WEB_CACHE=$(WEB_LIBS) JOBS=$(JOBS)
+.PHONY: web serve-web test-web bench-web
+web: setup
+	@$(WEB_ENV) bash scripts/setup-web
+	@$(WEB_ENV) emcmake cmake -S . -B $(BUILD_WEB) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOPPLE_WEB=ON -DTOPPLE_WEB_LIBS=$(WEB_LIBS) >/dev/null
+	@$(WEB_ENV) cmake --build $(BUILD_WEB) -j $(JOBS)
+
+# Serves the browser build beside the sharing endpoints on 127.0.0.1:8080 (ARGS="--host 0.0.0.0"
+# to let a phone on the same network in).
+serve-web: web build
+	./$(BUILD)/server/topple-server --web $(BUILD_WEB)/page $(ARGS)
 
 # Fuzzes with clang's libFuzzer for FUZZ_SECONDS (default 60) each: the building
 # file reader, the element record parser and the server's file name rules and
