@@ -13,6 +13,7 @@
 #include "server/BuildingStore.h"
 #include "server/HttpSession.h"
 #include "server/RequestLog.h"
+#include "server/StaticFiles.h"
 
 namespace topple {
 
@@ -33,6 +34,8 @@ public:
     bool Listen();
     // Safe from any thread.
     void Stop();
+    // Serves these files at "/" beside the exchange (GET only); call before Listen.
+    void ServeFiles(StaticFiles* files) { files_ = files; }
 
 private:
     void Accept();
@@ -42,6 +45,7 @@ private:
 
     BuildingStore& store_;
     RequestLog& log_;
+    StaticFiles* files_ = nullptr;
     HttpSession::Limits limits_;
     HttpSession::Handler handler_;
     // One loop per serving thread, each on one thread only: no locks between
