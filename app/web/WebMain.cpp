@@ -58,7 +58,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE void topple_storage_warning(const char* what) {
                          "; the game plays on, keeping what it stores in memory");
 }
 
+extern "C" void topple_link_sdl_helpers();  // web/library.js
+
 int main(int argc, char** argv) {
+    topple_link_sdl_helpers();
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string error;
     auto options = app::ParseOptions(args, error);
