@@ -13,6 +13,9 @@
   var topple = window.topple = {
     build: build, log: [], errors: [], firstFrame: false, firstFrameMs: 0,
     dump: function () { return JSON.parse(Module.UTF8ToString(Module._topple_dump())); },
+    screenPoint: function (x, y, z) {
+      return JSON.parse(Module.UTF8ToString(Module._topple_screen_point(x, y, z)));
+    },
     storageSaves: 0
   };
 

@@ -15,6 +15,7 @@
 #include "app/window/WindowApp.h"
 #include "engine/core/Log.h"
 #include "engine/drive/DriveSnapshot.h"
+#include "engine/render/Camera.h"
 
 namespace {
 
@@ -49,6 +50,16 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* topple_dump() {
     if (!run) return "{}";
     run->dump = engine::drive::Snapshot(run->window->app())
                     .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return run->dump.c_str();
+}
+
+// Where the main camera shows a world point, "[x, y]" in device pixels from the bottom left
+// ("null" without a camera): the tests' fingers reach 3D places through it.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* topple_screen_point(float x, float y, float z) {
+    engine::Camera* camera = engine::Camera::main();
+    if (!run || !camera) return "null";
+    const engine::Vec3 s = camera->WorldToScreenPoint(engine::Vec3(x, y, z));
+    run->dump = nlohmann::json::array({s.x, s.y}).dump();
     return run->dump.c_str();
 }
 
