@@ -60,6 +60,19 @@ web: setup
 	@$(WEB_ENV) emcmake cmake -S . -B $(BUILD_WEB) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOPPLE_WEB=ON -DTOPPLE_WEB_LIBS=$(WEB_LIBS) >/dev/null
 	@$(WEB_ENV) cmake --build $(BUILD_WEB) -j $(JOBS)
 
+# The browser build in headless Chromium as a phone, against a real topple-server --web on
+# 127.0.0.1 (tests/web; puppeteer-core pinned by its lock file, the system's Chromium).
+test-web: web build
+	@cd tests/web && npm ci --no-audit --no-fund --silent
+	@TOPPLE_SERVER=$(CURDIR)/$(BUILD)/server/topple-server TOPPLE_WEB_PAGE=$(CURDIR)/$(BUILD_WEB)/page \
+	  node --test --test-concurrency=1 tests/web/
+
+# The browser build's first visit: bytes downloaded and seconds to the first menu frame.
+bench-web: web build
+	@cd tests/web && npm ci --no-audit --no-fund --silent
+	@TOPPLE_SERVER=$(CURDIR)/$(BUILD)/server/topple-server TOPPLE_WEB_PAGE=$(CURDIR)/$(BUILD_WEB)/page \
+	  node bench/web/first-visit.js
+
 # Serves the browser build beside the sharing endpoints on 127.0.0.1:8080 (ARGS="--host 0.0.0.0"
 # to let a phone on the same network in).
 serve-web: web build

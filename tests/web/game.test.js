@@ -132,6 +132,7 @@ test('a building saved in the Build Scene is listed by Online in a fresh profile
   const start = await cell(5, 3);
   for (const target of [await cell(5, 5), await cell(7, 5)]) {
     await game.tap('CubeButton');
+    await h.sleep(300);
     await game.down(0, start);
     for (let k = 1; k <= 8; k++) {
       await game.move(0, { x: start.x + (target.x - start.x) * k / 8, y: start.y + (target.y - start.y) * k / 8 });
@@ -141,8 +142,8 @@ test('a building saved in the Build Scene is listed by Online in a fresh profile
     await h.sleep(200);
   }
   await game.tap('Place');
-  const built = (await game.dump()).entities.filter((e) => e.tag === 'placed' && e.active);
-  assert.equal(built.length, 2, 'two cubes placed');
+  const placed = (d) => d.entities.filter((e) => e.tag === 'placed' && e.active);
+  const built = placed(await game.waitFor('two cubes placed', (d) => placed(d).length === 2, 10));
   await game.page.screenshot({ path: path.join(SHOTS, 'web-build.png') });
 
   await game.tap('OpenSaveButton');
@@ -150,7 +151,7 @@ test('a building saved in the Build Scene is listed by Online in a fresh profile
   await game.page.keyboard.type('Web House');
   await h.sleep(200);
   await game.tap('SaveButton');
-  await game.waitFor('the upload', (d) => d.log.some((l) => /name list merged/.test(l.text)), 30);
+  await game.waitFor('the upload', (d) => d.log.some((l) => /name list merged/.test(l.text)), 180);
   assert.ok(fs.existsSync(path.join(dataFolder, 'building|Web House.bin')), 'the server stored it');
 
   // Another player: a fresh profile, nothing stored.
@@ -164,11 +165,13 @@ test('a building saved in the Build Scene is listed by Online in a fresh profile
     await h.sleep(500);
     if (active(await other.dump(), 'InstructionCloseButton')) await other.tap('InstructionCloseButton');
     await other.tap('OnlineButton');
-    await other.waitFor('the shared list', (d) => d.log.some((l) => /Shared buildings listed/.test(l.text)), 30);
+    // The list shows after the game's own loading pause of six seconds of game time, which
+    // slow software-drawn frames stretch.
+    await other.waitFor('the shared list', (d) => d.log.some((l) => /Shared buildings listed/.test(l.text)), 180);
     const listed = await other.dump();
     assert.equal(textOf(listed, 'Shared0'), 'Web House');
     await other.tap('Shared0');
-    const rebuilt = await other.waitFor('the building', (d) => d.log.some((l) => /Loaded the shared building/.test(l.text)), 30);
+    const rebuilt = await other.waitFor('the building', (d) => d.log.some((l) => /Loaded the shared building/.test(l.text)), 180);
     const cubes = rebuilt.entities.filter((e) => e.name === 'Cube' && e.active);
     assert.equal(cubes.length, built.length);
     for (const b of built) {

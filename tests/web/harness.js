@@ -80,10 +80,10 @@ async function openGame(browser, url) {
   };
   game.waitScene = (name, seconds) => game.waitFor('the scene ' + name, (d) => d.scene === name, seconds);
   // An active entity's rectangle centre in CSS pixels (dump rectangles are device pixels, y up).
+  // Waits (up to 10 s) for the entity to be active: a panel opened by a tap shows a frame later.
   game.centre = async (name) => {
-    const d = await game.dump();
+    const d = await game.waitFor('an active ' + name, (x) => x.entities.some((e) => e.name === name && e.active && e.rect), 10);
     const e = d.entities.find((x) => x.name === name && x.active && x.rect);
-    if (!e) throw new Error('no active ' + name + ' in ' + d.scene);
     const ratio = PHONE.viewport.deviceScaleFactor;
     const height = await page.evaluate(() => document.getElementById('canvas').height);
     return { x: (e.rect[0] + e.rect[2] / 2) / ratio, y: (height - (e.rect[1] + e.rect[3] / 2)) / ratio };
