@@ -67,10 +67,14 @@ test-web: web build
 	@TOPPLE_SERVER=$(CURDIR)/$(BUILD)/server/topple-server TOPPLE_WEB_PAGE=$(CURDIR)/$(BUILD_WEB)/page \
 	  node --test --test-concurrency=1 tests/web/
 
-# The browser build's first visit: bytes downloaded and seconds to the first menu frame.
-bench-web: web build
+# The browser build's benchmarks: its level replay against the native release build, the bytes
+# of a first visit and the seconds to the first menu frame.
+bench-web: web
+	@cmake -S . -B $(BUILD_REL) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BUILD_REL) -j $(JOBS) --target bench_level topple-server
+	@bash bench/web/level-ratio $(BUILD_REL)/bench/play/bench_level $(BUILD_WEB)/bench/bench_level_web.js
 	@cd tests/web && npm ci --no-audit --no-fund --silent
-	@TOPPLE_SERVER=$(CURDIR)/$(BUILD)/server/topple-server TOPPLE_WEB_PAGE=$(CURDIR)/$(BUILD_WEB)/page \
+	@TOPPLE_SERVER=$(CURDIR)/$(BUILD_REL)/server/topple-server TOPPLE_WEB_PAGE=$(CURDIR)/$(BUILD_WEB)/page \
 	  node bench/web/first-visit.js
 
 # Serves the browser build beside the sharing endpoints on 127.0.0.1:8080 (ARGS="--host 0.0.0.0"

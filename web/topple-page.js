@@ -2,7 +2,8 @@
 // sizes the canvas in device pixels, keeps the page still under the fingers, asks for full
 // screen and landscape on the first tap, shows the turn-your-phone overlay in portrait, starts
 // the sound on the first gesture, and hands the page's address to the game as its command line.
-// Tests read window.topple: the game's log lines, whether the first frame is drawn, and dump().
+// Tests read window.topple: the game's log lines, whether the first frame is drawn, dump(),
+// drive(text) and screenPoint(x, y, z).
 (function () {
   'use strict';
   var build = document.currentScript.dataset.build;
@@ -13,6 +14,12 @@
   var topple = window.topple = {
     build: build, log: [], errors: [], firstFrame: false, firstFrameMs: 0,
     dump: function () { return JSON.parse(Module.UTF8ToString(Module._topple_dump())); },
+    // A drive script's text played on the running game; its result with the dumps.
+    drive: function (text) {
+      var bytes = Module.lengthBytesUTF8(text) + 1, at = Module._malloc(bytes);
+      Module.stringToUTF8(text, at, bytes);
+      try { return JSON.parse(Module.UTF8ToString(Module._topple_drive(at))); } finally { Module._free(at); }
+    },
     screenPoint: function (x, y, z) {
       return JSON.parse(Module.UTF8ToString(Module._topple_screen_point(x, y, z)));
     },

@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "app/Options.h"
 #include "app/window/WindowApp.h"
 #include "engine/core/Log.h"
+#include "engine/drive/DriveParser.h"
+#include "engine/drive/DriveRunner.h"
 #include "engine/drive/DriveSnapshot.h"
 #include "engine/render/Camera.h"
 
@@ -50,6 +54,36 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* topple_dump() {
     if (!run) return "{}";
     run->dump = engine::drive::Snapshot(run->window->app())
                     .dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return run->dump.c_str();
+}
+
+// Plays a drive script (its text) on the running game, as `topple --headless --drive` would:
+// {"passed", "steps", "message", "dumps": [...]}. It runs to its end inside this call, so the page
+// draws nothing meanwhile and a wait-log for a network answer cannot be met (the browser delivers
+// answers between calls only).
+extern "C" EMSCRIPTEN_KEEPALIVE const char* topple_drive(const char* text) {
+    nlohmann::json out = {{"passed", false}, {"steps", 0}, {"message", ""}, {"dumps", nlohmann::json::array()}};
+    if (!run) {
+        out["message"] = "the game has not started";
+    } else {
+        std::vector<std::string> errors;
+        std::optional<engine::DriveScript> script = engine::ParseDriveScript(text, "page", errors);
+        if (!script) {
+            std::string all;
+            for (const std::string& e : errors) all += (all.empty() ? "" : "; ") + e;
+            out["message"] = all;
+        } else {
+            std::ostringstream dumps;
+            engine::DriveResult result = engine::DriveRunner(run->window->app(), dumps).Run(*script);
+            out["passed"] = result.passed;
+            out["steps"] = result.stepsRun;
+            out["message"] = result.message;
+            std::istringstream lines(dumps.str());
+            for (std::string line; std::getline(lines, line);)
+                if (!line.empty()) out["dumps"].push_back(nlohmann::json::parse(line, nullptr, false));
+        }
+    }
+    run->dump = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return run->dump.c_str();
 }
 

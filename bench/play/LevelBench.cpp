@@ -234,8 +234,8 @@ std::filesystem::path GeneratedContent(const std::filesystem::path& real,
 
 }  // namespace
 
-// `bench_level --grid N` plays only the N-block grid, and `--runs N` sets how many runs of each
-// side are taken (1 for a profiler or an instruction count).
+// `bench_level --grid N` plays only the N-block grid, `--grid none` only the level, and
+// `--runs N` sets how many runs of each side are taken (1 for a profiler or an instruction count).
 int main(int argc, char** argv) {
     engine::Log::SetEcho(false);
     std::vector<int> grids = {200, 800, 3200};
@@ -243,7 +243,9 @@ int main(int argc, char** argv) {
     int runsAsked = 0;  // 0: the defaults below
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string option = argv[i];
-        if (option == "--grid") {
+        if (option == "--grid" && std::string(argv[i + 1]) == "none") {
+            grids.clear();
+        } else if (option == "--grid") {
             gridOnly = true;
             grids = {std::atoi(argv[i + 1])};
         } else if (option == "--runs") {

@@ -53,7 +53,20 @@ test('the page loads and the main menu shows with no error on the console', asyn
   await game.page.screenshot({ path: path.join(SHOTS, 'web-menu.png') });
 });
 
+test('a drive script of the desktop suites plays in the page', async () => {
+  const text = fs.readFileSync(path.join(h.ROOT, 'tests/menu/scripts/play_first_level.drive'), 'utf8');
+  const result = await game.page.evaluate((t) => window.topple.drive(t + '\ndump\n'), text);
+  assert.equal(result.passed, true, result.message);
+  assert.equal(result.dumps.length, 1);
+  assert.equal(result.dumps[0].scene, 'Level1');
+  const broken = await game.page.evaluate(() => window.topple.drive('expect-scene Nowhere\n'));
+  assert.equal(broken.passed, false);
+  assert.match(broken.message, /Nowhere/);
+});
+
 test('one finger holds the joystick while a second holds shoot: a ball fires and the score rises', async () => {
+  await game.load();
+  await game.waitScene('Menu');
   await game.tap('PlayButton');
   await game.waitScene('Level1');
   await h.sleep(1000);
@@ -169,7 +182,11 @@ test('a building saved in the Build Scene is listed by Online in a fresh profile
     // slow software-drawn frames stretch.
     await other.waitFor('the shared list', (d) => d.log.some((l) => /Shared buildings listed/.test(l.text)), 180);
     const listed = await other.dump();
-    assert.equal(textOf(listed, 'Shared0'), 'Web House');
+    // The list's first button, its caption on the text child that follows it.
+    const first = listed.entities.findIndex((e) => e.name === 'Shared0' && e.active);
+    assert.ok(first >= 0, 'a shared building is listed');
+    const caption = listed.entities.slice(first + 1).find((e) => e.active && typeof e.text === 'string');
+    assert.equal(caption && caption.text, 'Web House');
     await other.tap('Shared0');
     const rebuilt = await other.waitFor('the building', (d) => d.log.some((l) => /Loaded the shared building/.test(l.text)), 180);
     const cubes = rebuilt.entities.filter((e) => e.name === 'Cube' && e.active);
