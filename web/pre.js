@@ -8,9 +8,12 @@ Module.preRun.push(function () {
   ENV.TOPPLE_CONTENT_DIR = '/content';
   ENV.TOPPLE_SERVER_BASE_ADDRESS = Module.toppleServer || location.origin;
   FS.mkdir(data);
-  var persistent = true;
+  // Without IndexedDB at all (some private modes, a policy) the IDBFS code would end the program:
+  // the folder then stays in memory only.
+  var persistent = typeof indexedDB !== 'undefined' && indexedDB !== null;
+  if (!persistent) Module.toppleStorageWarnings.push('this browser offers no IndexedDB');
   try {
-    FS.mount(IDBFS, {}, data);
+    if (persistent) FS.mount(IDBFS, {}, data);
   } catch (e) {
     persistent = false;
     Module.toppleStorageWarnings.push('the data folder cannot be kept (' + e + ')');

@@ -201,6 +201,29 @@ test('a building saved in the Build Scene is listed by Online in a fresh profile
   }
 });
 
+test('a browser that refuses storage gets a warning in the log, and the game plays on', async () => {
+  const refusing = await h.launchBrowser(h.tempFolder('refusing'));
+  try {
+    const page = await refusing.newPage();
+    await page.emulate(h.PHONE);
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, 'indexedDB', { get: () => undefined });
+    });
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    await page.goto(server.url, { waitUntil: 'load' });
+    await page.waitForFunction('window.topple && window.topple.firstFrame && window.topple.dump().scene === "Menu"',
+      { timeout: 90000, polling: 200 });
+    const d = await page.evaluate(() => window.topple.dump());
+    assert.equal(d.scene, 'Menu');
+    assert.ok(d.log.some((l) => l.level === 'warning' && /^Browser storage: /.test(l.text)),
+      d.log.map((l) => l.text).join('\n'));
+    assert.deepEqual(errors, []);
+  } finally {
+    await refusing.close();
+  }
+});
+
 test('after the first visit, with the server stopped, a reload still starts the game', async () => {
   // The worker has cached this build's files.
   await game.page.waitForFunction(async () => {
