@@ -62,7 +62,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* topple_dump() {
 // draws nothing meanwhile and a wait-log for a network answer cannot be met (the browser delivers
 // answers between calls only).
 extern "C" EMSCRIPTEN_KEEPALIVE const char* topple_drive(const char* text) {
-    nlohmann::json out = {{"passed", false}, {"steps", 0}, {"message", ""}, {"dumps", nlohmann::json::array()}};
+    nlohmann::json out = {
+        {"passed", false}, {"steps", 0}, {"message", ""}, {"dumps", nlohmann::json::array()}};
     if (!run) {
         out["message"] = "the game has not started";
     } else {
@@ -74,13 +75,15 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* topple_drive(const char* text) {
             out["message"] = all;
         } else {
             std::ostringstream dumps;
-            engine::DriveResult result = engine::DriveRunner(run->window->app(), dumps).Run(*script);
+            engine::DriveResult result =
+                engine::DriveRunner(run->window->app(), dumps).Run(*script);
             out["passed"] = result.passed;
             out["steps"] = result.stepsRun;
             out["message"] = result.message;
             std::istringstream lines(dumps.str());
             for (std::string line; std::getline(lines, line);)
-                if (!line.empty()) out["dumps"].push_back(nlohmann::json::parse(line, nullptr, false));
+                if (!line.empty())
+                    out["dumps"].push_back(nlohmann::json::parse(line, nullptr, false));
         }
     }
     run->dump = out.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
