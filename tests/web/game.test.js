@@ -20,6 +20,20 @@ const active = (d, name) => d.entities.some((e) => e.name === name && e.active);
 const textOf = (d, name) => (d.entities.find((e) => e.name === name && e.active) || {}).text;
 const score = (d) => Number(/^\d+/.exec(textOf(d, 'ScoreText') || '0')[0]);
 
+// One finger on the joystick, nudged up; a second holds shoot for 0.9 s of game time (the
+// charge grows with game time, which slow software-drawn frames stretch), then both lift.
+async function shoot() {
+  const stick = await game.centre('Joystick');
+  const button = await game.centre('ShootButton');
+  await game.down(1, stick);
+  await game.move(1, { x: stick.x + 2, y: stick.y - 6 });
+  await game.down(2, button);
+  const start = (await game.dump()).time;
+  await game.waitFor('the charge', (d) => d.time >= start + 0.9, 30);
+  await game.up(2);
+  await game.up(1);
+}
+
 before(async () => {
   dataFolder = h.tempFolder('server');
   server = await h.startServer(dataFolder);
@@ -72,15 +86,8 @@ test('one finger holds the joystick while a second holds shoot: a ball fires and
   await h.sleep(1000);
   const before = await game.dump();
   assert.equal(score(before), 0);
-  const stick = await game.centre('Joystick');
-  const shoot = await game.centre('ShootButton');
-  await game.down(1, stick);
-  await game.move(1, { x: stick.x + 2, y: stick.y - 6 });
-  await game.down(2, shoot);
-  await h.sleep(900);
-  await game.up(2);
-  await game.up(1);
-  const hit = await game.waitFor('the score to rise', (d) => score(d) > 0, 20);
+  await shoot();
+  const hit = await game.waitFor('the score to rise', (d) => score(d) > 0, 60);
   const flying = hit.entities.filter((e) => e.name === 'Ball(Clone)' && e.active && e.position.some((v) => v !== 0));
   assert.ok(flying.length >= 1, 'a ball is out');
   await h.sleep(700);
@@ -88,20 +95,14 @@ test('one finger holds the joystick while a second holds shoot: a ball fires and
 });
 
 test('level 1 won, a reload keeps the progress: the map shows level 2 open', async () => {
-  const stick = await game.centre('Joystick');
-  const shoot = await game.centre('ShootButton');
-  for (let i = 0; i < 6; i++) {
-    const d = await game.dump();
-    if (active(d, 'LevelEndMessageText')) break;
-    await game.down(1, stick);
-    await game.move(1, { x: stick.x + 2, y: stick.y - 6 });
-    await game.down(2, shoot);
-    await h.sleep(900);
-    await game.up(2);
-    await game.up(1);
-    await h.sleep(2500);
+  const won = (d) => /Level Complete/.test(textOf(d, 'LevelEndMessageText') || '');
+  for (let i = 0; i < 4 && !won(await game.dump()); i++) {
+    await shoot();
+    // Three seconds of game time for the blocks to fall.
+    const start = (await game.dump()).time;
+    await game.waitFor('the blocks to settle', (d) => won(d) || d.time >= start + 3, 60);
   }
-  await game.waitFor('the level to be won', (d) => /Level Complete/.test(textOf(d, 'LevelEndMessageText') || ''), 20);
+  await game.waitFor('the level to be won', won, 60);
   // The browser's storage has the change once the loader has copied the folder back.
   await game.page.waitForFunction('window.topple.storageSaves > 0', { timeout: 10000 });
   await h.sleep(500);
