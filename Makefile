@@ -5,7 +5,8 @@ BUILD_SAN  ?= build-sanitize
 BUILD_REL  ?= build-release
 BUILD_TSAN ?= build-tsan
 # Every build folder a target below makes; `make clean` removes them all.
-BUILD_DIRS  = $(BUILD) $(BUILD_SAN) $(BUILD_REL) $(BUILD_TSAN) build-fuzz build-web
+BUILD_WEB  ?= build-web
+BUILD_DIRS  = $(BUILD) $(BUILD_SAN) $(BUILD_REL) $(BUILD_TSAN) build-fuzz $(BUILD_WEB)
 JOBS       ?= $(shell nproc)
 ARGS       ?=
 
@@ -82,6 +83,38 @@ format-check: setup-format
 
 clean:
 	rm -rf $(BUILD_DIRS)
+
+# The browser build: emscripten, the libraries built once into the cache (scripts/setup-web),
+# and the page in $(BUILD_WEB)/page, which `topple-server --web` serves.
+WEB_LIBS  ?= $(or $(XDG_CACHE_HOME),$(HOME)/.cache)/topple-web
+WEB_ENV    = NODE_PATH=/usr/share/nodejs TOPPLE_WEB_CACHE=$(WEB_LIBS) JOBS=$(JOBS)
+.PHONY: web serve-web test-web bench-web
+web: setup-build
+	@$(WEB_ENV) bash scripts/setup-web
+	@$(WEB_ENV) emcmake cmake -S . -B $(BUILD_WEB) -G Ninja -DCMAKE_BUILD_TYPE=Release -DTOPPLE_WEB=ON -DTOPPLE_WEB_LIBS=$(WEB_LIBS) >/dev/null
+	@$(WEB_ENV) cmake --build $(BUILD_WEB) -j $(JOBS)
+
+# The browser build in headless Chromium as a phone, against a real topple-server --web on
+# 127.0.0.1 (tests/web; puppeteer-core pinned by its lock file, the system's Chromium).
+test-web: web build
+	@cd tests/web && npm ci --no-audit --no-fund --silent
+	@TOPPLE_SERVER=$(CURDIR)/$(BUILD)/server/topple-server TOPPLE_WEB_PAGE=$(CURDIR)/$(BUILD_WEB)/page \
+	  node --test --test-concurrency=1 tests/web/
+
+# The browser build's benchmarks: its level replay against the native release build, the bytes
+# of a first visit and the seconds to the first menu frame.
+bench-web: web
+	@cmake -S . -B $(BUILD_REL) -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build $(BUILD_REL) -j $(JOBS) --target bench_level topple-server
+	@bash bench/web/level-ratio $(BUILD_REL)/bench/play/bench_level $(BUILD_WEB)/bench/bench_level_web.js
+	@cd tests/web && npm ci --no-audit --no-fund --silent
+	@TOPPLE_SERVER=$(CURDIR)/$(BUILD_REL)/server/topple-server TOPPLE_WEB_PAGE=$(CURDIR)/$(BUILD_WEB)/page \
+	  node bench/web/first-visit.js
+
+# Serves the browser build beside the sharing endpoints on 127.0.0.1:8080 (ARGS="--host 0.0.0.0"
+# to let a phone on the same network in).
+serve-web: web build
+	./$(BUILD)/server/topple-server --web $(BUILD_WEB)/page $(ARGS)
 
 # Fuzzes with clang's libFuzzer for FUZZ_SECONDS (default 60) each: the building
 # file reader, the element record parser and the server's file name rules and

@@ -59,6 +59,7 @@ std::string AtomicFile::Write(const std::filesystem::path& file, std::string_vie
         ::fsync(dir);
         ::close(dir);
     }
+    if (void (*committed)() = committed_.load()) committed();
     return {};
 }
 
@@ -66,8 +67,10 @@ namespace {
 
 // rename that fails with EEXIST instead of replacing the target.
 int RenameNoReplace(const char* from, const char* to) {
+#ifndef __EMSCRIPTEN__  // the browser's file system has no renameat2
     if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) return 0;
     if (errno != EINVAL && errno != ENOSYS) return -1;
+#endif
     // File systems without the flag: a hard link fails on an existing name too.
     if (::link(from, to) != 0) return -1;
     return ::unlink(from);

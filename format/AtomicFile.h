@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -31,6 +32,14 @@ public:
                                                std::filesystem::path& movedTo);
 
     static bool IsTempName(std::string_view fileName) { return fileName.starts_with(kTempPrefix); }
+
+    // Runs after every successful Write, once the file is in place; none unless set. A build
+    // whose data folder lives in memory sets it to copy the folder to lasting storage. It must
+    // not write through here itself.
+    static void SetCommitted(void (*committed)()) { committed_.store(committed); }
+
+private:
+    static inline std::atomic<void (*)()> committed_{nullptr};
 };
 
 }  // namespace format

@@ -106,6 +106,8 @@ HttpAnswer BuildingServer::Handle(const HttpSession::Request& request, const std
         return Upload(request);
     if (request.method() == http::verb::get && path.starts_with(format::Exchange::kFilesPath))
         return Download(path.substr(format::Exchange::kFilesPath.size()));
+    if (files_ && request.method() == http::verb::get && !path.starts_with("/incoming/"))
+        return files_->Serve(request, path);
     return Text(404, "not found");
 }
 

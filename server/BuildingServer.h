@@ -13,6 +13,7 @@
 #include "server/HttpSession.h"
 #include "server/RequestLog.h"
 #include "server/SharedStore.h"
+#include "server/StaticFiles.h"
 
 namespace server {
 
@@ -33,6 +34,8 @@ public:
     bool Listen();
     // Safe from any thread.
     void Stop();
+    // Serves these files at "/" beside the exchange (GET only); call before Listen.
+    void ServeFiles(StaticFiles* files) { files_ = files; }
 
 private:
     void Accept();
@@ -42,6 +45,7 @@ private:
 
     server::SharedStore& store_;
     RequestLog& log_;
+    StaticFiles* files_ = nullptr;
     HttpSession::Limits limits_;
     HttpSession::Handler handler_;
     // One loop per serving thread, each on one thread only: no locks between

@@ -110,6 +110,7 @@ void HttpSession::Send(HttpAnswer answer, bool keepAlive) {
     response_.version(version);
     response_.result(static_cast<unsigned>(answer.status));
     response_.set(http::field::content_type, answer.contentType);
+    for (const auto& [name, value] : answer.headers) response_.set(name, value);
     response_.keep_alive(keepAlive);
     response_.body() = std::move(answer.body);
     response_.prepare_payload();

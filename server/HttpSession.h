@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "server/RequestLog.h"
 
@@ -20,6 +22,7 @@ struct HttpAnswer {
     std::string body;
     std::string contentType = "text/plain; charset=utf-8";
     std::string note;
+    std::vector<std::pair<std::string, std::string>> headers = {};  // more header fields
 };
 
 // One client connection: reads requests one after the other and answers each.

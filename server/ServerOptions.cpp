@@ -22,7 +22,8 @@ const char* ServerOptions::Usage() {
     return "usage: topple-server [--host 127.0.0.1] [--port 8080] "
            "[--data DIR | --store postgresql://USER@HOST:PORT/DB]\n"
            "                     [--max-upload BYTES] [--max-list-upload BYTES]"
-           " [--request-timeout SECONDS]\n";
+           " [--request-timeout SECONDS]\n"
+           "                     [--web DIR]   (the browser build, served at /)\n";
 }
 
 std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>& args,
@@ -81,6 +82,12 @@ std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>
                         value + "\"";
                 return std::nullopt;
             }
+        } else if (name == "--web") {
+            if (value.empty()) {
+                error = "--web needs a folder";
+                return std::nullopt;
+            }
+            options.webFolder = value;
         } else if (name == "--request-timeout") {
             if (!ParseNumber(value, 1, 3600, options.requestSeconds)) {
                 error = "--request-timeout needs a number of seconds from 1 to 3600, not \"" +

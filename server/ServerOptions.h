@@ -17,6 +17,7 @@ struct ServerOptions {
     std::size_t maxUpload = 1024 * 1024;           // largest accepted building file, in bytes
     std::size_t maxListUpload = 16 * 1024 * 1024;  // largest accepted name list, in bytes
     int requestSeconds = 60;                       // a request must arrive whole within this time
+    std::string webFolder;                         // the browser build served at "/"; none if empty
 
     // Empty with error set when the arguments are wrong; with help set when
     // --help was asked for.

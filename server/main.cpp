@@ -13,6 +13,7 @@
 #include "server/PgStore.h"
 #include "server/RequestLog.h"
 #include "server/ServerOptions.h"
+#include "server/StaticFiles.h"
 
 int main(int argc, char** argv) {
     using namespace server;
@@ -65,6 +66,17 @@ int main(int argc, char** argv) {
         ::setrlimit(RLIMIT_NOFILE, &files);
     }
     BuildingServer server(*store, log, std::chrono::seconds(options->requestSeconds));
+    std::optional<StaticFiles> page;
+    if (!options->webFolder.empty()) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(options->webFolder, ec)) {
+            std::fprintf(stderr, "topple-server: --web %s is not a folder\n",
+                         options->webFolder.c_str());
+            return 1;
+        }
+        page.emplace(options->webFolder);
+        server.ServeFiles(&*page);
+    }
     const int port = server.Bind(options->host, options->port);
     if (port < 0) {
         std::fprintf(stderr, "topple-server: cannot listen on %s:%d\n", options->host.c_str(),
@@ -73,7 +85,8 @@ int main(int argc, char** argv) {
     }
     log.Line("topple-server: listening on http://" + options->host + ":" + std::to_string(port) +
              ", " + store->Description() + ", uploads up to " + std::to_string(options->maxUpload) +
-             " bytes, name lists up to " + std::to_string(options->maxListUpload) + " bytes");
+             " bytes, name lists up to " + std::to_string(options->maxListUpload) + " bytes" +
+             (page ? ", the page from " + options->webFolder : ""));
 
     std::thread waiter([&] {
         int signal = 0;

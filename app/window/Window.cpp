@@ -25,9 +25,20 @@ std::unique_ptr<Window> Window::Open(int width, int height, const std::string& t
         return nullptr;
     }
     std::unique_ptr<Window> w(new Window());
+#ifdef __EMSCRIPTEN__
+    // WebGL 2 on the page's canvas.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    constexpr int kLeastVersion = 30;
+    const char* kWanted = "WebGL 2";
+#else
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    constexpr int kLeastVersion = 33;
+    const char* kWanted = "OpenGL 3.3 core";
+#endif
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
@@ -42,14 +53,15 @@ std::unique_ptr<Window> Window::Open(int width, int height, const std::string& t
     }
     w->context_ = SDL_GL_CreateContext(w->window_);
     if (!w->context_) {
-        error = std::string("OpenGL 3.3 core is not available (") + SDL_GetError() + ")";
+        error = std::string(kWanted) + " is not available (" + SDL_GetError() + ")";
         return nullptr;
     }
     GLint major = 0, minor = 0;
     glGetIntegerv(GL_MAJOR_VERSION, &major);
     glGetIntegerv(GL_MINOR_VERSION, &minor);
-    if (major * 10 + minor < 33) {
-        error = "OpenGL 3.3 core is not available (the driver offers " + w->glVersion() + ")";
+    if (major * 10 + minor < kLeastVersion) {
+        error =
+            std::string(kWanted) + " is not available (the driver offers " + w->glVersion() + ")";
         return nullptr;
     }
     w->vsync_ = vsync && SDL_GL_SetSwapInterval(1) == 0;
@@ -90,7 +102,9 @@ std::vector<uint8_t> Window::ReadPixels(int& width, int& height) const {
     height = s.pixelHeight;
     std::vector<uint8_t> bottomUp(size_t(width) * size_t(height) * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+#ifndef __EMSCRIPTEN__  // WebGL reads the drawing buffer only
     glReadBuffer(GL_BACK);
+#endif
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     std::vector<uint8_t> rows(bottomUp.size());

@@ -19,6 +19,7 @@ std::unique_ptr<WindowApp> WindowApp::Open(const Config& config, std::string& er
     appConfig.name = game::kAppName;
     appConfig.dataDir = config.dataDir;
     appConfig.seed = config.seed;
+    appConfig.canQuit = config.canQuit;
     w->app_ = std::make_unique<engine::App>(appConfig);
     engine::App& app = *w->app_;
     engine::AddPlatform(app, {.guiDrawData = true, .audioDevice = config.openAudio});

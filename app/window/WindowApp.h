@@ -25,6 +25,7 @@ public:
         std::optional<uint32_t> seed;
         bool vsync = true;
         bool openAudio = true;
+        bool canQuit = true;  // false in the browser (see engine::AppConfig::canQuit)
         // Registers the scenes; the game's build list when empty.
         std::function<void(engine::App&)> registerScenes;
     };

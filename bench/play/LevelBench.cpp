@@ -303,13 +303,16 @@ int MeasureGrid(int blocks, int runs, const std::filesystem::path& content,
 
 }  // namespace
 
-// `bench_level --grid N` plays only the N-block grid, and `--runs N` sets how many runs of each
+// `bench_level --grid N` plays only the N-block grid, `--grid none` only the level, and `--runs N`
+// sets how many runs of each
 // side are taken (1 for a profiler or an instruction count). Unless told, five runs each, but one
 // of the largest grid, which takes half a minute a run.
 int main(int argc, char** argv) {
     engine::Log::SetEcho(false);
     const bench::support::Arguments args(argc, argv);
-    const std::optional<int> grid = args.Int("--grid");
+    // "--grid none" plays the level alone.
+    const bool noGrid = args.Text("--grid") == "none";
+    const std::optional<int> grid = noGrid ? std::nullopt : args.Int("--grid");
     const std::optional<int> runsAsked = args.Int("--runs");
     auto runsOf = [&](int fallback) { return runsAsked ? std::max(1, *runsAsked) : fallback; };
     const std::string folder =
@@ -322,7 +325,10 @@ int main(int argc, char** argv) {
     const std::filesystem::path real = engine::ContentFolder::Path(game::kAppName);
     const std::filesystem::path generated =
         std::filesystem::temp_directory_path() / "topple-bench-grid";
-    for (int blocks : grid ? std::vector<int>{*grid} : std::vector<int>{200, 800, 3200})
+    const std::vector<int> grids = noGrid ? std::vector<int>{}
+                                   : grid ? std::vector<int>{*grid}
+                                          : std::vector<int>{200, 800, 3200};
+    for (int blocks : grids)
         status |= MeasureGrid(blocks, runsOf(blocks >= 3200 ? 1 : 5),
                               GeneratedContent(real, generated, blocks), folder);
     std::filesystem::remove_all(generated);

@@ -19,6 +19,9 @@ public:
     // True when `name` is given, alone, with "=value" or with a value after it.
     bool Has(std::string_view name) const { return Find(name).has_value(); }
 
+    // The text given for `name`, or nothing when it is not given.
+    std::optional<std::string> Text(std::string_view name) const { return Find(name); }
+
     // The whole number given for `name`, or nothing when it is not given.
     std::optional<int> Int(std::string_view name) const {
         const std::optional<std::string> text = Find(name);

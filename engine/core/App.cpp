@@ -162,6 +162,14 @@ void App::RunFirstFrames() {
     }
 }
 
+void App::Quit() {
+    if (!config_.canQuit) {
+        Log::Info("Quit asked for where the app cannot end; it plays on");
+        return;
+    }
+    quitRequested_ = true;
+}
+
 void App::StepFrame(double realSeconds) {
     if (!running_) return;
     ++time_.frameCount;

@@ -45,6 +45,9 @@ struct AppConfig {
     std::string dataDir;            // empty: the default data folder
     std::optional<uint32_t> seed;   // random seed; none: seeded from the clock
     double frameTime = 1.0 / 60.0;  // seconds per StepFrame() without an argument
+    // False where the app cannot end on its own (a browser page): Quit() is then ignored with a
+    // log line, and menus leave out their quit controls.
+    bool canQuit = true;
 };
 
 // The runtime: scenes and their entities, the behaviour lifecycle and the frame loop. One app is
@@ -133,7 +136,7 @@ public:
     bool RunUntil(const std::function<bool()>& condition, int maxFrames);
     bool running() const { return running_; }
     // The app-quit steps run at the end of this frame, then the loop ends.
-    void Quit() { quitRequested_ = true; }
+    void Quit();
 
     // --- systems
     template <class T, class... Args>

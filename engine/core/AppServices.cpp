@@ -1,5 +1,9 @@
 #include "engine/core/AppServices.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include <cctype>
 #include <cstdlib>
 #include <system_error>
@@ -55,6 +59,12 @@ void AppServices::OpenUrl(std::string_view url) {
         return;
     }
     openedUrls_.emplace_back(url);
+#ifdef __EMSCRIPTEN__
+    // A new tab; the game's page stays as it is. A blocked pop-up is the browser's to report.
+    std::string address(url);
+    EM_ASM({ window.open(UTF8ToString($0), '_blank', 'noopener'); }, address.c_str());
+    Log::Info("Opened " + address + " in a new tab");
+#else
     const char* opener = std::getenv(EnvironmentName(appName_, "URL_OPENER").c_str());
     std::string program = opener && *opener ? opener : "xdg-open";
     std::string address(url);
@@ -66,6 +76,7 @@ void AppServices::OpenUrl(std::string_view url) {
     Log::Info("Opened " + address + " with " + program);
     // The handler runs on its own; only its end is waited for, so it leaves no zombie.
     std::thread([h = std::move(handler)]() mutable { h.Wait(); }).detach();
+#endif
 }
 
 }  // namespace engine

@@ -8,7 +8,9 @@ void Resources::Add(std::shared_ptr<Resource> resource) {
     if (!resource) return;
     auto [first, last] = assets_.equal_range(resource->name());
     for (auto it = first; it != last; ++it) {
-        if (typeid(*it->second) == typeid(*resource)) {
+        const Resource& kept = *it->second;
+        const Resource& added = *resource;
+        if (typeid(kept) == typeid(added)) {
             it->second = std::move(resource);  // same name and kind: the newer one wins
             return;
         }

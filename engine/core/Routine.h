@@ -55,13 +55,24 @@ public:
         std::suspend_never initial_suspend() noexcept { return {}; }
         struct FinalAwaiter {
             bool await_ready() noexcept { return false; }
+#ifdef __EMSCRIPTEN__
+            // The browser build's compiler turns a returned handle into a tail call, which
+            // WebAssembly without the tail-call feature lacks: the parent is resumed from here.
+            // Nothing touches this frame after that (the parent may destroy it).
+            void await_suspend(std::coroutine_handle<promise_type> h) noexcept {
+                if (auto p = h.promise().parent) p.resume();
+            }
+#else
             std::coroutine_handle<> await_suspend(std::coroutine_handle<promise_type> h) noexcept {
                 if (auto p = h.promise().parent) return p;
                 return std::noop_coroutine();
             }
+#endif
             void await_resume() noexcept {}
         };
-        FinalAwaiter final_suspend() noexcept { return {}; }
+        FinalAwaiter final_suspend() noexcept {
+            return {};
+        }
         void return_void() {}
         void unhandled_exception();
     };
@@ -69,13 +80,17 @@ public:
 
     Routine() = default;
     explicit Routine(Handle h) : handle_(h) {}
-    Routine(Routine&& o) noexcept : handle_(o.handle_) { o.handle_ = nullptr; }
+    Routine(Routine&& o) noexcept : handle_(o.handle_) {
+        o.handle_ = nullptr;
+    }
     Routine& operator=(Routine&& o) noexcept;
     Routine(const Routine&) = delete;
     Routine& operator=(const Routine&) = delete;
     ~Routine();
 
-    bool done() const { return !handle_ || handle_.done(); }
+    bool done() const {
+        return !handle_ || handle_.done();
+    }
     Handle Release() {
         Handle h = handle_;
         handle_ = nullptr;
@@ -89,7 +104,9 @@ public:
         void await_suspend(Handle parent) noexcept;
         void await_resume() noexcept;
     };
-    ChildAwaiter operator co_await() && { return ChildAwaiter{Release()}; }
+    ChildAwaiter operator co_await() && {
+        return ChildAwaiter{Release()};
+    }
 
 private:
     Handle handle_;

@@ -1,5 +1,7 @@
 #include "engine/core/Settings.h"
 
+#include "engine/core/StoredChange.h"
+
 #include <sqlite3.h>
 
 #include <system_error>
@@ -241,7 +243,10 @@ void Settings::Record(Change change) {
     }
     if (!db_) return;  // no file at all: memory only
     std::string error = Store(change);
-    if (error.empty()) return;
+    if (error.empty()) {
+        AnnounceStoredChange();
+        return;
+    }
     // Locked, full, or worse: keep the change and write it when the file can
     // be used again (a damaged file is then moved aside first).
     Log::Warning("Settings write of \"" + change.key + "\" to " + file_.string() + " failed (" +

@@ -38,6 +38,8 @@ void UIController::OnFirstFrame() {
     bind(playButton, "play", [](UIController& m) { m.Play(); });
     bind(buildButton, "build", [](UIController& m) { m.Build(); });
     bind(quitButton, "quit", [](UIController& m) { m.OnEscape(); });
+    // A browser page cannot end: there is nothing to quit to.
+    if (quitButton && !engine::app().config().canQuit) quitButton->entity().SetActive(false);
     bind(settingsButton, "settings", [](UIController& m) { m.OnSettingsOpen(); });
     bind(settingsCloseButton, "settings close", [](UIController& m) {
         if (m.settingsPanel) m.settingsPanel->SetActive(false);

@@ -2,6 +2,7 @@
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <memory>
 
 namespace {
@@ -38,7 +39,43 @@ void Perform(CURL* curl, HttpResponse& response) {
     curl_easy_cleanup(curl);
 }
 
+std::size_t CollectHeader(char* data, std::size_t size, std::size_t count, void* out) {
+    std::string line(data, size * count);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    if (!line.empty()) static_cast<std::vector<std::string>*>(out)->push_back(line);
+    return size * count;
+}
+
 }  // namespace
+
+std::string HttpResponse::Header(const std::string& name) const {
+    for (const std::string& line : headers) {
+        const std::size_t colon = line.find(':');
+        if (colon != name.size()) continue;
+        bool same = true;
+        for (std::size_t i = 0; i < colon && same; ++i)
+            same = std::tolower(static_cast<unsigned char>(line[i])) ==
+                   std::tolower(static_cast<unsigned char>(name[i]));
+        if (!same) continue;
+        std::size_t start = colon + 1;
+        while (start < line.size() && line[start] == ' ') ++start;
+        return line.substr(start);
+    }
+    return {};
+}
+
+HttpResponse HttpClient::Get(const std::string& url, const std::vector<std::string>& headers) {
+    HttpResponse response;
+    CURL* curl = NewHandle(url, response);
+    curl_slist* list = nullptr;
+    for (const std::string& h : headers) list = curl_slist_append(list, h.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, list);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, CollectHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response.headers);
+    Perform(curl, response);
+    curl_slist_free_all(list);
+    return response;
+}
 
 HttpResponse HttpClient::Get(const std::string& url) {
     HttpResponse response;

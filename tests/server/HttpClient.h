@@ -8,6 +8,10 @@ struct HttpResponse {
     long status = 0;  // 0 when the request failed
     std::string body;
     std::string error;
+    std::vector<std::string> headers;  // "Name: value" lines as received
+
+    // The value of a header field (names compare case-blind), empty when absent.
+    std::string Header(const std::string& name) const;
 };
 
 struct FormPart {
@@ -20,6 +24,8 @@ struct FormPart {
 class HttpClient {
 public:
     static HttpResponse Get(const std::string& url);
+    // A GET with these request header lines ("Name: value"), bytes exactly as sent back.
+    static HttpResponse Get(const std::string& url, const std::vector<std::string>& headers);
     // A multipart form as the game sends it, through libcurl's form support.
     static HttpResponse PostForm(const std::string& url, const std::vector<FormPart>& parts);
     // Any body with any content type, for forms libcurl would not write.

@@ -1,0 +1,238 @@
+// The browser build played in headless Chromium as a landscape phone (915 x 412 CSS pixels at
+// 2.625, touch, a phone's user agent) against a real topple-server --web on 127.0.0.1. The tests
+// run in order on one player's profile; sharing takes a second, fresh profile.
+'use strict';
+const { test, before, after } = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('node:fs');
+const path = require('node:path');
+const h = require('./harness.js');
+
+const SHOTS = path.join(h.ROOT, 'docs/screenshots');
+let server, dataFolder, browser, game;
+
+// Chrome's notes that a touch handler could not cancel an event the DevTools protocol sent as
+// not cancelable; they are the test's touches, not the game's faults.
+const isTouchNote = (text) => /^Ignored attempt to cancel a touch/.test(text);
+const gameErrors = () => game.errors.filter((e) => !isTouchNote(e));
+
+const active = (d, name) => d.entities.some((e) => e.name === name && e.active);
+const textOf = (d, name) => (d.entities.find((e) => e.name === name && e.active) || {}).text;
+const score = (d) => Number(/^\d+/.exec(textOf(d, 'ScoreText') || '0')[0]);
+
+// One finger on the joystick, nudged up; a second holds shoot for 0.9 s of game time (the
+// charge grows with game time, which slow software-drawn frames stretch), then both lift.
+async function shoot() {
+  const stick = await game.centre('Joystick');
+  const button = await game.centre('ShootButton');
+  await game.down(1, stick);
+  await game.move(1, { x: stick.x + 2, y: stick.y - 6 });
+  await game.down(2, button);
+  const start = (await game.dump()).time;
+  await game.waitFor('the charge', (d) => d.time >= start + 0.9, 30);
+  await game.up(2);
+  await game.up(1);
+}
+
+before(async () => {
+  dataFolder = h.tempFolder('server');
+  server = await h.startServer(dataFolder);
+  browser = await h.launchBrowser(h.tempFolder('player'));
+  game = await h.openGame(browser, server.url);
+});
+
+after(async () => {
+  if (browser) await browser.close();
+  if (server) await server.stop();
+});
+
+test('the page loads and the main menu shows with no error on the console', async () => {
+  await game.load();
+  const d = await game.waitScene('Menu');
+  const canvas = await game.page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return { width: c.width, height: c.height, loading: !document.getElementById('loading').classList.contains('hidden'),
+             turn: !document.getElementById('turn').classList.contains('hidden') };
+  });
+  // Device pixels: 915 x 412 at 2.625.
+  assert.ok(Math.abs(canvas.width - 2400) <= 2 && Math.abs(canvas.height - 1080) <= 2, JSON.stringify(canvas));
+  assert.equal(canvas.loading, false, 'the loading screen is gone');
+  assert.equal(canvas.turn, false, 'no turn overlay in landscape');
+  assert.ok(active(d, 'PlayButton') && active(d, 'BuildButton'));
+  // A page cannot quit: the menu has no quit control.
+  assert.equal(active(d, 'QuitButton'), false);
+  await h.sleep(500);
+  assert.deepEqual(gameErrors(), []);
+  assert.deepEqual(d.log.filter((l) => l.level === 'error'), []);
+  await game.page.screenshot({ path: path.join(SHOTS, 'web-menu.png') });
+});
+
+test('a drive script of the desktop suites plays in the page', async () => {
+  const text = fs.readFileSync(path.join(h.ROOT, 'tests/menu/scripts/play_first_level.drive'), 'utf8');
+  const result = await game.page.evaluate((t) => window.topple.drive(t + '\ndump\n'), text);
+  assert.equal(result.passed, true, result.message);
+  assert.equal(result.dumps.length, 1);
+  assert.equal(result.dumps[0].scene, 'Level1');
+  const broken = await game.page.evaluate(() => window.topple.drive('expect-scene Nowhere\n'));
+  assert.equal(broken.passed, false);
+  assert.match(broken.message, /Nowhere/);
+});
+
+test('one finger holds the joystick while a second holds shoot: a ball fires and the score rises', async () => {
+  await game.load();
+  await game.waitScene('Menu');
+  await game.tap('PlayButton');
+  await game.waitScene('Level1');
+  await h.sleep(1000);
+  const before = await game.dump();
+  assert.equal(score(before), 0);
+  await shoot();
+  const hit = await game.waitFor('the score to rise', (d) => score(d) > 0, 60);
+  const flying = hit.entities.filter((e) => e.name === 'Ball(Clone)' && e.active && e.position.some((v) => v !== 0));
+  assert.ok(flying.length >= 1, 'a ball is out');
+  await h.sleep(700);
+  await game.page.screenshot({ path: path.join(SHOTS, 'web-level1-hit.png') });
+});
+
+test('level 1 won, a reload keeps the progress: the map shows level 2 open', async () => {
+  const won = (d) => /Level Complete/.test(textOf(d, 'LevelEndMessageText') || '');
+  for (let i = 0; i < 4 && !won(await game.dump()); i++) {
+    await shoot();
+    // Three seconds of game time for the blocks to fall.
+    const start = (await game.dump()).time;
+    await game.waitFor('the blocks to settle', (d) => won(d) || d.time >= start + 3, 60);
+  }
+  await game.waitFor('the level to be won', won, 60);
+  // The browser's storage has the change once the loader has copied the folder back.
+  await game.page.waitForFunction('window.topple.storageSaves > 0', { timeout: 10000 });
+  await h.sleep(500);
+  await game.load();
+  await game.waitScene('Menu');
+  await game.tap('PlayButton');
+  await game.waitScene('SelectLevel');
+  await game.tap('LevelButton2');
+  await game.waitScene('Level2');
+  assert.deepEqual(gameErrors(), []);
+});
+
+test('in portrait the turn-your-phone overlay shows; turned back, the game is where it was', async () => {
+  const before = await game.dump();
+  await game.page.setViewport(h.PORTRAIT);
+  await game.page.waitForFunction(() => !document.getElementById('turn').classList.contains('hidden'), { timeout: 5000 });
+  await game.page.setViewport(h.PHONE.viewport);
+  await game.page.waitForFunction(() => document.getElementById('turn').classList.contains('hidden'), { timeout: 5000 });
+  await h.sleep(500);
+  const after = await game.dump();
+  assert.equal(after.scene, before.scene);
+  assert.ok(after.frame > before.frame, 'it kept running');
+  const size = await game.page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
+  assert.ok(Math.abs(size[0] - 2400) <= 2 && Math.abs(size[1] - 1080) <= 2, String(size));
+});
+
+test('a building saved in the Build Scene is listed by Online in a fresh profile and rebuilt there', async () => {
+  await game.load();
+  await game.waitScene('Menu');
+  await game.tap('BuildButton');
+  await game.waitScene('Build Scene');
+  await h.sleep(500);
+  if (active(await game.dump(), 'InstructionCloseButton')) await game.tap('InstructionCloseButton');
+  const height = await game.page.evaluate(() => document.getElementById('canvas').height);
+  const css = async (x, y, z) => {
+    const p = await game.page.evaluate((a, b, c) => window.topple.screenPoint(a, b, c), x, y, z);
+    return { x: p[0] / h.PHONE.viewport.deviceScaleFactor, y: (height - p[1]) / h.PHONE.viewport.deviceScaleFactor };
+  };
+  // The editor's cells: column a, row i at (a - 4.405, 0, 1.15 i - 4.295); new cubes start at (5, 3).
+  const cell = (a, i) => css(a - 4.405, 0, 1.15 * i - 4.295);
+  const start = await cell(5, 3);
+  for (const target of [await cell(5, 5), await cell(7, 5)]) {
+    await game.tap('CubeButton');
+    await h.sleep(300);
+    await game.down(0, start);
+    for (let k = 1; k <= 8; k++) {
+      await game.move(0, { x: start.x + (target.x - start.x) * k / 8, y: start.y + (target.y - start.y) * k / 8 });
+      await h.sleep(30);
+    }
+    await game.up(0);
+    await h.sleep(200);
+  }
+  await game.tap('Place');
+  const placed = (d) => d.entities.filter((e) => e.tag === 'placed' && e.active);
+  const built = placed(await game.waitFor('two cubes placed', (d) => placed(d).length === 2, 10));
+  await game.page.screenshot({ path: path.join(SHOTS, 'web-build.png') });
+
+  await game.tap('OpenSaveButton');
+  await game.tap('BuildingSaveName');
+  await game.page.keyboard.type('Web House');
+  await h.sleep(200);
+  await game.tap('SaveButton');
+  await game.waitFor('the upload', (d) => d.log.some((l) => /name list merged/.test(l.text)), 180);
+  assert.ok(fs.existsSync(path.join(dataFolder, 'building|Web House.bin')), 'the server stored it');
+
+  // Another player: a fresh profile, nothing stored.
+  const otherBrowser = await h.launchBrowser(h.tempFolder('second'));
+  try {
+    const other = await h.openGame(otherBrowser, server.url);
+    await other.load();
+    await other.waitScene('Menu');
+    await other.tap('BuildButton');
+    await other.waitScene('Build Scene');
+    await h.sleep(500);
+    if (active(await other.dump(), 'InstructionCloseButton')) await other.tap('InstructionCloseButton');
+    await other.tap('OnlineButton');
+    // The list shows after the game's own loading pause of six seconds of game time, which
+    // slow software-drawn frames stretch.
+    await other.waitFor('the shared list', (d) => d.log.some((l) => /Shared buildings listed/.test(l.text)), 180);
+    const listed = await other.dump();
+    // The list's first button, its caption on the text child that follows it.
+    const first = listed.entities.findIndex((e) => e.name === 'Shared0' && e.active);
+    assert.ok(first >= 0, 'a shared building is listed');
+    const caption = listed.entities.slice(first + 1).find((e) => e.active && typeof e.text === 'string');
+    assert.equal(caption && caption.text, 'Web House');
+    await other.tap('Shared0');
+    const rebuilt = await other.waitFor('the building', (d) => d.log.some((l) => /Loaded the shared building/.test(l.text)), 180);
+    const cubes = rebuilt.entities.filter((e) => e.name === 'Cube' && e.active);
+    assert.equal(cubes.length, built.length);
+    for (const b of built) {
+      assert.ok(cubes.some((c) => c.position.every((v, i) => Math.abs(v - b.position[i]) < 1e-3)),
+        'a cube at ' + b.position);
+    }
+    assert.deepEqual(other.errors.filter((e) => !isTouchNote(e)), []);
+  } finally {
+    await otherBrowser.close();
+  }
+});
+
+test('a browser that refuses storage gets a warning in the log, and the game plays on', async () => {
+  const refusing = await h.launchBrowser(h.tempFolder('refusing'));
+  try {
+    const page = await refusing.newPage();
+    await page.emulate(h.PHONE);
+    await page.evaluateOnNewDocument(() => {
+      Object.defineProperty(window, 'indexedDB', { get: () => undefined });
+    });
+    const errors = [];
+    page.on('pageerror', (e) => errors.push(String(e)));
+    await page.goto(server.url, { waitUntil: 'load' });
+    await page.waitForFunction('window.topple && window.topple.firstFrame && window.topple.dump().scene === "Menu"',
+      { timeout: 90000, polling: 200 });
+    const d = await page.evaluate(() => window.topple.dump());
+    assert.equal(d.scene, 'Menu');
+    assert.ok(d.log.some((l) => l.level === 'warning' && /^Browser storage: /.test(l.text)),
+      d.log.map((l) => l.text).join('\n'));
+    assert.deepEqual(errors, []);
+  } finally {
+    await refusing.close();
+  }
+});
+
+test('after the first visit, with the server stopped, a reload still starts the game', async () => {
+  // The worker has cached this build's files.
+  await game.page.waitForFunction(async () => {
+    const names = await caches.keys();
+    return names.some((n) => n === 'topple-' + window.topple.build);
+  }, { timeout: 30000, polling: 200 });
+  await server.stop();
+  await game.load();
+  await game.waitScene('Menu');
+  assert.deepEqual(gameErrors(), []);
+});
