@@ -111,9 +111,9 @@ public:
     // logging the outcome; a file that is missing, is no plain file or does not read as a
     // building is not sent. The request is cancelled when owner is destroyed. `ended` hears ""
     // once the server kept the file, else why it was not shared, in the player's words.
-    static engine::Routine UploadBuildingFile(
-        std::string uploadURL, std::string folder, std::string buildingName,
-        const engine::Object* owner, std::function<void(const std::string&)> ended = {});
+    static engine::Routine UploadBuildingFile(std::string uploadURL, std::string folder,
+                                              std::string buildingName, const engine::Object* owner,
+                                              std::function<void(const std::string&)> ended = {});
 
     // Why a name is refused before anything is saved under it, or "".
     static std::string RefusedName(const std::string& name);

@@ -175,8 +175,8 @@ engine::Routine saveBuilding::UploadBuildingNameListCo(Ref<saveBuilding> self,
     if (saveBuilding* s = self.get()) s->uploadingListSize = size;
     std::string why;
     if (!ShouldUploadList(share->downloadedListSize, size, share->listReadable)) {
-        why = share->listReadable ? std::string("the name list was not merged")
-                                  : share->listFailure;
+        why =
+            share->listReadable ? std::string("the name list was not merged") : share->listFailure;
         Log::Info("The name list with \"" + share->buildingName + "\" is not uploaded: " +
                   (share->listReadable ? "it did not grow past the downloaded " +
                                              std::to_string(share->downloadedListSize) + " bytes"
@@ -195,11 +195,11 @@ engine::Routine saveBuilding::UploadBuildingNameListCo(Ref<saveBuilding> self,
 
 void saveBuilding::UploadFileCo(const std::string& uploadURL, const std::string& buildingName) {
     try {
-        PersistentRoutines::Start(UploadBuildingFile(
-            uploadURL, savePath, buildingName, &PersistentRoutines::Of(engine::app()),
-            [outcome = outcome_](const std::string& why) {
-                if (outcome) outcome->Ended(why);
-            }));
+        PersistentRoutines::Start(UploadBuildingFile(uploadURL, savePath, buildingName,
+                                                     &PersistentRoutines::Of(engine::app()),
+                                                     [outcome = outcome_](const std::string& why) {
+                                                         if (outcome) outcome->Ended(why);
+                                                     }));
     } catch (const std::exception& e) {
         Log::Error(std::string("The building upload did not start: ") + e.what());
         if (outcome_) outcome_->Ended("the upload did not start");

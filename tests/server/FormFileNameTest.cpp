@@ -45,8 +45,8 @@ TEST_P(FormFileNameUpload, ANameWithQuotesIsStoredAsMeantAndALineBreakIsRefused)
 
     const HttpResponse broken = HttpClient::PostRaw(
         Url("/incoming/upload.php"), "multipart/form-data; boundary=XyZ",
-        HttpClient::MultipartBody(
-            "XyZ", {{"theFile", "building|two%0D%0Alines.bin", "application/macbinary", building}}));
+        HttpClient::MultipartBody("XyZ", {{"theFile", "building|two%0D%0Alines.bin",
+                                           "application/macbinary", building}}));
     EXPECT_EQ(broken.status, 400);
     EXPECT_NE(broken.body.find("control characters"), std::string::npos) << broken.body;
 }

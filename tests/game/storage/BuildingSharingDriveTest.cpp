@@ -70,9 +70,7 @@ protected:
         for (int i = 0; i < erase; ++i) backspaces += "key Backspace\n";
         return "tap OpenSaveButton\n"
                "tap BuildingSaveName\n" +
-               backspaces +
-               "type " +
-               Quoted(name) +
+               backspaces + "type " + Quoted(name) +
                "\n"
                "tap SaveButton\n"
                "expect-inactive SavePanel\n"
@@ -222,8 +220,9 @@ protected:
 };
 
 TEST_F(PlainSharingDrive, TheFirstSaveToAServerWithoutAListCreatesIt) {
-    auto r = Play("fresh", std::string(kOpenEditor) + buildTwoCubes + SaveOnly("First House") +
-                               SharingEnds("First House", "Shared"),
+    auto r = Play("fresh",
+                  std::string(kOpenEditor) + buildTwoCubes + SaveOnly("First House") +
+                      SharingEnds("First House", "Shared"),
                   plain.Base());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(PlainNames(), std::vector<std::string>{"First House"});
@@ -231,10 +230,11 @@ TEST_F(PlainSharingDrive, TheFirstSaveToAServerWithoutAListCreatesIt) {
 }
 
 TEST_F(PlainSharingDrive, TwoSavesWithinOneSecondAreBothListed) {
-    auto r = Play("quick", std::string(kOpenEditor) + buildTwoCubes + SaveOnly("One") +
-                               "wait 0.3\n" + SaveOnly("Two", 3) + SharingEnds("One", "Saved") +
-                               SharingEnds("Two", "Shared"),
-                  plain.Base());
+    auto r =
+        Play("quick",
+             std::string(kOpenEditor) + buildTwoCubes + SaveOnly("One") + "wait 0.3\n" +
+                 SaveOnly("Two", 3) + SharingEnds("One", "Saved") + SharingEnds("Two", "Shared"),
+             plain.Base());
     ASSERT_EQ(r.exitCode, 0) << r.err;
     EXPECT_EQ(PlainNames(), (std::vector<std::string>{"One", "Two"}));
     EXPECT_TRUE(plain.File("building|One.bin").has_value());
