@@ -63,8 +63,8 @@ protected:
              "--drive", (folder / "play.drive").string()},
             {{"TOPPLE_SERVER_BASE_ADDRESS", base.empty() ? Base() : base}});
     }
-    // Opens the save panel, saves under the name and sees "Saved" at once.
-    // The field keeps the name typed before: `erase` letters of it are taken back first.
+    // Opens the save panel, saves under the name and sees "Saved" at once. The field keeps the
+    // name typed before: `erase` letters of it are taken back first.
     static std::string SaveOnly(const std::string& name, int erase = 0) {
         std::string backspaces;
         for (int i = 0; i < erase; ++i) backspaces += "key Backspace\n";
@@ -184,7 +184,7 @@ TEST_P(SharingDrive, ANameWithAQuotationMarkIsRefusedWithItsMessage) {
                                "tap SaveButton\n"
                                "expect-active SavePanel\n"
                                "expect-text debugText " +
-                               Quoted(game::saveBuilding::RefusedName("say \"hi\"")) +
+                               Quoted("A building name cannot hold '\"'; nothing was saved") +
                                "\n"
                                "expect-inactive SaveResult\n"
                                "expect-setting Building0 \"\"\n");
