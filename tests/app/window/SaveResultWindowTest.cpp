@@ -102,6 +102,21 @@ TEST_F(SaveResultWindow, NotSharedShowsWhyOnAWidePhone) {
     // Nothing listens on the discard port.
     SaveAndSee({2400, 1080, "http://127.0.0.1:9", "Not shared: the server could not be reached",
                 "save-result-2400x1080"});
+
+    // Nor does the online list pass the local names off as shared: it says why it is empty.
+    Click(CenterOf("OnlineButton"));
+    ASSERT_TRUE(RunUntil([&] { return app().Find("OnlineListMessage") != nullptr; }, 1200));
+    Run(3);
+    KeepScreenshot("online-list-unreachable");
+    EXPECT_EQ(app().Find("OnlineListMessage")->GetComponent<engine::Text>()->text,
+              "Could not reach the server");
+    EXPECT_EQ(app().Find("Shared0"), nullptr);
+    int letters = 0;
+    for (float dx = -150.0f; dx <= 150.0f; dx += 1.0f) {
+        const Rgb p = PixelAtScreenPoint(CenterOf("OnlineListMessage") + engine::Vec2(dx, 0.0f));
+        if (p[0] + p[1] + p[2] < 250) ++letters;
+    }
+    EXPECT_GT(letters, 5) << "the message is not drawn";
 }
 
 }  // namespace
