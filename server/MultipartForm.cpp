@@ -50,6 +50,29 @@ std::optional<std::string> Parameter(std::string_view header, std::string_view w
     return std::nullopt;
 }
 
+// A file name with the escapes of a form's quoted file name decoded; every other
+// "%" stays as it is, as those clients leave it so.
+std::string DecodedFileName(std::string_view raw) {
+    std::string name;
+    name.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == '%' && i + 2 < raw.size()) {
+            const std::string_view code = raw.substr(i + 1, 2);
+            const char decoded = SameLetters(code, "22")   ? '"'
+                                 : SameLetters(code, "0D") ? '\r'
+                                 : SameLetters(code, "0A") ? '\n'
+                                                           : '\0';
+            if (decoded != '\0') {
+                name.push_back(decoded);
+                i += 2;
+                continue;
+            }
+        }
+        name.push_back(raw[i]);
+    }
+    return name;
+}
+
 }  // namespace
 
 std::optional<std::string> MultipartForm::Boundary(std::string_view contentType) {
@@ -98,7 +121,7 @@ std::optional<std::vector<MultipartForm::Part>> MultipartForm::Parse(std::string
             const std::string_view value = line.substr(colon + 1);
             disposition = true;
             part.name = Parameter(value, "name").value_or("");
-            part.fileName = Parameter(value, "filename").value_or("");
+            part.fileName = DecodedFileName(Parameter(value, "filename").value_or(""));
         }
         if (!disposition) {
             error = "a part of the form has no Content-Disposition";

@@ -8,8 +8,10 @@
 namespace server {
 
 // The parts of a multipart/form-data body. Parts are views into the body, so
-// the body must outlive them; file names are kept byte for byte, as a file
-// name rule can only judge what the client really sent.
+// the body must outlive them. File names are kept byte for byte but for the
+// three escapes that browsers and HTTP libraries write into a quoted file name
+// ("%22" for '"', "%0D" and "%0A" for CR and LF), which are decoded so that the
+// name is the one the client meant; a file name rule then judges that name.
 class MultipartForm {
 public:
     struct Part {

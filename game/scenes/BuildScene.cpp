@@ -244,9 +244,23 @@ void BuildSavePanel(Pictures& pictures, engine::Transform& root, BuildSceneStora
                                Theme::dialogButton, kQuiet)
                             .entity();
     parts.savePlate = &modal.plate.entity();
+    parts.savePanel = &modal.layer;
+}
+
+// A save's outcome, under the Save button where the player's eyes are when the save panel
+// closes; shown by the library while it has something to say.
+Entity& BuildSaveResult(engine::Transform& root) {
+    Entity& box = ui::CreatePicture(root, "SaveResult", nullptr, Vec2(-300.0f, -116.0f),
+                                    Vec2(570.0f, 44.0f), Theme::hudShade);
+    ui::Anchor(box, Vec2(1.0f, 1.0f));
+    ui::CreateLabel(box.transform(), "SaveResultText", "", Vec2(0.0f), Vec2(550.0f, 40.0f),
+                    Theme::smallFont, Theme::light);
+    box.SetActive(false);
+    return box;
 }
 
 struct ListPanel {
+    Entity& layer;
     Entity& list;
     Entity& cancel;
 };
@@ -258,7 +272,7 @@ ListPanel BuildListPanel(Pictures& pictures, engine::Transform& root, const char
     Entity& panel = widgets::CreatePanel(modal.plate, list, Vec2(0.0f, 5.0f), Vec2(540.0f, 330.0f));
     auto& button =
         Button(modal.plate, cancel, "Cancel", Vec2(0.0f, -205.0f), Theme::dialogButton, kQuiet);
-    return {panel, button.entity()};
+    return {modal.layer, panel, button.entity()};
 }
 
 Entity& BuildLoadingPanel(Pictures& pictures, engine::Transform& root) {
@@ -379,6 +393,8 @@ void BuildBuildScene(engine::Scene& scene) {
         open.part = &b.entity();
         x -= 145.0f;
     }
+    // Under the dialogs, which it has nothing to say over.
+    storage.saveResult = &BuildSaveResult(root);
 
     BuildCannon(scene, camera, root);
     // Child order is drawing order: the dialogs over the instructions.
@@ -388,12 +404,14 @@ void BuildBuildScene(engine::Scene& scene) {
     const ListPanel load =
         BuildListPanel(pictures, root, "LoadPanel", "Load a building", "LoadList", "CancelButton");
     storage.loadList = &load.list;
+    storage.loadPanel = &load.layer;
     storage.loadCancel = &load.cancel;
     const ListPanel shared = BuildListPanel(pictures, root, "Building List", "Shared buildings",
                                             "BuildingListContent", "BuildingListCancelButton");
     storage.sharedList = &shared.list;
     storage.listCancel = &shared.cancel;
-    BuildLoadingPanel(pictures, root);
+    storage.buildingList = &shared.layer;
+    storage.loadingPanel = &BuildLoadingPanel(pictures, root);
     BuildLeavePanel(pictures, root, question);
     pictures.Report("Build Scene");
     AddBuildSceneStorage(storage);

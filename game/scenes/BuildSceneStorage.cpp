@@ -9,7 +9,6 @@
 #include "engine/ui/RectMask.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/WidgetFactory.h"
-#include "game/editor/UIHandler.h"
 #include "game/editor/loadingAnim.h"
 #include "game/storage/BuildingButtonTemplates.h"
 #include "game/storage/saveBuilding.h"
@@ -41,6 +40,8 @@ void AddBuildSceneStorage(const BuildSceneStorageParts& parts) {
     Entity* controller = parts.controller.get();
     if (!controller) return;
     auto& library = controller->AddComponent<saveBuilding>();
+    library.panels = {parts.savePanel, parts.loadPanel, parts.buildingList, parts.loadingPanel};
+    library.saveResult = parts.saveResult;
 
     Bind(
         parts.openSave.get(), [](saveBuilding& l) { l.save(); }, library);
@@ -54,14 +55,14 @@ void AddBuildSceneStorage(const BuildSceneStorageParts& parts) {
     Bind(
         parts.online.get(),
         [](saveBuilding& l) {
-            if (Entity* list = UIHandler::buildingListPanel.get()) list->SetActive(true);
+            if (Entity* list = l.panels.buildingListPanel.get()) list->SetActive(true);
             l.getLinksAndPrintBuildingListToTable();
         },
         library);
     Bind(
         parts.listCancel.get(),
-        [](saveBuilding&) {
-            if (Entity* list = UIHandler::buildingListPanel.get()) list->SetActive(false);
+        [](saveBuilding& l) {
+            if (Entity* list = l.panels.buildingListPanel.get()) list->SetActive(false);
         },
         library);
 
@@ -102,6 +103,12 @@ void AddBuildSceneStorage(const BuildSceneStorageParts& parts) {
         spin.rotationSpeed = -240.0f;
         spinner.SetActive(false);
         library.loadingAnim = &spinner;
+        // Why the list is empty, in its middle.
+        engine::Text& message =
+            ui::CreateLabel(area->transform(), "OnlineListMessage", "", Vec2(0.0f),
+                            Vec2(520.0f, 48.0f), Theme::smallFont, Theme::dark);
+        message.entity().SetActive(false);
+        library.onlineListMessage = &message.entity();
     }
     pictures.Report("Build Scene storage");
 }

@@ -24,6 +24,14 @@ struct BuildSceneStorageParts {
     engine::Ref<engine::Entity> loadList;    // "LoadList": the library's buttons "Building<slot>"
     // "BuildingListContent": the shared buttons "Shared<i>", which scroll when the list is long
     engine::Ref<engine::Entity> sharedList;
+    // The panels the library shows and hides: "SavePanel", "LoadPanel", "Building List" and
+    // "LoadingAnimPanel2".
+    engine::Ref<engine::Entity> savePanel;
+    engine::Ref<engine::Entity> loadPanel;
+    engine::Ref<engine::Entity> buildingList;
+    engine::Ref<engine::Entity> loadingPanel;
+    // "SaveResult": where a save's outcome shows once the save panel has closed
+    engine::Ref<engine::Entity> saveResult;
 };
 
 // The building library and the exchange in "Build Scene": a saveBuilding on the controller, the

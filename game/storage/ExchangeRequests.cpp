@@ -34,6 +34,22 @@ std::string ExchangeRequests::Failure(const engine::HttpRequest& request) {
     return "";
 }
 
+std::string ExchangeRequests::Reason(const engine::HttpRequest& request) {
+    if (Failure(request).empty()) return "";
+    // An answer's status is an error too; no status means no answer.
+    if (!request.isDone() || request.statusCode() == 0) return "the server could not be reached";
+    std::string reason = "the server answered " + std::to_string(request.statusCode());
+    // The server's refusals say why in one short line.
+    const std::string text = request.text();
+    if (!text.empty() && text.size() <= 40 && text.find('\n') == std::string::npos)
+        reason += " (" + text + ")";
+    return reason;
+}
+
+bool ExchangeRequests::NotFound(const engine::HttpRequest& request) {
+    return request.isDone() && request.statusCode() == 404;
+}
+
 void ExchangeRequests::LogUploadOutcome(const engine::HttpRequest& request) {
     if (const std::string failure = Failure(request); !failure.empty())
         engine::Log::Error("Error during upload: " +

@@ -23,6 +23,11 @@ public:
     // "" for a finished request that got an answer with a 2xx status, else what went wrong.
     static std::string Failure(const engine::HttpRequest& request);
 
+    // The same in the player's words, short enough for one line on screen: "" for a 2xx answer.
+    static std::string Reason(const engine::HttpRequest& request);
+    // A finished request that the server answered with 404: nothing is stored there.
+    static bool NotFound(const engine::HttpRequest& request);
+
     // "Error during upload: " and the error when the upload failed, else the server's answer.
     static void LogUploadOutcome(const engine::HttpRequest& request);
 

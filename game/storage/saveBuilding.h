@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,9 +22,23 @@ namespace game {
 //
 // A save's sharing steps run on PersistentRoutines, so leaving the scene right after a save does
 // not drop the share; each save keeps its own download size, merge flag and name (SaveShare),
-// and the fields below only mirror the latest step while this behaviour lives.
+// and the fields below only mirror the latest step while this behaviour lives. The saves of one
+// player take their turn: a save's list merge starts once the save before it has uploaded its
+// list, so no two merges of one player overlap.
+//
+// The body is split by job: saveBuildingLibrary.cpp (slots, stored settings, local files),
+// saveBuildingExchange.cpp (the routines that talk to the server) and saveBuildingListView.cpp
+// (the buttons of both lists and their layout).
 class saveBuilding : public engine::Behaviour {
 public:
+    // What the player reads of a save: at once, then when its exchange has ended.
+    static constexpr const char* kSaved = "Saved";
+    static constexpr const char* kShared = "Shared";
+    static constexpr const char* kNotShared = "Not shared: ";
+    // Over the online list when the server's list could not be had, or holds no name.
+    static constexpr const char* kUnreachable = "Could not reach the server";
+    static constexpr const char* kNothingShared = "No building is shared yet";
+
     static constexpr int kSlots = 10;
     static constexpr const char* kSlotKey = "Building";
     static constexpr const char* kNameEntity = "BuildingSaveName";
@@ -44,6 +59,19 @@ public:
     engine::Ref<engine::Entity> loadingAnim;               // set in the scene
     // Where the library's buttons go (the load panel's list area); the load panel when unset.
     engine::Ref<engine::Entity> libraryButtonPanel;
+    // The editor's panels that the library and the exchange show and hide, handed over by the
+    // scene.
+    struct Panels {
+        engine::Ref<engine::Entity> savePanel;          // "SavePanel"
+        engine::Ref<engine::Entity> loadPanel;          // "LoadPanel"
+        engine::Ref<engine::Entity> buildingListPanel;  // "Building List"
+        engine::Ref<engine::Entity> loadingAnimPanel;   // "LoadingAnimPanel2"
+    };
+    Panels panels;
+    // Where the outcome of the latest save shows, out of the save panel; hidden while empty.
+    engine::Ref<engine::Entity> saveResult;
+    // A text over the online list: why it is empty; hidden while the list shows names.
+    engine::Ref<engine::Entity> onlineListMessage;
     bool dlEnded = false;
     int downloadedListSize = 0;
     int uploadingListSize = 0;
@@ -80,11 +108,15 @@ public:
     void downloadBuildingList(const std::string& downloadURL);
 
     // Reads the building file NAME.bin of the folder and uploads it as "building|NAME.bin",
-    // logging the outcome; a file that is missing or does not read as a building is not sent.
-    // The request is cancelled when owner is destroyed.
+    // logging the outcome; a file that is missing, is no plain file or does not read as a
+    // building is not sent. The request is cancelled when owner is destroyed. `ended` hears ""
+    // once the server kept the file, else why it was not shared, in the player's words.
     static engine::Routine UploadBuildingFile(std::string uploadURL, std::string folder,
-                                              std::string buildingName,
-                                              const engine::Object* owner);
+                                              std::string buildingName, const engine::Object* owner,
+                                              std::function<void(const std::string&)> ended = {});
+
+    // Why a name is refused before anything is saved under it, or "".
+    static std::string RefusedName(const std::string& name);
 
     // Routine B's rule: the merged list goes up only when it grew past a download that read as
     // a name list.
@@ -93,16 +125,30 @@ public:
     // The vertical spacing of the online list's buttons for a screen of this height in pixels.
     static int ButtonCapFor(int screenHeight);
 
+    // The outcome of one save's two uploads, told on saveResult when both have ended.
+    struct SaveOutcome {
+        engine::Ref<saveBuilding> library;
+        std::string buildingName;
+        int save = 0;  // the library's count of saves when it was made
+        int pending = 2;
+        std::string failure;  // the first reason a part was not shared
+        void Ended(const std::string& why);
+    };
+
     // One save's share of the name list.
     struct SaveShare {
         std::string buildingName;
         std::string folder;  // the data folder, for the local list copy
         int downloadedListSize = 0;
         bool listReadable = false;  // the download read as a name list
+        std::string listFailure;    // why it did not, in the player's words
         bool dlEnded = false;
-        bool merged = false;  // the merge has run, written or not
+        bool merged = false;    // the merge has run, written or not
+        bool finished = false;  // the list upload has ended, or will not run
         std::string mergedBytes;
         format::StringList list;
+        std::shared_ptr<SaveShare> before;  // the same player's save before this one
+        std::shared_ptr<SaveOutcome> outcome;
     };
 
 private:
@@ -124,12 +170,23 @@ private:
 
     std::string TypedName() const;
     void ShowDebugText(const std::string& message);
+    void ShowSaveResult(const std::string& text);
+    void ShowOnlineListMessage(const std::string& text);
+    void WriteBuildingFile(const std::string& name);
+    static void Show(const engine::Ref<engine::Entity>& entity, bool shown);
+
+    // The list view.
     void ReplaceButtons(std::vector<engine::Ref<engine::Entity>>& buttons);
     engine::Entity* CloneButton(const char* templateName, engine::Transform& panel,
                                 const std::string& label, engine::Vec2 anchoredPosition,
                                 const std::string& name);
+    void ShowOnlineList(const format::StringList& names);
+    void CloseAfterOnlineLoad();
 
     ServerAddresses addresses_;
+    int saves_ = 0;
+    // The outcome of the save under way, which its list share and its upload report to.
+    std::shared_ptr<SaveOutcome> outcome_;
     engine::RoutineHandle listRoutine_;
     bool lastDownloadReadable_ = false;
     std::vector<engine::Ref<engine::Entity>> libraryButtons_;

@@ -68,13 +68,18 @@ protected:
                         .GetComponent<engine::TextField>();
         engine::Entity& debug = widgets::CreateText(savePanel.transform(), "debugText", "",
                                                     Vec2(0, -40), Vec2(380, 60));
-        widgets::CreatePanel(t, "LoadPanel", Vec2(0), Vec2(400, 400));
+        engine::Entity& loadPanel = widgets::CreatePanel(t, "LoadPanel", Vec2(0), Vec2(400, 400));
         engine::Entity& list = widgets::CreatePanel(t, "Building List", Vec2(0), Vec2(240, 400));
         engine::Entity& content =
             widgets::CreatePanel(list.transform(), "Content", Vec2(0), Vec2(220, 400));
         engine::Entity& spinner =
             widgets::CreateImage(list.transform(), "LoadingAnim", Vec2(0), Vec2(64, 64));
-        widgets::CreatePanel(t, "LoadingAnimPanel2", Vec2(0), Vec2(1280, 720));
+        engine::Entity& message =
+            widgets::CreateText(list.transform(), "OnlineListMessage", "", Vec2(0), Vec2(220, 40));
+        engine::Entity& loading =
+            widgets::CreatePanel(t, "LoadingAnimPanel2", Vec2(0), Vec2(1280, 720));
+        engine::Entity& result =
+            widgets::CreateText(t, "SaveResult", "", Vec2(0, 300), Vec2(600, 40));
         spinner.SetActive(false);
         // The editor's panel registry finds these by name and hides the panels.
         for (const char* other : {"ScrollView", "bonba", "Cylinder"})
@@ -85,6 +90,9 @@ protected:
         library->debugText = &debug;
         library->buildingListElementPanel = &content;
         library->loadingAnim = &spinner;
+        library->panels = {&savePanel, &loadPanel, &list, &loading};
+        library->saveResult = &result;
+        library->onlineListMessage = &message;
     }
 
     // A placed element: a unit cube scaled and turned, with material 1, 2 or 3.
@@ -109,7 +117,7 @@ protected:
 
     // As the scene's Online button does it: the list's panel, then the fetch.
     void ShowOnlineList() {
-        game::UIHandler::buildingListPanel->SetActive(true);
+        library->panels.buildingListPanel->SetActive(true);
         library->getLinksAndPrintBuildingListToTable();
     }
 
@@ -142,6 +150,9 @@ protected:
         return nullptr;
     }
     bool Shown(const char* name) const { return Panel(name)->activeSelf(); }
+    std::string TextOf(const char* name) const {
+        return Panel(name)->GetComponentInChildren<engine::Text>(true)->text;
+    }
 
     tests::support::TempDir dir;
     std::unique_ptr<engine::App> app;

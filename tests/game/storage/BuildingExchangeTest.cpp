@@ -21,7 +21,12 @@ TEST_P(BuildingExchange, ASaveSharesItsFileAndAddsItsNameToTheServersList) {
     Place(Vec3(1, 0.5f, -2));
     Place(Vec3(1, 1.5f, -2), "3");
     Save("My House");
+    // At once, and when the exchange has ended.
+    EXPECT_TRUE(Shown("SaveResult"));
+    EXPECT_EQ(TextOf("SaveResult"), "Saved");
     ASSERT_TRUE(Answered(2)) << server->Log();
+    ASSERT_TRUE(StepUntil([&] { return TextOf("SaveResult") != "Saved"; }));
+    EXPECT_EQ(TextOf("SaveResult"), "Shared");
 
     EXPECT_EQ(Stored("building|My House.bin"), Local("My House.bin"));
     EXPECT_EQ(StoredNames(), (std::vector<std::string>{"Hut", "My House"}));
@@ -32,6 +37,13 @@ TEST_P(BuildingExchange, ASaveSharesItsFileAndAddsItsNameToTheServersList) {
         EXPECT_TRUE(Log::Contains(line)) << line;
     EXPECT_GT(library->uploadingListSize, library->downloadedListSize);
     EXPECT_FALSE(library->dlEnded);
+
+    // The next attempt clears the message, even one that is refused.
+    library->save();
+    nameField->SetText("a|b");
+    library->saveButton();
+    EXPECT_FALSE(Shown("SaveResult"));
+    EXPECT_EQ(TextOf("SaveResult"), "");
 }
 
 TEST_P(BuildingExchange, TheListGoesUpOnlyWhenItGrewPastAReadableDownload) {
@@ -170,32 +182,28 @@ TEST_P(BuildingExchange, AFailedOnlineLoadRebuildsNothingAndKeepsTheLocalCopy) {
     EXPECT_EQ(server->Log().find("GET /incoming/buildings/building|..%2Fx.bin"), std::string::npos);
 }
 
-TEST_P(BuildingExchange, AServerAnswering404LeavesTheLocalFilesAndSaysWhy) {
+TEST_P(BuildingExchange, AServerAnswering404ToEverythingGetsNothingAndThePlayerReadsWhy) {
     StartServer();
     // Every address under this base is unknown to the server.
     Open(Base() + "/elsewhere", Device());
-    const std::string localList = ListOf({"Mine"});
-    std::ofstream(Device() / "buildingNameList.bin", std::ios::binary) << localList;
+    std::ofstream(Device() / "buildingNameList.bin", std::ios::binary) << ListOf({"Mine"});
     Place(Vec3(0, 0.5f, 0));
     Save("Tower");
+    EXPECT_EQ(TextOf("SaveResult"), "Saved");
     ASSERT_TRUE(Answered(2));
+    ASSERT_TRUE(StepUntil([] { return Log::Contains("Sharing \"Tower\" ended"); }));
     EXPECT_TRUE(Log::Contains("status 404")) << server->Log();
     EXPECT_TRUE(Log::Contains("Error during upload: "));
-    EXPECT_TRUE(Log::Contains("the local copy stays as it was"));
-    EXPECT_TRUE(Log::Contains("the download did not read as a name list"));
-    // The merge went into the local copy, which lost nothing; the server got no list.
-    EXPECT_EQ(Local("buildingNameList.bin"), ListOf({"Mine", "Tower"}));
+    EXPECT_EQ(TextOf("SaveResult"), "Not shared: the server answered 404 (not found)");
+    // No list there is an empty list, which the local copy follows; the server got nothing.
+    EXPECT_EQ(Local("buildingNameList.bin"), ListOf({"Tower"}));
     EXPECT_EQ(StoredNames(), std::vector<std::string>{});
 
-    // The online list shows the local copy.
-    Log::ClearCapture();
     ShowOnlineList();
     ASSERT_TRUE(StepUntil([&] { return !library->loadingAnim->activeSelf(); }));
-    EXPECT_TRUE(Log::Contains("status 404"));
-    EXPECT_EQ(
-        app->Find("Shared1")->transform().Find("Text")->entity().GetComponent<engine::Text>()->text,
-        "Tower");
-    EXPECT_EQ(Local("buildingNameList.bin"), ListOf({"Mine", "Tower"}));
+    EXPECT_TRUE(app->FindAllWithTag("buildingButton").empty());
+    EXPECT_TRUE(Shown("OnlineListMessage"));
+    EXPECT_EQ(TextOf("OnlineListMessage"), game::saveBuilding::kNothingShared);
 }
 
 TEST_P(BuildingExchange, AServerThatStopsMidSaveLeavesTheLocalFilesAndSaysWhy) {
@@ -214,6 +222,14 @@ TEST_P(BuildingExchange, AServerThatStopsMidSaveLeavesTheLocalFilesAndSaysWhy) {
     EXPECT_TRUE(Log::Contains("the local copy stays as it was"));
     EXPECT_TRUE(Log::Contains("Error during upload: "));
     EXPECT_EQ(format::NrbfReader::ReadStringArray(Local("Tower.bin")).size(), 1u);
+    ASSERT_TRUE(StepUntil([] { return Log::Contains("Sharing \"Tower\" ended"); }));
+    EXPECT_EQ(TextOf("SaveResult"), "Not shared: the server could not be reached");
+    // The local copy is not the server's list: the online list does not pass it off as one.
+    ShowOnlineList();
+    ASSERT_TRUE(StepUntil([&] { return !library->loadingAnim->activeSelf(); }));
+    EXPECT_TRUE(app->FindAllWithTag("buildingButton").empty());
+    EXPECT_EQ(TextOf("OnlineListMessage"), game::saveBuilding::kUnreachable);
+    EXPECT_EQ(Local("buildingNameList.bin"), ListOf({"Mine", "Tower"}));
 
     // Stopped between the list download and the list upload.
     Log::ClearCapture();

@@ -158,12 +158,25 @@ TEST_F(BuildingLibrary, NamesThatCannotBeStoredAreToldOnTheDebugText) {
     Place(Vec3(0, 0.5f, 0));
     library->save();
 
-    // A "|" would shift every piece of the records: nothing is saved.
-    Save("My|House");
-    EXPECT_NE(DebugText().find("\"|\""), std::string::npos) << DebugText();
-    EXPECT_FALSE(settings().HasKey("Building0"));
-    EXPECT_FALSE(settings().HasKey("My|HouseelementNumber"));
-    EXPECT_TRUE(Shown("SavePanel"));
+    // Refused before anything is saved: a "|" would shift every piece of the records, a '"'
+    // is escaped in the upload's file name, and the rest name the game's own files.
+    const std::pair<const char*, const char*> refused[] = {
+        {"My|House", "\"|\""},
+        {"say \"hi\"", "'\"'"},
+        {"buildingNameList", "game's own files"},
+        {"BuildingNameLIST", "game's own files"},
+        {".tmp-abc", "game's own files"},
+    };
+    for (const auto& [name, why] : refused) {
+        SCOPED_TRACE(name);
+        Save(name);
+        EXPECT_NE(DebugText().find(why), std::string::npos) << DebugText();
+        EXPECT_NE(DebugText().find("nothing was saved"), std::string::npos) << DebugText();
+        EXPECT_FALSE(settings().HasKey("Building0"));
+        EXPECT_FALSE(settings().HasKey(std::string(name) + "elementNumber"));
+        EXPECT_TRUE(Shown("SavePanel"));
+    }
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "buildingNameList.bin"));
 
     // A name the file cannot take: the settings are kept and the message shown.
     for (const char* name : {"a/b", "..", "c\\d"}) {
@@ -182,6 +195,9 @@ TEST_F(BuildingLibrary, NamesThatCannotBeStoredAreToldOnTheDebugText) {
     EXPECT_EQ(settings().GetInt("BusyelementNumber"), 1);
     EXPECT_EQ(settings().GetString("Building3"), "Busy");
     EXPECT_FALSE(Shown("SavePanel"));
+    // Nor is the folder sent as the building.
+    ASSERT_TRUE(StepUntil([] { return engine::Log::Contains("\"Busy\" is not uploaded"); }));
+    EXPECT_TRUE(engine::Log::Contains("Busy.bin is not a file"));
 }
 
 TEST_F(BuildingLibrary, EveryTemplateTurnedComesBackAsItWasSaved) {

@@ -14,6 +14,7 @@
 #include "game/editor/cellBG.h"
 #include "game/scenes/BuildList.h"
 #include "support/DriveDump.h"
+#include "support/PlainServer.h"
 
 namespace {
 
@@ -62,20 +63,35 @@ protected:
              "--drive", (folder / "play.drive").string()},
             {{"TOPPLE_SERVER_BASE_ADDRESS", base.empty() ? Base() : base}});
     }
-    std::string SaveAs(const std::string& name) {
-        return std::string(kOpenEditor) + buildTwoCubes +
-               "tap OpenSaveButton\n"
-               "tap BuildingSaveName\n"
-               "type \"" +
-               name +
-               "\"\n"
+    // Opens the save panel, saves under the name and sees "Saved" at once. The field keeps the
+    // name typed before: `erase` letters of it are taken back first.
+    static std::string SaveOnly(const std::string& name, int erase = 0) {
+        std::string backspaces;
+        for (int i = 0; i < erase; ++i) backspaces += "key Backspace\n";
+        return "tap OpenSaveButton\n"
+               "tap BuildingSaveName\n" +
+               backspaces + "type " + Quoted(name) +
+               "\n"
                "tap SaveButton\n"
                "expect-inactive SavePanel\n"
-               "wait-log \"stored building|" +
-               name +
-               ".bin\" 20\n"
-               "wait-log \"name list merged\" 20\n"
-               "dump\n";
+               "expect-text SaveResult Saved\n";
+    }
+    // Waits for the end of the save's exchange and sees what it shows.
+    static std::string SharingEnds(const std::string& name, const std::string& shown) {
+        return "wait-log " + Quoted("Sharing " + Quoted(name) + " ended") + " 20\n" +
+               "expect-text SaveResult " + Quoted(shown) + "\n";
+    }
+    static std::string Quoted(const std::string& text) {
+        std::string out = "\"";
+        for (char c : text) {
+            if (c == '"' || c == '\\') out += '\\';
+            out += c;
+        }
+        return out + "\"";
+    }
+    std::string SaveAs(const std::string& name) {
+        return std::string(kOpenEditor) + buildTwoCubes + SaveOnly(name) +
+               SharingEnds(name, "Shared") + "dump\n";
     }
     std::string DataFile(const std::string& player, const std::string& file) const {
         return tests::support::ReadWholeFile(dir.path() / player / "data" / file);
@@ -86,7 +102,12 @@ protected:
 
 TEST_P(SharingDrive, MyHouseSavedByOnePlayerIsLoadedByAnother) {
     // The library lists it too.
+    // Listed as soon as the save's exchange has ended.
     auto saved = Play("first", SaveAs("My House") +
+                                   "tap OnlineButton\n"
+                                   "wait-log \"Shared buildings listed: 1\" 20\n"
+                                   "expect-text Shared0 \"My House\"\n"
+                                   "tap BuildingListCancelButton\n"
                                    "tap OpenLoadButton\n"
                                    "expect-active LoadPanel\n"
                                    "expect-text Building0 \"My House\"\n"
@@ -132,27 +153,92 @@ TEST_P(SharingDrive, TwoPlayersSavingAtOnceBothEndInTheList) {
     EXPECT_EQ(names, (std::vector<std::string>{"House A", "House B"}));
 }
 
-TEST_P(SharingDrive, AServerAnswering404LeavesTheLocalListAndSaysWhy) {
-    const std::string script = std::string(kOpenEditor) + buildTwoCubes +
-                               "tap OpenSaveButton\n"
-                               "tap BuildingSaveName\n"
-                               "type Tower\n"
-                               "tap SaveButton\n"
-                               "wait-log \"Error during upload: \" 20\n"
-                               "wait-log \"is not uploaded\" 20\n"
-                               "expect-log \"status 404\"\n"
-                               "expect-log \"the local copy stays as it was\"\n";
+TEST_P(SharingDrive, ADeadServerShowsNotSharedAndTheLocalListGainsTheName) {
     std::filesystem::create_directories(dir.path() / "third" / "data");
-    const std::string mine = ListOf({"Mine"});
-    std::ofstream(dir.path() / "third" / "data" / "buildingNameList.bin", std::ios::binary) << mine;
-    auto r = Play("third", script, Base() + "/nowhere");
+    std::ofstream(dir.path() / "third" / "data" / "buildingNameList.bin", std::ios::binary)
+        << ListOf({"Mine"});
+    // Nothing listens on the discard port.
+    auto r = Play("third",
+                  std::string(kOpenEditor) + buildTwoCubes + SaveOnly("Tower") +
+                      SharingEnds("Tower", "Not shared: the server could not be reached") +
+                      "tap OnlineButton\n"
+                      "wait-log \"The online list was not fetched\" 20\n"
+                      "expect-text OnlineListMessage \"Could not reach the server\"\n"
+                      "dump\n",
+                  "http://127.0.0.1:9");
     ASSERT_EQ(r.exitCode, 0) << r.err;
-    // The merge went into the local copy and lost nothing; the server got nothing.
+    // The building is kept, the local list gained its name, and no local name poses as shared.
     EXPECT_EQ(DataFile("third", "buildingNameList.bin"), ListOf({"Mine", "Tower"}));
     EXPECT_EQ(format::NrbfReader::ReadStringArray(DataFile("third", "Tower.bin")).size(), 2u);
+    const std::vector<nlohmann::json> dumps = DriveDumps(r.out);
+    ASSERT_EQ(dumps.size(), 1u);
+    for (const auto& e : dumps[0]["entities"])
+        EXPECT_FALSE(e["name"].get<std::string>().starts_with("Shared")) << e["name"];
+}
+
+TEST_P(SharingDrive, ANameWithAQuotationMarkIsRefusedWithItsMessage) {
+    auto r = Play("quote", std::string(kOpenEditor) + buildTwoCubes +
+                               "tap OpenSaveButton\n"
+                               "tap BuildingSaveName\n"
+                               "type \"say \\\"hi\\\"\"\n"
+                               "tap SaveButton\n"
+                               "expect-active SavePanel\n"
+                               "expect-text debugText " +
+                               Quoted("A building name cannot hold '\"'; nothing was saved") +
+                               "\n"
+                               "expect-inactive SaveResult\n"
+                               "expect-setting Building0 \"\"\n");
+    ASSERT_EQ(r.exitCode, 0) << r.err << r.out;
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "quote" / "data" / "say \"hi\".bin"));
     EXPECT_TRUE(StoredNames().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, SharingDrive, EveryStoreKind(), StoreName);
+
+}  // namespace
+
+namespace {
+
+// A plain server that keeps every upload as it comes and has no name list at first.
+class PlainSharingDrive : public SharingDrive {
+protected:
+    void SetUp() override {
+        BuildSceneScreen screen;
+        const std::string start = screen.At(game::cellBG::CellPosition(5, 3));
+        buildTwoCubes = "tap CubeButton\ndrag " + start + " " +
+                        screen.At(game::cellBG::CellPosition(5, 5)) + " 0\ntap Place\n";
+    }
+    std::vector<std::string> PlainNames() const {
+        std::vector<std::string> names;
+        if (auto bytes = plain.File("buildingNameList.bin")) {
+            const format::StringList list = format::NrbfReader::ReadStringList(*bytes);
+            for (const auto& n : list.Items()) names.push_back(n.value_or(""));
+        }
+        return names;
+    }
+    tests::support::PlainServer plain;
+};
+
+TEST_F(PlainSharingDrive, TheFirstSaveToAServerWithoutAListCreatesIt) {
+    auto r = Play("fresh",
+                  std::string(kOpenEditor) + buildTwoCubes + SaveOnly("First House") +
+                      SharingEnds("First House", "Shared"),
+                  plain.Base());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(PlainNames(), std::vector<std::string>{"First House"});
+    EXPECT_EQ(plain.File("building|First House.bin"), DataFile("fresh", "First House.bin"));
+}
+
+TEST_F(PlainSharingDrive, TwoSavesWithinOneSecondAreBothListed) {
+    auto r =
+        Play("quick",
+             std::string(kOpenEditor) + buildTwoCubes + SaveOnly("One") + "wait 0.3\n" +
+                 SaveOnly("Two", 3) + SharingEnds("One", "Saved") + SharingEnds("Two", "Shared"),
+             plain.Base());
+    ASSERT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_EQ(PlainNames(), (std::vector<std::string>{"One", "Two"}));
+    EXPECT_TRUE(plain.File("building|One.bin").has_value());
+    EXPECT_TRUE(plain.File("building|Two.bin").has_value());
+}
 
 }  // namespace
