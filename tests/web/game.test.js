@@ -68,7 +68,7 @@ test('the page loads and the main menu shows with no error on the console', asyn
 });
 
 test('a drive script of the desktop suites plays in the page', async () => {
-  const text = fs.readFileSync(path.join(h.ROOT, 'tests/menu/scripts/play_first_level.drive'), 'utf8');
+  const text = fs.readFileSync(path.join(h.ROOT, 'tests/game/menu/scripts/play_first_level.drive'), 'utf8');
   const result = await game.page.evaluate((t) => window.topple.drive(t + '\ndump\n'), text);
   assert.equal(result.passed, true, result.message);
   assert.equal(result.dumps.length, 1);
