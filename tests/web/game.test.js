@@ -190,7 +190,8 @@ test('a building saved in the Build Scene is listed by Online in a fresh profile
     assert.equal(caption && caption.text, 'Web House');
     await other.tap('Shared0');
     const rebuilt = await other.waitFor('the building', (d) => d.log.some((l) => /Loaded the shared building/.test(l.text)), 180);
-    const cubes = rebuilt.entities.filter((e) => e.name === 'Cube' && e.active);
+    // Each element comes back as a clone of its template, in its shape.
+    const cubes = rebuilt.entities.filter((e) => e.name === 'cube(Clone)' && e.active);
     assert.equal(cubes.length, built.length);
     for (const b of built) {
       assert.ok(cubes.some((c) => c.position.every((v, i) => Math.abs(v - b.position[i]) < 1e-3)),
