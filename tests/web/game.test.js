@@ -157,7 +157,7 @@ test('a building saved in the Build Scene is listed by Online in a fresh profile
   }
   await game.tap('Place');
   const placed = (d) => d.entities.filter((e) => e.tag === 'placed' && e.active);
-  const built = placed(await game.waitFor('two cubes placed', (d) => placed(d).length === 2, 10));
+  await game.waitFor('two cubes placed', (d) => placed(d).length === 2, 10);
   await game.page.screenshot({ path: path.join(SHOTS, 'web-build.png') });
 
   await game.tap('OpenSaveButton');
@@ -167,6 +167,9 @@ test('a building saved in the Build Scene is listed by Online in a fresh profile
   await game.tap('SaveButton');
   await game.waitFor('the upload', (d) => d.log.some((l) => /name list merged/.test(l.text)), 180);
   assert.ok(fs.existsSync(path.join(dataFolder, 'building|Web House.bin')), 'the server stored it');
+  // What was saved: the placed elements as they stand once the save is done (placing may still
+  // have lifted one out of another after the drag).
+  const built = placed(await game.dump());
 
   // Another player: a fresh profile, nothing stored.
   const otherBrowser = await h.launchBrowser(h.tempFolder('second'));
@@ -195,7 +198,7 @@ test('a building saved in the Build Scene is listed by Online in a fresh profile
     assert.equal(cubes.length, built.length);
     for (const b of built) {
       assert.ok(cubes.some((c) => c.position.every((v, i) => Math.abs(v - b.position[i]) < 1e-3)),
-        'a cube at ' + b.position);
+        'a cube at ' + b.position + ' among ' + JSON.stringify(cubes.map((c) => c.position)));
     }
     assert.deepEqual(other.errors.filter((e) => !isTouchNote(e)), []);
   } finally {
