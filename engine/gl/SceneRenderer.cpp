@@ -67,8 +67,11 @@ uniform float uFogDensity;
 layout(location = 0) out vec4 fragColor;
 
 float Lit(float facing) {
-    vec3 p = vLightPosition.xyz / vLightPosition.w * 0.5 + 0.5;
-    if (p.z > 1.0 || p.x < 0.0 || p.y < 0.0 || p.x > 1.0 || p.y > 1.0) return 1.0;
+    // The light's view is orthographic and uLight already maps it onto the map's texels and
+    // depths, so the position needs no division. Beyond the map's edge the sampler repeats the
+    // empty margin around the casters, and beyond its far plane the depth is held at the far
+    // plane: both read as lit.
+    vec3 p = vec3(vLightPosition.xy, min(vLightPosition.z, 1.0));
     // Steeper surfaces need a larger bias to keep from shadowing themselves.
     p.z -= mix(0.0025, 0.0005, facing);
     // One filtered comparison: the sampler blends the four nearest results, which softens the
@@ -106,9 +109,9 @@ uniform mat4 uLight;
 void main() { gl_Position = uLight * aModel * vec4(aPosition, 1.0); }
 )";
 
+// Depth only: no colour to work out.
 const char* kDepthFragment = R"(
-layout(location = 0) out vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
+void main() {}
 )";
 
 const char* kSkyVertex = R"(
@@ -293,7 +296,9 @@ bool SceneRenderer::Init(std::string& error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kCloudSize, kCloudSize, 0, GL_RED, GL_UNSIGNED_BYTE,
                  clouds.data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // One level at a time: a blend between levels would double the sky's dearest lookup for a
+    // change the soft clouds do not show.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
@@ -487,7 +492,11 @@ void SceneRenderer::DrawShadows(const engine::Mat4& light, int size, GLuint targ
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);
+    // The faces towards the light are the nearest it meets on every closed mesh: those turned
+    // away would only be covered again.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     depth_.Use();
@@ -502,6 +511,7 @@ void SceneRenderer::DrawShadows(const engine::Mat4& light, int size, GLuint targ
         ++stats.shadowDrawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glDisable(GL_CULL_FACE);
     glBindFramebuffer(GL_FRAMEBUFFER, target);
 }
 
@@ -612,7 +622,11 @@ void SceneRenderer::Draw(engine::App& app, GLuint target, int width, int height,
     lit_.Use();
     glUniformMatrix4fv(lit_.Uniform("uViewProjection"), 1, GL_FALSE,
                        glm::value_ptr(viewProjection));
-    glUniformMatrix4fv(lit_.Uniform("uLight"), 1, GL_FALSE, glm::value_ptr(light));
+    // From the light's clip space to the map's texture coordinates and depths.
+    const engine::Mat4 toMap =
+        glm::scale(glm::translate(engine::Mat4(1.0f), engine::Vec3(0.5f)), engine::Vec3(0.5f)) *
+        light;
+    glUniformMatrix4fv(lit_.Uniform("uLight"), 1, GL_FALSE, glm::value_ptr(toMap));
     engine::Vec3 toLight = -glm::normalize(lightDirection);
     glUniform3f(lit_.Uniform("uToLight"), toLight.x, toLight.y, toLight.z);
     glUniform3f(lit_.Uniform("uLightColor"), lightColor.r, lightColor.g, lightColor.b);
