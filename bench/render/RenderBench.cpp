@@ -22,6 +22,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "support/EditorElements.h"
+#include "support/Median.h"
 
 namespace {
 
@@ -139,13 +140,10 @@ bool CompareWithFloor(game::window::WindowApp& w, const char* what, const char* 
         floors.push_back(f);
         ratios.push_back(g / f);
     }
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
+    using bench::support::Median;
     std::printf("%s: %.3f ms cpu per frame against the floor's %.3f ms (%dx%d, shadow map %d)\n",
-                what, median(games) * 1e3, median(floors) * 1e3, width, height, shadowMapSize);
-    std::printf("ratio: render %s %.2f (target 3.0)\n", label, median(ratios));
+                what, Median(games) * 1e3, Median(floors) * 1e3, width, height, shadowMapSize);
+    std::printf("ratio: render %s %.2f (target 3.0)\n", label, Median(ratios));
     return true;
 }
 
