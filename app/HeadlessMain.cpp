@@ -1,8 +1,10 @@
 #include "app/HeadlessMain.h"
 
+#include <chrono>
 #include <cstdio>
 #include <iostream>
 
+#include "app/FrameStats.h"
 #include "app/LevelRequest.h"
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
@@ -67,10 +69,19 @@ int RunHeadless(const Options& options) {
     }
 
     int frame = 0;
+    FrameStats stats;
     while (application.running() && (!options.frames || frame < *options.frames)) {
+        const auto begin = std::chrono::steady_clock::now();
         application.StepFrame();
+        stats.Count(
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
         ++frame;
+        if (options.stats)
+            if (std::optional<std::string> line = stats.TakeSecond())
+                std::printf("%s\n", line->c_str());
     }
+    if (options.stats) std::printf("%s\n", stats.Run().c_str());
+    std::fflush(stdout);
     engine::Log::Info("Headless run ended after " + std::to_string(frame) + " frames");
     return 0;
 }

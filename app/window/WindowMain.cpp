@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "app/FrameStats.h"
 #include "app/LevelRequest.h"
 #include "app/window/FramePacer.h"
 #include "app/window/WindowApp.h"
@@ -17,15 +18,10 @@ namespace {
 
 constexpr const char* kFrameCapSetting = "MaxFramesPerSecond";
 
-void PrintStats(const char* what, int frames, double seconds, double cpuSeconds,
-                const engine::gl::RenderStats& s) {
-    std::printf(
-        "stats: %s %d frames, %.1f fps, %.2f ms per frame, %.2f ms cpu per frame, draw calls %d "
-        "(scene %d, shadow %d, sky %d, ui %d)\n",
-        what, frames, seconds > 0.0 ? frames / seconds : 0.0,
-        frames > 0 ? seconds * 1000.0 / frames : 0.0,
-        frames > 0 ? cpuSeconds * 1000.0 / frames : 0.0, s.drawCalls, s.sceneDrawCalls,
-        s.shadowDrawCalls, s.skyDrawCalls, s.uiDrawCalls);
+// A --stats line with the last frame's draw calls.
+void PrintStats(const std::string& line, const engine::gl::RenderStats& s) {
+    std::printf("%s, draw calls %d (scene %d, shadow %d, sky %d, ui %d)\n", line.c_str(),
+                s.drawCalls, s.sceneDrawCalls, s.shadowDrawCalls, s.skyDrawCalls, s.uiDrawCalls);
     std::fflush(stdout);
 }
 
@@ -78,9 +74,9 @@ int RunWindowed(const Options& options) {
 
     const int limit = options.frames ? *options.frames : screenshot ? 60 : -1;
     using Clock = std::chrono::steady_clock;
-    auto last = Clock::now(), periodStart = last, runStart = last;
-    double cpu = 0.0, periodCpu = 0.0;
-    int frame = 0, periodFrames = 0;
+    auto last = Clock::now();
+    FrameStats stats;
+    int frame = 0;
     while (w->running() && (limit < 0 || frame < limit)) {
         auto now = Clock::now();
         double dt = std::chrono::duration<double>(now - last).count();
@@ -89,23 +85,13 @@ int RunWindowed(const Options& options) {
         dt = frame == 0 || screenshot ? 1.0 / 60.0 : std::clamp(dt, 0.0005, 0.1);
         auto begin = Clock::now();
         w->Step(dt);
-        double spent = std::chrono::duration<double>(Clock::now() - begin).count();
-        cpu += spent;
-        periodCpu += spent;
+        stats.Count(std::chrono::duration<double>(Clock::now() - begin).count());
         ++frame;
-        ++periodFrames;
         if (screenshot && frame == limit) break;  // keep the back buffer for the picture
         w->Present();
         pacer.FrameDone();
-        if (options.stats) {
-            double period = std::chrono::duration<double>(Clock::now() - periodStart).count();
-            if (period >= 1.0) {
-                PrintStats("last second:", periodFrames, period, periodCpu, w->stats());
-                periodStart = Clock::now();
-                periodFrames = 0;
-                periodCpu = 0.0;
-            }
-        }
+        if (options.stats)
+            if (std::optional<std::string> line = stats.TakeSecond()) PrintStats(*line, w->stats());
     }
     int code = 0;
     if (screenshot) {
@@ -118,9 +104,7 @@ int RunWindowed(const Options& options) {
             code = 1;
         }
     }
-    if (options.stats)
-        PrintStats("run:", frame, std::chrono::duration<double>(Clock::now() - runStart).count(),
-                   cpu, w->stats());
+    if (options.stats) PrintStats(stats.Run(), w->stats());
     return code;
 }
 

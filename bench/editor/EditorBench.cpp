@@ -14,8 +14,8 @@
 #include "engine/render/Camera.h"
 #include "engine/setup/PlatformSetup.h"
 #include "game/editor/cellBG.h"
-#include "game/editor/createCube.h"
 #include "game/scenes/BuildList.h"
+#include "support/EditorElements.h"
 #include "support/Ratio.h"
 
 namespace {
@@ -43,21 +43,7 @@ struct Editor {
         if (app->activeScene().name() != "Build Scene")
             std::fprintf(stderr, "bench: in %s, not in the editor\n",
                          app->activeScene().name().c_str());
-        if (engine::Entity* e = app->Find("InstructionPanel")) e->SetActive(false);
-        auto* create = app->FindFirst<game::createCube>();
-        // Column by column over the grid, stacked where the grid runs out.
-        for (int n = 0; n < elements; ++n) {
-            create->cube();
-            app->StepFrame();
-            engine::Entity* cube = app->FindWithTag("notPlaced");
-            const int cells = game::cellBG::cellNumber * game::cellBG::cellNumber;
-            const int cell = n % cells;
-            cube->transform().SetPosition(
-                game::cellBG::CellPosition(cell / game::cellBG::cellNumber,
-                                           cell % game::cellBG::cellNumber) +
-                engine::Vec3(0.0f, 0.5f + float(n / cells), 0.0f));
-        }
-        if (elements > 0) create->cube();  // the floating one
+        bench::support::PlaceEditorElements(*app, elements, [&] { app->StepFrame(); });
         engine::Vec3 s =
             engine::Camera::main()->WorldToScreenPoint(game::cellBG::CellPosition(7, 9));
         finger->Press({s.x, s.y});  // held: the floating element follows it

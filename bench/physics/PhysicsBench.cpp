@@ -21,6 +21,7 @@
 #include "engine/physics/Primitives.h"
 #include "engine/physics/Rigidbody.h"
 #include "support/BareBulletWorld.h"
+#include "support/Median.h"
 
 namespace {
 
@@ -118,16 +119,24 @@ double BareBulletStacks(std::vector<Vec3>& poses) {
 
 int main() {
     engine::Log::SetEcho(false);
-    double engineBest = 1e30, bareBest = 1e30;
+    // Rounds in turns, the side that goes first changing every round; the median round's ratio
+    // counts.
+    std::vector<double> ratios;
     std::vector<Vec3> enginePoses, barePoses;
     for (int round = 1; round <= kRounds; ++round) {
-        double e = EngineStacks(enginePoses);
-        double b = BareBulletStacks(barePoses);
+        double e = 0.0, b = 0.0;
+        if (round % 2) {
+            e = EngineStacks(enginePoses);
+            b = BareBulletStacks(barePoses);
+        } else {
+            b = BareBulletStacks(barePoses);
+            e = EngineStacks(enginePoses);
+        }
         std::printf("round %d: engine %.1f ms, bare bullet %.1f ms\n", round, e * 1e3, b * 1e3);
-        engineBest = std::min(engineBest, e);
-        bareBest = std::min(bareBest, b);
+        ratios.push_back(e / b);
     }
-    std::printf("ratio: physics engine-vs-bare-bullet %.3f (target 1.05)\n", engineBest / bareBest);
+    std::printf("ratio: physics engine-vs-bare-bullet %.3f (target 1.05)\n",
+                bench::support::Median(ratios));
     bool same = enginePoses == barePoses;
     std::printf("report: physics engine and bare bullet end with %s poses (%zu cubes)\n",
                 same ? "identical" : "DIFFERENT", enginePoses.size());

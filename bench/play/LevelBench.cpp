@@ -4,7 +4,9 @@
 // surface values) and the same five balls launched at the same physics steps with the same
 // position and velocity, stepped as many times. Reported: the ratio of the two wall times, the
 // process's peak resident memory after the engine run, and the engine run's simulated seconds
-// per wall-clock second.
+// per wall-clock second. The wall-clock ratios are the median of rounds taken in turns; the same
+// comparisons are also counted in instructions under callgrind, which a busy machine cannot
+// sway. The benchmark's own watching of the run (its hook) is left out of the engine's figures.
 //
 // Then the cost curve: generated buildings of 200, 800 and 3200 blocks (towers of ten cubes on a
 // square grid) played the same way, each against its bare Bullet replay, to show whether the
@@ -42,6 +44,8 @@
 #include "game/scenes/BuildList.h"
 #include "support/Arguments.h"
 #include "support/BareBulletWorld.h"
+#include "support/Instructions.h"
+#include "support/Median.h"
 
 namespace {
 
@@ -61,9 +65,17 @@ struct Launch {
     float radius, mass;
 };
 
+namespace instructions = bench::support::instructions;
+
+// Which part of a run is counted in instructions: all of it, or the play from the level's first
+// frame on.
+enum class Counted { Nothing, Whole, Play };
+
 struct EngineRun {
+    // Both without the time spent in the benchmark's own hook.
     double seconds = 0.0;
-    double playSeconds = 0.0;  // from the level's first frame on: its building and start left out
+    double playSeconds = 0.0;   // from the level's first frame on: its building and start left out
+    uint64_t instructions = 0;  // of the counted part, under callgrind
     double simSeconds = 0.0;
     uint64_t steps = 0;
     std::vector<BodyRecord> bodies;
@@ -81,15 +93,24 @@ int LevelWithMostBlocks() {
     return best;
 }
 
-EngineRun PlayThroughEngine(int level, const std::string& folder) {
+EngineRun PlayThroughEngine(int level, const std::string& folder,
+                            Counted counted = Counted::Nothing) {
     EngineRun run;
     bool recorded = false;
     Clock::time_point levelStart;
+    double hookSeconds = 0.0, hookSecondsBeforePlay = 0.0;
+    // Callgrind counts: the hook pauses its collection (which only works while it counts).
+    bool counting = false;
     std::vector<engine::Ref<engine::Entity>> seen;  // balls in flight, already recorded
-    auto hook = [&](engine::App& app) {
+    auto watch = [&](engine::App& app) {
         if (!recorded && app.activeScene().name() == "Level" + std::to_string(level)) {
             recorded = true;
+            hookSecondsBeforePlay = hookSeconds;
             levelStart = Clock::now();
+            if (counted == Counted::Play) {
+                instructions::Begin();
+                counting = true;
+            }
             for (const auto& e : app.activeScene().entities()) {
                 const bool block = e->CompareTag("buildingelement");
                 if (!block && e->name() != "Land" && e->name() != "Plinth") continue;
@@ -125,22 +146,39 @@ EngineRun PlayThroughEngine(int level, const std::string& folder) {
         run.steps = app.time().fixedStepCount;
         run.simSeconds = app.time().time;
     };
+    auto hook = [&](engine::App& app) {
+        const auto begin = Clock::now();
+        const bool wasCounting = counting;
+        if (wasCounting) instructions::Pause();
+        watch(app);
+        if (wasCounting) instructions::Resume();
+        hookSeconds += std::chrono::duration<double>(Clock::now() - begin).count();
+    };
+    if (counted == Counted::Whole) {
+        instructions::Begin();
+        counting = true;
+    }
     const auto start = Clock::now();
     levelStart = start;
     run.result = game::LevelBot::Play(level, folder, nullptr, game::RegisterScenes, hook);
-    run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    run.playSeconds = std::chrono::duration<double>(Clock::now() - levelStart).count();
+    const auto end = Clock::now();
+    if (counted != Counted::Nothing) run.instructions = instructions::End("engine");
+    run.seconds = std::chrono::duration<double>(end - start).count() - hookSeconds;
+    run.playSeconds = std::chrono::duration<double>(end - levelStart).count() -
+                      (hookSeconds - hookSecondsBeforePlay);
     return run;
 }
 
 struct BareRun {
     double seconds = 0.0;
-    double playSeconds = 0.0;  // the steps alone, the world's building left out
+    double playSeconds = 0.0;   // the steps alone, the world's building left out
+    uint64_t instructions = 0;  // of the counted part, under callgrind
 };
 
 // The same bodies and launches, stepped by Bullet alone.
-BareRun PlayInBareBullet(const EngineRun& run) {
+BareRun PlayInBareBullet(const EngineRun& run, Counted counted = Counted::Nothing) {
     const float step = 0.02f;
+    if (counted == Counted::Whole) instructions::Begin();
     const auto start = Clock::now();
     bench::support::BareBulletWorld bare;
     btDiscreteDynamicsWorld& world = bare.world;
@@ -191,6 +229,7 @@ BareRun PlayInBareBullet(const EngineRun& run) {
         add(std::move(shape), b.position, b.rotation, b.mass, b.angularDrag);
     }
     size_t next = 0;
+    if (counted == Counted::Play) instructions::Begin();
     const auto play = Clock::now();
     for (uint64_t s = 0; s < run.steps; ++s) {
         while (next < run.launches.size() && run.launches[next].afterStep <= s) {
@@ -202,8 +241,9 @@ BareRun PlayInBareBullet(const EngineRun& run) {
         world.stepSimulation(step, 0, step);
     }
     const auto end = Clock::now();
+    const uint64_t counts = counted != Counted::Nothing ? instructions::End("bare") : 0;
     return {std::chrono::duration<double>(end - start).count(),
-            std::chrono::duration<double>(end - play).count()};
+            std::chrono::duration<double>(end - play).count(), counts};
 }
 
 double PeakRssMb() {
@@ -236,33 +276,62 @@ std::filesystem::path GeneratedContent(const std::filesystem::path& real,
     return folder;
 }
 
-// The level with the most blocks: best of `runs` runs each, the engine's and the bare replay's
-// taking turns, so that a spell of a slower machine falls on both. The engine's runs are alike
-// step for step (the bot plays from a fixed seed), so any of them is the one replayed.
+// The level with the most blocks: `runs` rounds of an engine run and a bare replay, taking turns
+// which goes first so that a spell of a slower machine falls on both; the median round's ratio
+// counts. The engine's runs are alike step for step (the bot plays from a fixed seed), so the
+// first is the one replayed.
 int MeasureLevel(int runs, const std::string& folder) {
     const int level = LevelWithMostBlocks();
-    EngineRun best;
-    double bare = 1e9;
+    EngineRun first;
+    std::vector<double> ratios, engines, bares;
     double rss = 0.0;
     for (int i = 0; i < runs; ++i) {
+        double bare = 0.0;
+        if (i > 0 && i % 2 == 0) bare = PlayInBareBullet(first).seconds;
         EngineRun run = PlayThroughEngine(level, folder + "/" + std::to_string(i));
-        if (i == 0) rss = PeakRssMb();  // before the bare world adds to the process
-        if (i == 0 || run.seconds < best.seconds) best = std::move(run);
-        bare = std::min(bare, PlayInBareBullet(best).seconds);
+        if (i == 0) {
+            rss = PeakRssMb();  // before the bare world adds to the process
+            first = run;
+        }
+        if (i == 0 || i % 2 == 1) bare = PlayInBareBullet(first).seconds;
+        engines.push_back(run.seconds);
+        bares.push_back(bare);
+        ratios.push_back(run.seconds / bare);
     }
     std::filesystem::remove_all(folder);
 
-    if (best.launches.size() != size_t(best.result.balls) || best.steps == 0) {
+    if (first.launches.size() != size_t(first.result.balls) || first.steps == 0) {
         std::printf("bench: level %d could not be measured (%zu launches seen, %d balls)\n", level,
-                    best.launches.size(), best.result.balls);
+                    first.launches.size(), first.result.balls);
         return 1;
     }
-    std::printf("level %d: %zu bodies, %d balls, %llu physics steps, engine %.3f s, bare %.3f s\n",
-                level, best.bodies.size(), best.result.balls,
-                static_cast<unsigned long long>(best.steps), best.seconds, bare);
-    std::printf("ratio: level engine-vs-bare-bullet %.3f (target 1.10)\n", best.seconds / bare);
+    using bench::support::Median;
+    std::printf(
+        "level %d: %zu bodies, %d balls, %llu physics steps, engine %.3f s, bare %.3f s "
+        "(medians of %d)\n",
+        level, first.bodies.size(), first.result.balls,
+        static_cast<unsigned long long>(first.steps), Median(engines), Median(bares), runs);
+    std::printf("ratio: level engine-vs-bare-bullet %.3f (target 1.10)\n", Median(ratios));
     std::printf("memory: level peak-rss-mb %.1f (target 50)\n", rss);
-    std::printf("report: level real-time-factor %.1f\n", best.simSeconds / best.seconds);
+    std::printf("report: level real-time-factor %.1f\n", first.simSeconds / Median(engines));
+    return 0;
+}
+
+// Under callgrind: the instructions of one engine run and of its bare replay, the parts the
+// wall-clock ratio `label` compares (the whole runs, or the play alone).
+int CountInstructions(int level, Counted counted, const std::string& label, double target,
+                      const std::string& folder) {
+    EngineRun run = PlayThroughEngine(level, folder + "/counted", counted);
+    std::filesystem::remove_all(folder);
+    const BareRun bare = PlayInBareBullet(run, counted);
+    if (run.instructions == 0 || bare.instructions == 0 || run.steps == 0) {
+        std::printf("bench: %s could not be counted\n", label.c_str());
+        return 1;
+    }
+    std::printf("%s: engine %.3f G instructions, bare %.3f G\n", label.c_str(),
+                double(run.instructions) * 1e-9, double(bare.instructions) * 1e-9);
+    std::printf("ratio: %s-instructions %.3f (target %.2f)\n", label.c_str(),
+                double(run.instructions) / double(bare.instructions), target);
     return 0;
 }
 
@@ -274,13 +343,20 @@ int MeasureGrid(int blocks, int runs, const std::filesystem::path& content,
     const std::string variable =
         engine::AppServices::EnvironmentName(game::kAppName, "CONTENT_DIR");
     setenv(variable.c_str(), content.c_str(), 1);
+    // Rounds in turns as for the level, the median round counting.
     EngineRun run;
-    BareRun gridBare{1e9, 1e9};
+    std::vector<double> ratios, engines, bares, wholeEngines, wholeBares;
     for (int i = 0; i < runs; ++i) {
+        BareRun replay;
+        if (i > 0 && i % 2 == 0) replay = PlayInBareBullet(run);
         EngineRun one = PlayThroughEngine(1, folder + "/grid" + std::to_string(i));
-        if (i == 0 || one.playSeconds < run.playSeconds) run = std::move(one);
-        const BareRun replay = PlayInBareBullet(run);
-        if (replay.playSeconds < gridBare.playSeconds) gridBare = replay;
+        if (i == 0) run = one;
+        if (i == 0 || i % 2 == 1) replay = PlayInBareBullet(run);
+        engines.push_back(one.playSeconds);
+        bares.push_back(replay.playSeconds);
+        wholeEngines.push_back(one.seconds);
+        wholeBares.push_back(replay.seconds);
+        ratios.push_back(one.playSeconds / replay.playSeconds);
     }
     unsetenv(variable.c_str());
     std::filesystem::remove_all(folder);
@@ -288,49 +364,78 @@ int MeasureGrid(int blocks, int runs, const std::filesystem::path& content,
         std::printf("bench: the %d-block grid could not be measured\n", blocks);
         return 1;
     }
+    using bench::support::Median;
     std::printf(
         "grid of %d blocks: %zu bodies, %d balls, %llu physics steps; whole run engine %.3f s, "
-        "bare %.3f s; playing engine %.3f s, bare %.3f s\n",
+        "bare %.3f s; playing engine %.3f s, bare %.3f s (medians of %d)\n",
         blocks, run.bodies.size(), run.result.balls, static_cast<unsigned long long>(run.steps),
-        run.seconds, gridBare.seconds, run.playSeconds, gridBare.playSeconds);
+        Median(wholeEngines), Median(wholeBares), Median(engines), Median(bares), runs);
     if (blocks >= 800)
         std::printf("ratio: level engine-vs-bare-bullet-%d %.3f (target 1.15)\n", blocks,
-                    run.playSeconds / gridBare.playSeconds);
+                    Median(ratios));
     if (blocks == 3200)
-        std::printf("report: level real-time-factor-3200 %.1f\n", run.simSeconds / run.seconds);
+        std::printf("report: level real-time-factor-3200 %.1f\n",
+                    run.simSeconds / Median(wholeEngines));
     return 0;
 }
 
 }  // namespace
 
 // `bench_level --grid N` plays only the N-block grid, `--grid none` only the level, and `--runs N`
-// sets how many runs of each
-// side are taken (1 for a profiler or an instruction count). Unless told, five runs each, but one
-// of the largest grid, which takes half a minute a run.
+// sets how many rounds of each comparison are taken (1 for a profiler). Unless told, five rounds
+// each, but one of the largest grid, which takes half a minute a run. Then, unless
+// `--no-instructions`, the level and the 800-block grid are counted in instructions by the same
+// program under callgrind (`--instructions`, with `--grid 800` for the grid).
 int main(int argc, char** argv) {
     engine::Log::SetEcho(false);
     const bench::support::Arguments args(argc, argv);
     // "--grid none" plays the level alone.
     const bool noGrid = args.Text("--grid") == "none";
-    const std::optional<int> grid = noGrid ? std::nullopt : args.Int("--grid");
+    // With "--grid none" no grid size is read (an option no one gives stands in for it).
+    const std::optional<int> grid = args.Int(noGrid ? "--no-such-option" : "--grid");
     const std::optional<int> runsAsked = args.Int("--runs");
     auto runsOf = [&](int fallback) { return runsAsked ? std::max(1, *runsAsked) : fallback; };
-    const std::string folder =
-        (std::filesystem::temp_directory_path() / "topple-bench-level").string();
+    const std::string folder = (std::filesystem::temp_directory_path() /
+                                ("topple-bench-level-" + std::to_string(getpid())))
+                                   .string();
     std::filesystem::remove_all(folder);
+    const std::filesystem::path real = engine::ContentFolder::Path(game::kAppName);
+    const std::filesystem::path generated =
+        std::filesystem::temp_directory_path() / ("topple-bench-grid-" + std::to_string(getpid()));
+
+    if (args.Has("--instructions")) {
+        if (!instructions::Counting()) {
+            std::printf("bench: --instructions counts only under callgrind\n");
+            return 1;
+        }
+        if (!grid)
+            return CountInstructions(LevelWithMostBlocks(), Counted::Whole,
+                                     "level engine-vs-bare-bullet", 1.10, folder);
+        const std::string variable =
+            engine::AppServices::EnvironmentName(game::kAppName, "CONTENT_DIR");
+        setenv(variable.c_str(), GeneratedContent(real, generated, *grid).c_str(), 1);
+        int status = CountInstructions(1, Counted::Play,
+                                       "grid" + std::to_string(*grid) + " engine-vs-bare-bullet",
+                                       1.05, folder);
+        std::filesystem::remove_all(generated);
+        return status;
+    }
 
     int status = grid ? 0 : MeasureLevel(runsOf(5), folder);
     if (status != 0) return status;
-
-    const std::filesystem::path real = engine::ContentFolder::Path(game::kAppName);
-    const std::filesystem::path generated =
-        std::filesystem::temp_directory_path() / "topple-bench-grid";
-    const std::vector<int> grids = noGrid ? std::vector<int>{}
-                                   : grid ? std::vector<int>{*grid}
-                                          : std::vector<int>{200, 800, 3200};
+    std::vector<int> grids = {200, 800, 3200};
+    if (noGrid)
+        grids.clear();
+    else if (grid)
+        grids = {*grid};
     for (int blocks : grids)
         status |= MeasureGrid(blocks, runsOf(blocks >= 3200 ? 1 : 5),
                               GeneratedContent(real, generated, blocks), folder);
     std::filesystem::remove_all(generated);
+    if (!grid && !noGrid && !args.Has("--no-instructions")) {
+        const std::string self = std::filesystem::canonical("/proc/self/exe").string();
+        if (!instructions::RunUnderCallgrind(self, {"--instructions"})) status = 1;
+        if (!instructions::RunUnderCallgrind(self, {"--instructions", "--grid", "800"})) status = 1;
+    }
     return status;
 }

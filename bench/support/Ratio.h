@@ -1,8 +1,9 @@
 #pragma once
 // Runs registered Google Benchmark cases and prints the comparisons the project tracks, one line
 // each: "ratio: <what> <value> (target <target>)". Unless the command line says otherwise, each
-// case runs five times, the cases' runs shuffled among each other so that a slow spell of the
-// machine falls on both sides of a ratio, and the fastest run of each case counts.
+// case runs seven times, the cases' runs shuffled among each other so that a slow spell of the
+// machine falls on both sides of a ratio, and the median run of each case counts: the fastest
+// would pick a lucky one, and luck falls unevenly on two sides.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,10 +13,11 @@
 #include <vector>
 
 #include "support/Arguments.h"
+#include "support/Median.h"
 
 namespace bench::support {
 
-// Keeps the fastest real time per iteration over the runs of each benchmark, by name.
+// Keeps the real time per iteration of every run of each benchmark, by name.
 class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     // No colour codes: the summary lines must start the line they are on.
@@ -25,16 +27,17 @@ public:
             if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
                 const double s =
                     r.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(r.time_unit);
-                auto [it, added] = seconds.emplace(r.run_name.str(), s);
-                if (!added) it->second = std::min(it->second, s);
+                seconds[r.run_name.str()].push_back(s);
             }
         ConsoleReporter::ReportRuns(runs);
     }
+    // The median run's time (of an even count, the mean of the middle two); 0 when none ran.
     double Get(const std::string& name) const {
         auto it = seconds.find(name);
-        return it == seconds.end() ? 0.0 : it->second;
+        if (it == seconds.end() || it->second.empty()) return 0.0;
+        return Median(it->second);
     }
-    std::map<std::string, double> seconds;
+    std::map<std::string, std::vector<double>> seconds;
 };
 
 struct Comparison {
@@ -48,7 +51,7 @@ struct Comparison {
 inline int RunAndCompare(int argc, char** argv, const std::vector<Comparison>& comparisons) {
     std::vector<char*> args(argv, argv + argc);
     const bool repetitionsGiven = Arguments(argc, argv).Has("--benchmark_repetitions");
-    static char repetitions[] = "--benchmark_repetitions=5";
+    static char repetitions[] = "--benchmark_repetitions=7";
     static char interleave[] = "--benchmark_enable_random_interleaving=true";
     static char perRun[] = "--benchmark_min_time=0.2";
     if (!repetitionsGiven) args.insert(args.begin() + 1, {repetitions, interleave, perRun});

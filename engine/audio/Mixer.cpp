@@ -75,15 +75,19 @@ int Mixer::outputRate() const {
 
 // Adds one voice into `out` with linear interpolation between the sound's frames; false once
 // a voice that does not loop has played to its end.
+bool Mixer::Wrap(Voice& v, size_t length) {
+    if (v.position < static_cast<double>(length)) return true;
+    if (!v.loop) return false;
+    v.position = std::fmod(v.position, static_cast<double>(length));
+    return true;
+}
+
 bool Mixer::Render(Voice& v, float* out, int frames, double step, float gain) {
     const Sound& s = *v.sound;
     const size_t length = s.samples.size() / s.channels;
     const bool stereo = s.channels >= 2;
     for (int i = 0; i < frames; ++i) {
-        if (v.position >= static_cast<double>(length)) {
-            if (!v.loop) return false;
-            v.position = std::fmod(v.position, static_cast<double>(length));
-        }
+        if (!Wrap(v, length)) return false;
         size_t a = static_cast<size_t>(v.position);
         size_t b = a + 1 < length ? a + 1 : (v.loop ? 0 : a);
         float t = static_cast<float>(v.position - static_cast<double>(a));
@@ -112,6 +116,22 @@ void Mixer::Mix(float* out, int frames) {
     }
     for (size_t i = 0; i < static_cast<size_t>(frames) * kChannels; ++i)
         out[i] = std::clamp(out[i], -1.0f, 1.0f);
+}
+
+void Mixer::Advance(uint64_t frames) {
+    std::lock_guard lock(mutex_);
+    for (auto it = voices_.begin(); it != voices_.end();) {
+        const double step = static_cast<double>(it->sound->sampleRate) / outputRate_;
+        const size_t length = it->sound->samples.size() / it->sound->channels;
+        // Frame by frame, as Render steps, so that a voice ends on the very frame it would.
+        bool playing = true;
+        for (uint64_t i = 0; i < frames && playing; ++i) {
+            playing = Wrap(*it, length);
+            it->position += step;
+        }
+        playing = playing && (it->loop || it->position < static_cast<double>(length));
+        it = playing ? it + 1 : voices_.erase(it);
+    }
 }
 
 }  // namespace engine

@@ -37,6 +37,9 @@ public:
 
     // Writes `frames` stereo frames; voices that reach their end are dropped.
     void Mix(float* out, int frames);
+    // Moves every voice on by `frames` as Mix would, and drops the same voices at the same
+    // frame, without working out a sample: for output nobody hears.
+    void Advance(uint64_t frames);
 
 private:
     struct Voice {
@@ -48,6 +51,8 @@ private:
         uint64_t owner;
     };
     static bool Render(Voice& v, float* out, int frames, double step, float gain);
+    // False once a voice that does not loop has reached its end at the start of a frame.
+    static bool Wrap(Voice& v, size_t length);
 
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;

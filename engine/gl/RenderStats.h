@@ -11,8 +11,9 @@ struct RenderStats {
     int sceneDrawCalls = 0;
     int shadowDrawCalls = 0;
     int skyDrawCalls = 0;
-    int uiDrawCalls = 0;  // widgets, GUI pass and overlays
-    int looks = 0;        // distinct (mesh, picture) pairs the scene pass showed
+    int uiDrawCalls = 0;    // widgets, GUI pass and overlays
+    int looks = 0;          // distinct (mesh, picture) pairs the scene pass showed
+    int shadowMapSize = 0;  // the shadow map's side, in texels
     std::map<std::string, int> meshDrawCalls;
     std::map<std::string, int> meshInstances;
 

@@ -67,18 +67,16 @@ uniform float uFogDensity;
 layout(location = 0) out vec4 fragColor;
 
 float Lit(float facing) {
-    vec3 p = vLightPosition.xyz / vLightPosition.w * 0.5 + 0.5;
-    if (p.z > 1.0 || p.x < 0.0 || p.y < 0.0 || p.x > 1.0 || p.y > 1.0) return 1.0;
+    // The light's view is orthographic and uLight already maps it onto the map's texels and
+    // depths, so the position needs no division. Beyond the map's edge the sampler repeats the
+    // empty margin around the casters, and beyond its far plane the depth is held at the far
+    // plane: both read as lit.
+    vec3 p = vec3(vLightPosition.xy, min(vLightPosition.z, 1.0));
     // Steeper surfaces need a larger bias to keep from shadowing themselves.
     p.z -= mix(0.0025, 0.0005, facing);
-    // Four filtered comparisons, each already blending four texels, soften the edge over about
-    // three texels.
-    vec2 texel = 0.75 / vec2(textureSize(uShadow, 0));
-    float lit = texture(uShadow, vec3(p.xy + vec2(-texel.x, -texel.y), p.z));
-    lit += texture(uShadow, vec3(p.xy + vec2(texel.x, -texel.y), p.z));
-    lit += texture(uShadow, vec3(p.xy + vec2(-texel.x, texel.y), p.z));
-    lit += texture(uShadow, vec3(p.xy + vec2(texel.x, texel.y), p.z));
-    return lit * 0.25;
+    // One filtered comparison: the sampler blends the four nearest results, which softens the
+    // edge over a texel of a map sized to the building.
+    return texture(uShadow, p);
 }
 
 // Darkens a box's faces towards its edges, so that equal blocks side by side show their seam.
@@ -121,59 +119,56 @@ uniform mat4 uLight;
 void main() { gl_Position = uLight * aModel * vec4(aPosition, 1.0); }
 )";
 
+// Depth only: no colour to work out.
 const char* kDepthFragment = R"(
-layout(location = 0) out vec4 fragColor;
-void main() { fragColor = vec4(1.0); }
+void main() {}
 )";
 
 const char* kSkyVertex = R"(
-out vec2 vNdc;
+uniform mat4 uInverseViewProjection;
+out vec3 vDirection;
 void main() {
-    // One triangle over the whole screen.
+    // One triangle over the whole screen, at the far plane: the depth test keeps only the pixels
+    // nothing else covered. The way through a pixel is linear across the screen for perspective
+    // and orthographic cameras alike, so it is worked out at the corners only.
     vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-    vNdc = p;
-    gl_Position = vec4(p, 0.9999, 1.0);
+    vec4 a = uInverseViewProjection * vec4(p, -1.0, 1.0);
+    vec4 b = uInverseViewProjection * vec4(p, 1.0, 1.0);
+    vDirection = b.xyz / b.w - a.xyz / a.w;
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* kSkyFragment = R"(
-in vec2 vNdc;
-uniform mat4 uInverseViewProjection;
+in vec3 vDirection;
 uniform vec3 uZenith;
 uniform vec3 uHorizon;
 uniform vec3 uToLight;
-uniform float uTime;
-uniform sampler2D uClouds;
+uniform vec3 uCloud;
+uniform vec3 uNearHill;
+uniform vec3 uFarHill;
+uniform vec2 uCloudShift;
+uniform sampler2D uClouds;  // density, both octaves
+uniform sampler2D uHills;   // heights of the near hills and the far ridge at each way around
 layout(location = 0) out vec4 fragColor;
 
-// The line of the far hills, in height above the horizon, by direction around the view.
-float Hills(float angle) {
-    return 0.018 + 0.016 * sin(angle * 3.0 + 1.3) + 0.011 * sin(angle * 7.0 + 0.4) +
-           0.006 * sin(angle * 17.0 + 2.1);
-}
-
 void main() {
-    vec4 a = uInverseViewProjection * vec4(vNdc, -1.0, 1.0);
-    vec4 b = uInverseViewProjection * vec4(vNdc, 1.0, 1.0);
-    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
-    float up = clamp(dir.y, 0.0, 1.0);
+    vec3 dir = normalize(vDirection);
+    float up = max(dir.y, 0.0);
     vec3 sky = mix(uHorizon, uZenith, pow(up, 0.6));
     // A glow around the sun.
-    sky += vec3(1.0, 0.9, 0.7) * pow(max(dot(dir, uToLight), 0.0), 12.0) * 0.25;
-    if (dir.y > 0.0) {
-        // Clouds on a layer high above, thinning out towards the horizon.
-        vec2 at = dir.xz / (dir.y + 0.08) * 1.6 + vec2(uTime * 0.01, 0.0);
-        float density = texture(uClouds, at * 0.25).r * 0.65 + texture(uClouds, at * 0.9).r * 0.35;
-        float c = smoothstep(0.48, 0.78, density) * smoothstep(0.0, 0.18, dir.y);
-        vec3 cloud = mix(vec3(1.0), uHorizon, 0.25) * (0.6 + 0.4 * max(uZenith.b, uHorizon.g));
-        sky = mix(sky, cloud, c * 0.85);
-    }
-    float angle = atan(dir.z, dir.x);
-    float hill = Hills(angle), ridge = Hills(angle * 1.7 + 2.0) * 0.6;
-    vec3 nearHill = mix(vec3(0.30, 0.46, 0.28), uHorizon, 0.42);
-    vec3 farHill = mix(vec3(0.38, 0.50, 0.48), uHorizon, 0.62);
-    if (dir.y < ridge) sky = farHill;
-    if (dir.y < hill * 0.75) sky = nearHill;
+    float sun = max(dot(dir, uToLight), 0.0);
+    sun *= sun;
+    sun *= sun;
+    sky += vec3(1.0, 0.9, 0.7) * (sun * sun * sun) * 0.25;
+    // Clouds on a layer high above, thinning out towards the horizon.
+    vec2 at = dir.xz / (up + 0.08) * 0.4 + uCloudShift;
+    float c = smoothstep(0.48, 0.78, texture(uClouds, at).r) * smoothstep(0.0, 0.18, dir.y);
+    sky = mix(sky, uCloud, c * 0.85);
+    vec2 around = dir.xz * inversesqrt(max(dot(dir.xz, dir.xz), 1e-8));
+    vec2 hills = texture(uHills, around * 0.5 + 0.5).rg;
+    if (dir.y < hills.g) sky = uFarHill;
+    if (dir.y < hills.r) sky = uNearHill;
     if (dir.y < 0.0) sky = uHorizon;
     fragColor = vec4(sky, 1.0);
 }
@@ -208,8 +203,15 @@ bool SeeThrough(const engine::Material* m) {
     return m && m->color.a < 1.0f;
 }
 
-// A tiling cloud density: value noise of five octaves on a 256 × 256 torus, made once.
-std::vector<uint8_t> CloudPixels(int size) {
+// Gives the shadow map storage of `size` × `size` depth texels, leaving it bound.
+void SizeShadowMap(GLuint texture, int size) {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+}
+
+// Value noise of five octaves on the unit torus, at (x, y) in [0, 1).
+float CloudNoise(float x, float y) {
     auto lattice = [](int x, int y, int period) {
         x = ((x % period) + period) % period;
         y = ((y % period) + period) % period;
@@ -217,21 +219,51 @@ std::vector<uint8_t> CloudPixels(int size) {
         h = (h ^ (h >> 13)) * 1274126177u;
         return float((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
     };
+    float v = 0.0f, amplitude = 0.5f;
+    for (int period = 4; period <= 64; period *= 2, amplitude *= 0.5f) {
+        float fx = x * float(period), fy = y * float(period);
+        int ix = int(fx), iy = int(fy);
+        float tx = fx - float(ix), ty = fy - float(iy);
+        tx = tx * tx * (3.0f - 2.0f * tx);
+        ty = ty * ty * (3.0f - 2.0f * ty);
+        float a = lattice(ix, iy, period), b = lattice(ix + 1, iy, period);
+        float c = lattice(ix, iy + 1, period), d = lattice(ix + 1, iy + 1, period);
+        v += amplitude * (a + (b - a) * tx + (c - a) * ty + (a - b - c + d) * tx * ty);
+    }
+    return std::clamp(v / 0.97f, 0.0f, 1.0f);
+}
+
+// A tiling cloud density of two layers, a broad one and one four times finer over it, made once
+// so that the sky reads both in one lookup.
+std::vector<uint8_t> CloudPixels(int size) {
     std::vector<uint8_t> out(size_t(size) * size);
     for (int y = 0; y < size; ++y)
         for (int x = 0; x < size; ++x) {
-            float v = 0.0f, amplitude = 0.5f;
-            for (int period = 4; period <= 64; period *= 2, amplitude *= 0.5f) {
-                float fx = float(x) * period / size, fy = float(y) * period / size;
-                int ix = int(fx), iy = int(fy);
-                float tx = fx - ix, ty = fy - iy;
-                tx = tx * tx * (3.0f - 2.0f * tx);
-                ty = ty * ty * (3.0f - 2.0f * ty);
-                float a = lattice(ix, iy, period), b = lattice(ix + 1, iy, period);
-                float c = lattice(ix, iy + 1, period), d = lattice(ix + 1, iy + 1, period);
-                v += amplitude * (a + (b - a) * tx + (c - a) * ty + (a - b - c + d) * tx * ty);
-            }
-            out[size_t(y) * size + x] = uint8_t(std::clamp(v / 0.97f, 0.0f, 1.0f) * 255.0f);
+            float u = float(x) / float(size), v = float(y) / float(size);
+            float fineU = u * 4.0f - std::floor(u * 4.0f), fineV = v * 4.0f - std::floor(v * 4.0f);
+            float d = CloudNoise(u, v) * 0.65f + CloudNoise(fineU, fineV) * 0.35f;
+            out[size_t(y) * size + x] = uint8_t(d * 255.0f);
+        }
+    return out;
+}
+
+// The line of the far hills, in height above the horizon, by angle around the view.
+float Hills(float angle) {
+    return 0.018f + 0.016f * std::sin(angle * 3.0f + 1.3f) +
+           0.011f * std::sin(angle * 7.0f + 0.4f) + 0.006f * std::sin(angle * 17.0f + 2.1f);
+}
+
+// The heights of the near hills (red) and the far ridge (green), each texel holding those of
+// the way from the centre through it: the sky looks them up on the circle of ways around.
+std::vector<float> HillHeights(int size) {
+    std::vector<float> out(size_t(size) * size * 2);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            float angle = std::atan2(float(y) + 0.5f - float(size) * 0.5f,
+                                     float(x) + 0.5f - float(size) * 0.5f);
+            float* texel = &out[(size_t(y) * size + x) * 2];
+            texel[0] = Hills(angle) * 0.75f;
+            texel[1] = Hills(angle * 1.7f + 2.0f) * 0.6f;
         }
     return out;
 }
@@ -246,6 +278,7 @@ SceneRenderer::~SceneRenderer() {
     if (shadowTexture_) glDeleteTextures(1, &shadowTexture_);
     if (emptyVao_) glDeleteVertexArrays(1, &emptyVao_);
     if (cloudTexture_) glDeleteTextures(1, &cloudTexture_);
+    if (hillsTexture_) glDeleteTextures(1, &hillsTexture_);
 }
 
 bool SceneRenderer::Init(std::string& error) {
@@ -256,9 +289,8 @@ bool SceneRenderer::Init(std::string& error) {
     glGenBuffers(1, &instanceBuffer_);
     glGenVertexArrays(1, &emptyVao_);
     glGenTextures(1, &shadowTexture_);
-    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
-                 GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    SizeShadowMap(shadowTexture_, kMinShadowMapSize);
+    shadowSize_ = kMinShadowMapSize;
     // Compared in the sampler, with the four nearest results blended.
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -266,7 +298,7 @@ bool SceneRenderer::Init(std::string& error) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    constexpr int kCloudSize = 256;
+    constexpr int kCloudSize = 512;
     std::vector<uint8_t> clouds = CloudPixels(kCloudSize);
     glGenTextures(1, &cloudTexture_);
     glBindTexture(GL_TEXTURE_2D, cloudTexture_);
@@ -274,10 +306,22 @@ bool SceneRenderer::Init(std::string& error) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, kCloudSize, kCloudSize, 0, GL_RED, GL_UNSIGNED_BYTE,
                  clouds.data());
     glGenerateMipmap(GL_TEXTURE_2D);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    // One level at a time: a blend between levels would double the sky's dearest lookup for a
+    // change the soft clouds do not show.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    constexpr int kHillsSize = 256;
+    std::vector<float> hills = HillHeights(kHillsSize);
+    glGenTextures(1, &hillsTexture_);
+    glBindTexture(GL_TEXTURE_2D, hillsTexture_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RG16F, kHillsSize, kHillsSize, 0, GL_RG, GL_FLOAT,
+                 hills.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glGenFramebuffers(1, &shadowFbo_);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTexture_, 0);
@@ -346,6 +390,19 @@ void SceneRenderer::Collect(engine::App& app, const engine::Vec3& eye) {
     bool haveBounds = false, haveSolidBounds = false;
     engine::Bounds all, solid;
     for (auto& list : lists) {
+        // Solid things nearest first, so that the depth test turns away what they hide before
+        // it is shaded. The fields stay in their order: they lie under everything.
+        bool groundList =
+            !list.front() || list.front() == widestPlane || IsPlane(*list.front()->mesh());
+        auto distance = [&](const engine::MeshRenderer* r) {
+            engine::Vec3 d = r->entity().transform().position() - eye;
+            return glm::dot(d, d);
+        };
+        if (!groundList)
+            std::stable_sort(list.begin(), list.end(),
+                             [&](const engine::MeshRenderer* a, const engine::MeshRenderer* b) {
+                                 return distance(a) < distance(b);
+                             });
         const engine::MeshRenderer* first = list.front() ? list.front() : widestPlane;
         const engine::Material* firstMaterial = first->sharedMaterial().get();
         Group g{list.front() ? first->mesh() : engine::PrimitiveMesh(engine::PrimitiveType::Plane),
@@ -354,7 +411,8 @@ void SceneRenderer::Collect(engine::App& app, const engine::Vec3& eye) {
                 false,
                 instances_.size() / 20,
                 0};
-        g.ground = !list.front() || list.front() == widestPlane || IsPlane(*first->mesh());
+        g.ground = groundList;
+        if (!groundList) g.nearest = distance(list.front());
         bool box = IsBox(*g.mesh) && !g.ground;
         for (const engine::MeshRenderer* r : list) {
             const engine::Material* material = (r ? r : widestPlane)->sharedMaterial().get();
@@ -391,12 +449,17 @@ void SceneRenderer::Collect(engine::App& app, const engine::Vec3& eye) {
     }
     // The shadow map covers the things that stand, not the whole field under them.
     sceneBounds_ = haveSolidBounds ? solid : all;
-    // Opaque first; see-through materials over them.
-    std::stable_sort(groups_.begin(), groups_.end(),
-                     [](const Group& a, const Group& b) { return a.seeThrough < b.seeThrough; });
+    // Solid things nearest first, then the fields; see-through materials over them, in the
+    // order they were met.
+    std::stable_sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) {
+        if (a.seeThrough != b.seeThrough) return b.seeThrough;
+        if (a.seeThrough) return false;
+        if (a.ground != b.ground) return b.ground;
+        return a.nearest < b.nearest;
+    });
 }
 
-engine::Mat4 SceneRenderer::LightMatrix() const {
+engine::Mat4 SceneRenderer::LightMatrix(int& size) const {
     engine::Vec3 dir = glm::normalize(lightDirection);
     engine::Vec3 center = sceneBounds_.center;
     float radius = std::clamp(glm::length(sceneBounds_.extents), 2.0f, 60.0f);
@@ -415,23 +478,35 @@ engine::Mat4 SceneRenderer::LightMatrix() const {
         hi = glm::max(hi, p);
     }
     float half = std::max(hi.x - lo.x, hi.y - lo.y) * 0.5f + 0.5f;
+    // A power of two at the density asked for: a building that loses a block keeps its map.
+    size = kMinShadowMapSize;
+    while (size < kMaxShadowMapSize && float(size) < 2.0f * half * kShadowTexelsPerUnit) size *= 2;
     engine::Vec2 mid((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f);
     engine::Mat4 projection = glm::orthoRH_NO(mid.x - half, mid.x + half, mid.y - half,
                                               mid.y + half, 0.1f, radius * 4.0f);
     return projection * view;
 }
 
-void SceneRenderer::DrawShadows(const engine::Mat4& light, RenderStats& stats) {
+void SceneRenderer::DrawShadows(const engine::Mat4& light, int size, GLuint target,
+                                RenderStats& stats) {
     // With nothing to cast, a map already cleared stays as it is: a frame without a building
     // costs no pass over the whole map.
     bool casters =
         std::any_of(groups_.begin(), groups_.end(), [](const Group& g) { return !g.ground; });
     if (!casters && !shadowDirty_) return;
     shadowDirty_ = casters;
+    if (casters && size != shadowSize_) {
+        SizeShadowMap(shadowTexture_, size);
+        shadowSize_ = size;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-    glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+    glViewport(0, 0, shadowSize_, shadowSize_);
     glClear(GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_CULL_FACE);
+    // The faces towards the light are the nearest it meets on every closed mesh: those turned
+    // away would only be covered again.
+    glEnable(GL_CULL_FACE);
+    glCullFace(GL_BACK);
+    glFrontFace(GL_CW);
     glEnable(GL_POLYGON_OFFSET_FILL);
     glPolygonOffset(2.0f, 4.0f);
     depth_.Use();
@@ -446,7 +521,8 @@ void SceneRenderer::DrawShadows(const engine::Mat4& light, RenderStats& stats) {
         ++stats.shadowDrawCalls;
     }
     glDisable(GL_POLYGON_OFFSET_FILL);
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDisable(GL_CULL_FACE);
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
 }
 
 SceneRenderer::SkyColors SceneRenderer::Sky() const {
@@ -460,8 +536,12 @@ SceneRenderer::SkyColors SceneRenderer::Sky() const {
 
 void SceneRenderer::DrawSky(const engine::Mat4& inverseViewProjection, float time,
                             RenderStats& stats) {
-    glDisable(GL_DEPTH_TEST);
+    // Only where the far plane still shows, and without a mark in the depth buffer.
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
     sky_.Use();
     SkyColors c = Sky();
     glUniformMatrix4fv(sky_.Uniform("uInverseViewProjection"), 1, GL_FALSE,
@@ -470,16 +550,55 @@ void SceneRenderer::DrawSky(const engine::Mat4& inverseViewProjection, float tim
     glUniform3f(sky_.Uniform("uHorizon"), c.horizon.r, c.horizon.g, c.horizon.b);
     engine::Vec3 toLight = -glm::normalize(lightDirection);
     glUniform3f(sky_.Uniform("uToLight"), toLight.x, toLight.y, toLight.z);
-    glUniform1f(sky_.Uniform("uTime"), time);
+    engine::Vec3 horizon(c.horizon.r, c.horizon.g, c.horizon.b);
+    engine::Vec3 cloud = glm::mix(engine::Vec3(1.0f), horizon, 0.25f) *
+                         (0.6f + 0.4f * std::max(c.zenith.b, c.horizon.g));
+    glUniform3f(sky_.Uniform("uCloud"), cloud.x, cloud.y, cloud.z);
+    engine::Vec3 nearHill = glm::mix(engine::Vec3(0.30f, 0.46f, 0.28f), horizon, 0.42f);
+    engine::Vec3 farHill = glm::mix(engine::Vec3(0.38f, 0.50f, 0.48f), horizon, 0.62f);
+    glUniform3f(sky_.Uniform("uNearHill"), nearHill.x, nearHill.y, nearHill.z);
+    glUniform3f(sky_.Uniform("uFarHill"), farHill.x, farHill.y, farHill.z);
+    // The clouds drift a hundredth of a unit a second; their picture repeats every four units.
+    glUniform2f(sky_.Uniform("uCloudShift"), std::fmod(time * 0.01f * 0.25f, 1.0f), 0.0f);
     glUniform1i(sky_.Uniform("uClouds"), 0);
+    glUniform1i(sky_.Uniform("uHills"), 1);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, hillsTexture_);
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, cloudTexture_);
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    glDepthMask(GL_TRUE);
     ++stats.skyDrawCalls;
 }
 
-void SceneRenderer::Draw(engine::App& app, int width, int height, RenderStats& stats) {
+void SceneRenderer::DrawGroups(bool seeThrough, RenderStats& stats) {
+    if (seeThrough) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    } else {
+        glDisable(GL_BLEND);
+    }
+    GLint groundUv = lit_.Uniform("uGroundUv"), edges = lit_.Uniform("uEdges");
+    for (const Group& g : groups_) {
+        if (g.seeThrough != seeThrough) continue;
+        glBindTexture(GL_TEXTURE_2D, textures_.Get(g.picture.get()));
+        glUniform1i(groundUv, g.ground ? 1 : 0);
+        glUniform1i(edges, IsBox(*g.mesh) && !g.ground ? 1 : 0);
+        const MeshCache::Gpu& gpu = meshes_.Get(g.mesh);
+        glBindVertexArray(gpu.vao);
+        MeshCache::PointInstances(instanceBuffer_, g.first * MeshCache::kInstanceStride);
+        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
+                                GLsizei(g.count));
+        ++stats.sceneDrawCalls;
+        stats.meshDrawCalls[g.mesh->name()] += 1;
+        stats.meshInstances[g.mesh->name()] += int(g.count);
+    }
+}
+
+void SceneRenderer::Draw(engine::App& app, GLuint target, int width, int height,
+                         RenderStats& stats) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glClearColor(0.08f, 0.09f, 0.11f, 1.0f);
@@ -498,18 +617,20 @@ void SceneRenderer::Draw(engine::App& app, int width, int height, RenderStats& s
         }
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), instances_.data());
     }
-    engine::Mat4 light = LightMatrix();
+    int shadowSize = kMinShadowMapSize;
+    engine::Mat4 light = LightMatrix(shadowSize);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
-    DrawShadows(light, stats);
+    DrawShadows(light, shadowSize, target, stats);
 
     // The view's letterbox on a screen taller than wide, as the canvas has it; dark around it.
+    // The band is in the screen's pixels; a target drawn at a smaller scale takes it scaled.
     const engine::ScreenBand band = camera->viewport();
-    glViewport(GLint(std::lround(band.x)), GLint(std::lround(band.y)),
-               GLsizei(std::lround(band.width)), GLsizei(std::lround(band.height)));
+    const float sx = float(width) / float(std::max(app.screen().width, 1));
+    const float sy = float(height) / float(std::max(app.screen().height, 1));
+    glViewport(GLint(std::lround(band.x * sx)), GLint(std::lround(band.y * sy)),
+               GLsizei(std::lround(band.width * sx)), GLsizei(std::lround(band.height * sy)));
     engine::Mat4 viewProjection = camera->viewProjectionMatrix();
-    DrawSky(glm::inverse(viewProjection), float(app.time().time), stats);
-
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
@@ -517,7 +638,11 @@ void SceneRenderer::Draw(engine::App& app, int width, int height, RenderStats& s
     lit_.Use();
     glUniformMatrix4fv(lit_.Uniform("uViewProjection"), 1, GL_FALSE,
                        glm::value_ptr(viewProjection));
-    glUniformMatrix4fv(lit_.Uniform("uLight"), 1, GL_FALSE, glm::value_ptr(light));
+    // From the light's clip space to the map's texture coordinates and depths.
+    const engine::Mat4 toMap =
+        glm::scale(glm::translate(engine::Mat4(1.0f), engine::Vec3(0.5f)), engine::Vec3(0.5f)) *
+        light;
+    glUniformMatrix4fv(lit_.Uniform("uLight"), 1, GL_FALSE, glm::value_ptr(toMap));
     engine::Vec3 toLight = -glm::normalize(lightDirection);
     glUniform3f(lit_.Uniform("uToLight"), toLight.x, toLight.y, toLight.z);
     glUniform3f(lit_.Uniform("uLightColor"), lightColor.r, lightColor.g, lightColor.b);
@@ -535,30 +660,22 @@ void SceneRenderer::Draw(engine::App& app, int width, int height, RenderStats& s
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
-    GLint groundUv = lit_.Uniform("uGroundUv"), edges = lit_.Uniform("uEdges");
     glUniform2f(lit_.Uniform("uUvScale"), 1.0f, 1.0f);
+    DrawGroups(false, stats);
+
+    DrawSky(glm::inverse(viewProjection), float(app.time().time), stats);
+
+    glEnable(GL_CULL_FACE);
+    lit_.Use();
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTexture_);
+    glActiveTexture(GL_TEXTURE0);
+    DrawGroups(true, stats);
+
     std::set<std::pair<const engine::Mesh*, const engine::Picture*>> looks;
-    for (const Group& g : groups_) {
-        if (g.seeThrough) {
-            glEnable(GL_BLEND);
-            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-        } else {
-            glDisable(GL_BLEND);
-        }
-        glBindTexture(GL_TEXTURE_2D, textures_.Get(g.picture.get()));
-        glUniform1i(groundUv, g.ground ? 1 : 0);
-        glUniform1i(edges, IsBox(*g.mesh) && !g.ground ? 1 : 0);
-        const MeshCache::Gpu& gpu = meshes_.Get(g.mesh);
-        glBindVertexArray(gpu.vao);
-        MeshCache::PointInstances(instanceBuffer_, g.first * MeshCache::kInstanceStride);
-        glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
-                                GLsizei(g.count));
-        ++stats.sceneDrawCalls;
-        stats.meshDrawCalls[g.mesh->name()] += 1;
-        stats.meshInstances[g.mesh->name()] += int(g.count);
-        looks.insert({g.mesh.get(), g.picture.get()});
-    }
+    for (const Group& g : groups_) looks.insert({g.mesh.get(), g.picture.get()});
     stats.looks = int(looks.size());
+    stats.shadowMapSize = shadowSize_;
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glBindVertexArray(0);

@@ -11,14 +11,19 @@
 
 namespace engine::gl {
 
-// The 3D pass: a sky with clouds and far hills, then every enabled mesh renderer of the loaded
-// scenes, lit by one directional light with ambient light and a filtered shadow map, fading into
-// the horizon's haze. Renderers sharing a mesh and a picture are drawn together, one instanced
-// draw call per pair, each instance in its own material's colour. The widest field is carried on
-// to the horizon; a sphere around the camera is taken as the sky and tints it.
+// The 3D pass: every enabled mesh renderer of the loaded scenes, lit by one directional light
+// with ambient light and a filtered shadow map, fading into the horizon's haze, and a sky with
+// clouds and far hills where nothing else is. Renderers sharing a mesh and a picture are drawn
+// together, one instanced draw call per pair, each instance in its own material's colour. The
+// widest field is carried on to the horizon; a sphere around the camera is taken as the sky and
+// tints it. Every pixel is shaded about once: the solid things go nearest first, the sky only
+// where they left the far plane, and see-through things last.
 class SceneRenderer {
 public:
-    static constexpr int kShadowMapSize = 2048;
+    // The shadow map spends this many texels on a unit of what it covers, within these sizes.
+    static constexpr float kShadowTexelsPerUnit = 40.0f;
+    static constexpr int kMinShadowMapSize = 256;
+    static constexpr int kMaxShadowMapSize = 2048;
     static constexpr float kFarFieldSize = 1600.0f;  // across, in units, centred under the eye
 
     SceneRenderer(TextureCache& textures);
@@ -28,8 +33,8 @@ public:
 
     // False, with the reason, when the shaders cannot be built on this driver.
     bool Init(std::string& error);
-    // Draws into the bound framebuffer of the given size.
-    void Draw(engine::App& app, int width, int height, RenderStats& stats);
+    // Draws into `target` (0: the window's), of the given size.
+    void Draw(engine::App& app, GLuint target, int width, int height, RenderStats& stats);
 
     engine::Vec3 lightDirection{-0.5f, -1.0f,
                                 0.6f};  // the way the light travels: from behind the view
@@ -48,6 +53,7 @@ private:
         bool seeThrough = false;
         bool ground = false;          // world-placed picture, no shadow, no edges
         size_t first = 0, count = 0;  // instances, in floats / 20
+        float nearest = 0.0f;         // distance from the eye to its nearest instance
     };
     struct SkyColors {
         engine::Color zenith, horizon;
@@ -55,8 +61,10 @@ private:
     void Collect(engine::App& app, const engine::Vec3& eye);
     SkyColors Sky() const;
     void DrawSky(const engine::Mat4& inverseViewProjection, float time, RenderStats& stats);
-    engine::Mat4 LightMatrix() const;
-    void DrawShadows(const engine::Mat4& light, RenderStats& stats);
+    // The light's view of the casters, and the side of the map that covers them.
+    engine::Mat4 LightMatrix(int& size) const;
+    void DrawShadows(const engine::Mat4& light, int size, GLuint target, RenderStats& stats);
+    void DrawGroups(bool seeThrough, RenderStats& stats);
 
     TextureCache& textures_;
     MeshCache meshes_;
@@ -64,9 +72,10 @@ private:
     GLuint instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;
+    int shadowSize_ = 0;       // the side the map's storage has
     bool shadowDirty_ = true;  // the map holds casters from an earlier frame (or was never cleared)
     GLuint emptyVao_ = 0;
-    GLuint cloudTexture_ = 0;
+    GLuint cloudTexture_ = 0, hillsTexture_ = 0;
     std::vector<Group> groups_;
     std::vector<float> instances_;
     engine::Bounds sceneBounds_;

@@ -9,7 +9,33 @@ namespace engine::gl {
 
 WindowRenderer::WindowRenderer(engine::App& app) : app_(app) {}
 
-WindowRenderer::~WindowRenderer() = default;
+WindowRenderer::~WindowRenderer() {
+    if (sceneFbo_) glDeleteFramebuffers(1, &sceneFbo_);
+    if (sceneColor_) glDeleteRenderbuffers(1, &sceneColor_);
+    if (sceneDepth_) glDeleteRenderbuffers(1, &sceneDepth_);
+}
+
+bool WindowRenderer::SizeSceneTarget(int width, int height) {
+    if (sceneFbo_ && width == sceneWidth_ && height == sceneHeight_) return true;
+    if (!sceneFbo_) {
+        glGenFramebuffers(1, &sceneFbo_);
+        glGenRenderbuffers(1, &sceneColor_);
+        glGenRenderbuffers(1, &sceneDepth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    sceneWidth_ = complete ? width : 0;
+    sceneHeight_ = complete ? height : 0;
+    return complete;
+}
 
 bool WindowRenderer::Init(std::string& error) {
     engine::GuiSystem* gui = app_.GetSystem<engine::GuiSystem>();
@@ -38,7 +64,21 @@ void WindowRenderer::EndGui() {
     if (!ready_) return;
     int width = std::max(app_.screen().width, 1), height = std::max(app_.screen().height, 1);
     stats_ = {};
-    scene_->Draw(app_, width, height, stats_);
+    float scale = app_.settings().GetFloat(kRenderScaleSetting, 1.0f);
+    if (!(scale >= kMinRenderScale && scale <= 1.0f)) scale = 1.0f;
+    int sceneWidth = std::max(int(float(width) * scale + 0.5f), 1);
+    int sceneHeight = std::max(int(float(height) * scale + 0.5f), 1);
+    if ((sceneWidth < width || sceneHeight < height) && SizeSceneTarget(sceneWidth, sceneHeight)) {
+        scene_->Draw(app_, sceneFbo_, sceneWidth, sceneHeight, stats_);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+    } else {
+        scene_->Draw(app_, 0, width, height, stats_);
+    }
 
     engine::GuiSystem* gui = app_.GetSystem<engine::GuiSystem>();
     ImGuiContext* previous = ImGui::GetCurrentContext();

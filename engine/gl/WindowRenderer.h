@@ -16,7 +16,9 @@ namespace engine::gl {
 
 // Draws the app's frame into the window's back buffer in its GUI turn, after the GUI pass has
 // ended: the 3D scene, the widgets, the immediate-mode GUI's draw data, then the platform
-// overlays. Needs the current GL context and a GuiSystem that builds draw data.
+// overlays. Needs the current GL context and a GuiSystem that builds draw data. The setting
+// "RenderScale" (0.25 to 1; absent or out of range: 1) scales the pixels the 3D scene is drawn
+// in, stretched to the window; the widgets and text are always drawn at the window's own.
 class WindowRenderer : public engine::AppSystem {
 public:
     explicit WindowRenderer(engine::App& app);
@@ -25,6 +27,8 @@ public:
     WindowRenderer& operator=(const WindowRenderer&) = delete;
 
     static WindowRenderer* Get(engine::App& app) { return app.GetSystem<WindowRenderer>(); }
+    static constexpr const char* kRenderScaleSetting = "RenderScale";
+    static constexpr float kMinRenderScale = 0.25f;
 
     // False, with the reason, when the driver cannot build what the renderer needs.
     bool Init(std::string& error);
@@ -36,6 +40,10 @@ public:
     const OverlayPainter& overlays() const { return *overlays_; }
 
 private:
+    // The scaled target of the 3D scene, made (again) for the size asked; false if the driver
+    // cannot, and the scene is then drawn at the window's size.
+    bool SizeSceneTarget(int width, int height);
+
     engine::App& app_;
     TextureCache textures_;
     std::unique_ptr<SceneRenderer> scene_;
@@ -44,6 +52,8 @@ private:
     std::unique_ptr<OverlayPainter> overlays_;
     std::unique_ptr<ImDrawList> widgetList_, overlayList_;
     RenderStats stats_;
+    GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0;
+    int sceneWidth_ = 0, sceneHeight_ = 0;
     int frames_ = 0;
     bool ready_ = false;
 };

@@ -18,10 +18,14 @@ namespace {
 // teleported one itself, so its box is handed back to the broadphase as it stands instead of
 // being computed again from the shape. The broadphase gets the same calls with the same boxes
 // in the same order as before, which keeps steps bit-identical; do not skip the call for
-// static bodies, as the broadphase's internal order depends on it.
+// static bodies while anything moves, as the broadphase's internal order depends on it. In a
+// world without dynamic bodies (an editor's placed pieces) nothing can collide, and static
+// bodies that did not move are left alone: the broadphase then files them among the fixed.
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    bool leaveSettledAlone = false;  // set for a step when the world has no dynamic body
 
     void updateAabbs() override {
         for (int i = 0; i < m_collisionObjects.size(); ++i) {
@@ -30,6 +34,7 @@ public:
             auto* body = static_cast<PhysicsBody*>(o->getUserPointer());
             btBroadphaseProxy* proxy = o->getBroadphaseHandle();
             if (body && body->boxSettled && proxy) {
+                if (leaveSettledAlone) continue;
                 btVector3 lo = proxy->m_aabbMin, hi = proxy->m_aabbMax;
                 m_broadphasePairCache->setAabb(proxy, lo, hi, m_dispatcher1);
                 continue;
@@ -259,6 +264,8 @@ void PhysicsWorld::PhysicsStep(float dt) {
 
     {
         ContactTracker::Scope scope(contacts_.get());
+        bullet_->world.leaveSettledAlone =
+            std::none_of(bodies_.begin(), bodies_.end(), [](const auto& b) { return b->dynamic; });
         // No sub-steps: exactly one Bullet step of length dt.
         bullet_->world.stepSimulation(dt, 0, dt);
     }

@@ -23,14 +23,6 @@
 
 namespace game {
 
-namespace {
-
-uint64_t Key(const engine::Object& o) {
-    return (uint64_t{o.id().index} << 32) | o.id().generation;
-}
-
-}  // namespace
-
 float GameFeel::Range(float lo, float hi) {
     return std::uniform_real_distribution<float>(lo, hi)(random_);
 }
@@ -62,8 +54,7 @@ void GameFeel::SceneLoaded(engine::Scene& scene) {
     else if (name != "Start")
         track = "music_menu";  // the menu, the map and the building mode
     charging_ = false;
-    scored_.clear();
-    fed_.clear();
+    for (Followed& f : bodies_) f.fed = f.scored = false;
     shakeLeft_ = 0.0;
     shaken_ = nullptr;
     auto& audio = engine::AudioSystem::Of(app_);
@@ -129,7 +120,7 @@ void GameFeel::Meet(engine::Component& c) {
     } else if (auto* s = dynamic_cast<ShotCharge*>(&c)) {
         charges_.emplace_back(s);
     } else if (auto* r = dynamic_cast<engine::Rigidbody*>(&c)) {
-        bodies_.emplace_back(r);
+        bodies_.push_back({engine::Ref<engine::Rigidbody>(r)});
     }
 }
 
@@ -151,23 +142,25 @@ void GameFeel::FollowCharge() {
 }
 
 void GameFeel::FollowBodies() {
-    std::erase_if(bodies_, [](const engine::Ref<engine::Rigidbody>& b) { return !b; });
+    std::erase_if(bodies_, [](const Followed& f) { return !f.body; });
     float fastest = 0.0f;  // of the balls that roll on the field
-    for (const auto& ref : bodies_) {
-        engine::Rigidbody& body = *ref.get();
+    for (Followed& f : bodies_) {
+        engine::Rigidbody& body = *f.body.get();
         engine::Entity& e = body.entity();
         if (!e.activeInHierarchy()) continue;
         const bool ball = e.CompareTag(tags::kBall);
-        if ((ball || e.CompareTag(tags::kBlock)) && fed_.insert(Key(e)).second &&
-            !e.GetComponent<ImpactFeedback>())
-            e.AddComponent<ImpactFeedback>();
+        if (!f.fed && (ball || e.CompareTag(tags::kBlock))) {
+            f.fed = true;
+            if (!e.GetComponent<ImpactFeedback>()) e.AddComponent<ImpactFeedback>();
+        }
         if (ball) {
             // Low, and moving along the field.
             engine::Vec3 v = body.velocity();
             float radius = e.transform().lossyScale().y * 0.5f;
             if (e.transform().position().y <= radius + 0.12f && std::abs(v.y) <= 1.0f)
                 fastest = std::max(fastest, glm::length(engine::Vec3(v.x, 0.0f, v.z)));
-        } else if (e.CompareTag(tags::kFallen) && scored_.insert(Key(e)).second) {
+        } else if (!f.scored && e.CompareTag(tags::kFallen)) {
+            f.scored = true;
             ShowScore(e);
         }
     }

@@ -1,9 +1,7 @@
 #pragma once
 #include <memory>
 #include <random>
-#include <set>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "engine/audio/Mixer.h"
@@ -71,12 +69,16 @@ private:
     std::string music_;
     std::vector<engine::ObjectId> attached_;  // since the last end of frame
     std::vector<engine::Ref<ShotCharge>> charges_;
-    std::vector<engine::Ref<engine::Rigidbody>> bodies_;  // everything that can fall or roll
-    std::unordered_set<uint64_t> fed_;  // blocks and balls that carry their ImpactFeedback
+    // Everything that can fall or roll, with what was done for it since its scene loaded.
+    struct Followed {
+        engine::Ref<engine::Rigidbody> body;
+        bool fed = false;     // a block or ball that carries its ImpactFeedback
+        bool scored = false;  // a fallen block already shown
+    };
+    std::vector<Followed> bodies_;
     std::vector<engine::Ref<engine::Entity>> particles_;
     bool charging_ = false;
     engine::Mixer::VoiceId roll_ = 0;
-    std::set<uint64_t> scored_;                    // fallen blocks already shown
     std::vector<engine::Ref<ScorePopup>> popups_;  // the labels still rising
     std::shared_ptr<engine::Material> dust_, splinters_;
     double shakeLeft_ = 0.0;

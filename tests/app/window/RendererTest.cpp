@@ -227,6 +227,39 @@ TEST_F(WindowTest, TheMenuSkyChangesWithTheSeed) {
     EXPECT_GE(skies.size(), 2u) << "four seeds, one sky";
 }
 
+// A solid red block and a see-through one against the sky, drawn at the window's pixels and at
+// half of them: the sky stays behind both, and the scaled picture fills the whole window.
+TEST_F(RendererWindow, TheSkyShowsBehindSeeThroughThingsAtAnyRenderScale) {
+    Open([](engine::App& a) {
+        a.AddScene("Glass", [](engine::Scene& s) {
+            Camera(s, Vec3(0.0f, 2.0f, -10.0f), Vec3(0.0f, 4.0f, 0.0f));
+            Shape(s, "Solid", engine::PrimitiveType::Cube, Vec3(-2.0f, 4.0f, 0.0f), Vec3(1.5f),
+                  std::make_shared<engine::Material>("Red", engine::Color(0.9f, 0.1f, 0.1f, 1.0f)));
+            Shape(
+                s, "Glass", engine::PrimitiveType::Cube, Vec3(2.0f, 4.0f, 0.0f), Vec3(1.5f),
+                std::make_shared<engine::Material>("Glass", engine::Color(0.9f, 0.1f, 0.1f, 0.4f)));
+        });
+    });
+    app().LoadScene(0);
+    for (float scale : {0.5f, 1.0f}) {
+        SCOPED_TRACE("RenderScale " + std::to_string(scale));
+        app().settings().SetFloat(engine::gl::WindowRenderer::kRenderScaleSetting, scale);
+        Run(2);
+        engine::Camera* camera = engine::Camera::main();
+        engine::Vec3 solid = camera->WorldToScreenPoint(Vec3(-2.0f, 4.0f, -0.75f));
+        engine::Vec3 glass = camera->WorldToScreenPoint(Vec3(2.0f, 4.0f, -0.75f));
+        Rgb red = PixelAtScreenPoint({solid.x, solid.y});
+        EXPECT_GT(red[0], red[2] + 60) << Describe(red);
+        // Through the glass: the sky's blue, reddened, never the dark of an empty frame.
+        Rgb through = PixelAtScreenPoint({glass.x, glass.y});
+        EXPECT_GT(through[2], 90) << Describe(through);
+        EXPECT_GT(through[0], through[1] + 20) << Describe(through);
+        // The far corners of the window show sky too.
+        for (Rgb corner : {Pixel(2, 2), Pixel(1277, 2)})
+            EXPECT_TRUE(BlueDominant(corner)) << Describe(corner);
+    }
+}
+
 TEST_F(RendererWindow, WithoutAMainCameraOnlyTheUiIsDrawn) {
     Open([](engine::App& a) { a.AddScene("Empty", [](engine::Scene&) {}); });
     app().LoadScene(0);

@@ -1,5 +1,7 @@
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "AudioTest.h"
 #include "engine/audio/AudioListener.h"
@@ -95,12 +97,17 @@ TEST_F(AudioTest, TheListenerVolumeIsClampedAndScalesWhatIsHeard) {
     s.clip = Clip("tone", 5.0, 0.8f);
     s.Play();
     auto& silent = static_cast<SilentAudioBackend&>(AudioSystem::Of(*app).backend());
+    // What a device would hear next.
+    std::vector<float> heard(256 * Mixer::kChannels);
     for (float volume : {1.0f, 0.5f, 0.0f}) {
         AudioListener::SetVolume(volume);
         app->StepFrame();
-        EXPECT_NEAR(silent.lastPeak(), 0.8f * volume, 1e-6) << volume;
+        AudioSystem::Of(*app).mixer().Mix(heard.data(), 256);
+        float peak = 0.0f;
+        for (float v : heard) peak = std::max(peak, std::fabs(v));
+        EXPECT_NEAR(peak, 0.8f * volume, 1e-6) << volume;
     }
-    EXPECT_GT(silent.framesMixed(), 0u);
+    EXPECT_GT(silent.framesPlayed(), 0u);
 }
 
 TEST_F(AudioTest, ClonedSourcesKeepTheirSettingsButNotWhatPlays) {

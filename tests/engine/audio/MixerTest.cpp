@@ -93,3 +93,39 @@ TEST(MixerTest, EmptyOrMissingSoundsAreNotPlayed) {
               0u);
     EXPECT_EQ(m.voiceCount(), 0u);
 }
+
+// Advancing without mixing moves the voices exactly as mixing does: chunk by chunk the same
+// voices play, they end on the same frame, and what is mixed afterwards is the same.
+TEST(MixerTest, AdvancingPlaysTheVoicesOnAsMixingDoes) {
+    struct Case {
+        const char* what;
+        int rate;
+        size_t frames;
+        bool loop;
+    };
+    const Case cases[] = {
+        {"short, at the output's rate", 48000, 1000, false},
+        {"at another rate", 44100, 1501, false},
+        {"looping at another rate", 22050, 613, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<float> samples(c.frames);
+        for (size_t i = 0; i < samples.size(); ++i) samples[i] = float(i % 97) / 97.0f - 0.5f;
+        auto sound = std::make_shared<Sound>("s", c.rate, 1, samples);
+        Mixer mixed, advanced;
+        Mixer::VoiceId a = mixed.Play(sound, 0.5f, c.loop, 1);
+        Mixer::VoiceId b = advanced.Play(sound, 0.5f, c.loop, 1);
+        std::vector<float> out(300 * Mixer::kChannels);
+        for (int chunk : {1, 7, 300, 299, 256, 300, 300, 300}) {
+            mixed.Mix(out.data(), chunk);
+            advanced.Advance(uint64_t(chunk));
+            ASSERT_EQ(mixed.IsPlaying(a), advanced.IsPlaying(b)) << "after a chunk of " << chunk;
+        }
+        std::vector<float> after(64 * Mixer::kChannels), afterAdvance(after.size());
+        mixed.Mix(after.data(), 64);
+        advanced.Mix(afterAdvance.data(), 64);
+        EXPECT_EQ(after, afterAdvance);
+        EXPECT_EQ(mixed.voiceCount(), c.loop ? 1u : 0u);
+    }
+}

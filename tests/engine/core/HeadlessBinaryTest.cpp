@@ -18,6 +18,10 @@ TEST(HeadlessBinary, RunsForTheFramesAskedAndUsesTheDataFolder) {
     auto r = RunTopple({"--headless", "--frames", "5", "--seed", "3", "--data-dir", dir.str()});
     EXPECT_EQ(r.exitCode, 0) << r.err;
     EXPECT_NE(r.err.find("Headless run ended after 5 frames"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out.find("stats:"), std::string::npos) << "stats only when asked: " << r.out;
+    r = RunTopple({"--headless", "--frames", "5", "--stats", "--data-dir", dir.str()});
+    EXPECT_EQ(r.exitCode, 0) << r.err;
+    EXPECT_NE(r.out.find("stats: run: 5 frames, "), std::string::npos) << r.out;
 }
 
 TEST(HeadlessBinary, BadCommandLinesAreRefusedWithAReason) {

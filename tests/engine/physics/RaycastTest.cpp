@@ -170,3 +170,23 @@ TEST_F(PhysicsRaycastTest, NearestOfACrowdIsTheNearestOfEachAlone) {
     }
     EXPECT_GT(hits, 30);
 }
+
+// A world of static boxes only (an editor's placed pieces) leaves the unmoved ones out of each
+// step: one moved meanwhile is still found where it went, and a body that arrives later still
+// lands on the boxes that were left alone.
+TEST_F(PhysicsRaycastTest, StaticBoxesLeftAloneAreStillHitAndStoodOn) {
+    Row();
+    app->RunFrames(20);
+    row[1]->transform().SetPosition({3.0f, 0.0f, 10.0f});
+    app->RunFrames(20);
+    auto hit = Physics::Raycast(Vec3(3.0f, 0.0f, 0.0f), kForward);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->collider->entity(), row[1]);
+    hit = Physics::Raycast(Vec3(0.0f, 0.0f, 7.0f), kForward);
+    ASSERT_TRUE(hit);
+    EXPECT_EQ(&hit->collider->entity(), row[2]) << "the moved box is no longer in its old place";
+
+    Entity& falling = Cube({0.0f, 3.0f, 15.0f});
+    app->RunFrames(150);
+    EXPECT_NEAR(falling.transform().position().y, 1.0f, 0.05f) << "rests on the third box";
+}
