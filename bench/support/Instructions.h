@@ -3,7 +3,17 @@
 // change. The benchmark runs itself again under `valgrind --tool=callgrind` (RunUnderCallgrind);
 // in that run Begin() and End() bracket each part, and Pause() and Resume() leave out what is
 // the benchmark's own work. Outside callgrind the brackets cost nothing and count nothing.
+#ifdef __EMSCRIPTEN__
+// The browser build runs under no valgrind: nothing is counted there.
+#define RUNNING_ON_VALGRIND 0
+#define CALLGRIND_START_INSTRUMENTATION
+#define CALLGRIND_STOP_INSTRUMENTATION
+#define CALLGRIND_TOGGLE_COLLECT
+#define CALLGRIND_ZERO_STATS
+#define CALLGRIND_DUMP_STATS_AT(name)
+#else
 #include <valgrind/callgrind.h>
+#endif
 
 #include <unistd.h>
 
@@ -69,6 +79,13 @@ inline uint64_t End(const std::string& name) {
 // Runs `self` with `arguments` under callgrind, counting only inside Begin() and End(); its
 // output goes where this process's does. False, with a "bench:" line, when it cannot be run.
 inline bool RunUnderCallgrind(const std::string& self, const std::vector<std::string>& arguments) {
+#ifdef __EMSCRIPTEN__
+    // No valgrind and no child processes in the browser build: nothing to count.
+    (void)self;
+    (void)arguments;
+    std::printf("bench: no instruction counts in the browser build\n");
+    return true;
+#endif
     const std::filesystem::path folder = std::filesystem::temp_directory_path() /
                                          ("topple-bench-callgrind-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
