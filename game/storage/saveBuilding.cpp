@@ -57,6 +57,15 @@ std::optional<std::string> ReadBytes(const std::string& path, std::string& reaso
     return bytes;
 }
 
+// A list whose names include absent entries is no list of names: a few bytes can claim billions
+// of them, and every name becomes a button.
+void CheckNames(const topple::StringList& list) {
+    const std::size_t absent = list.Items().size() - list.Items().PresentEntries().size();
+    if (absent > 0)
+        throw topple::StorageError("the name list claims " + std::to_string(absent) +
+                                   " absent names");
+}
+
 // Writes a name list download over the local copy, only when it arrived whole and reads as a
 // name list; true when it did.
 bool ReplaceLocalList(const engine::HttpRequest& request, const std::string& localList) {
@@ -67,7 +76,7 @@ bool ReplaceLocalList(const engine::HttpRequest& request, const std::string& loc
     }
     const std::string bytes = ExchangeRequests::Bytes(request);
     try {
-        topple::NrbfReader::ReadStringList(bytes);
+        CheckNames(topple::NrbfReader::ReadStringList(bytes));
     } catch (const topple::StorageError& e) {
         Log::Warning(std::string("The downloaded name list does not read as one (") + e.what() +
                      "); the local copy stays as it was");
@@ -84,7 +93,10 @@ bool ReplaceLocalList(const engine::HttpRequest& request, const std::string& loc
 // The local copy's list; empty, with the failure logged, when it cannot be read.
 std::optional<topple::StringList> ReadLocalList(const std::string& localList) {
     try {
-        return topple::binarySerialization::ReadFromBinaryFile<topple::StringList>(localList);
+        topple::StringList list =
+            topple::binarySerialization::ReadFromBinaryFile<topple::StringList>(localList);
+        CheckNames(list);
+        return list;
     } catch (const topple::StorageError& e) {
         Log::Warning(std::string("The local name list was not read (") + e.what() +
                      "); the list held before stays");
@@ -248,15 +260,14 @@ void saveBuilding::createBuildingListButton() {
 void saveBuilding::loadButton(const engine::Text& buildingButtonName) {
     const std::string name = buildingButtonName.text;
     engine::Settings& settings = engine::app().settings();
-    const int count = settings.GetInt(name + "elementNumber");
-    for (int i = 0; i < count; ++i) {
-        try {
-            ElementRebuild::Record(settings.GetString(name + "element" + std::to_string(i)));
-        } catch (const topple::StorageError& e) {
-            Log::Warning("The building \"" + name + "\" stopped loading at element " +
-                         std::to_string(i) + ": " + e.what());
-            return;
-        }
+    const int count = std::max(0, settings.GetInt(name + "elementNumber"));
+    const std::string why = ElementRebuild::Building(
+        static_cast<std::size_t>(count), [&](std::size_t i) -> std::optional<std::string> {
+            return settings.GetString(name + "element" + std::to_string(i));
+        });
+    if (!why.empty()) {
+        Log::Warning("The building \"" + name + "\" was not loaded: " + why);
+        return;
     }
     cancel();
 }
@@ -480,7 +491,7 @@ engine::Routine saveBuilding::loadOnlineButtonInnerVoid(std::string buildingName
     }
     elementInfoArray = std::move(records);
     if (std::string stopped = ElementRebuild::Building(elementInfoArray); !stopped.empty()) {
-        Log::Warning("The shared building \"" + buildingName + "\" stopped loading at " + stopped);
+        Log::Warning("The shared building \"" + buildingName + "\" was not loaded: " + stopped);
         co_return;
     }
     cancel();
