@@ -170,12 +170,15 @@ void saveBuilding::saveButton() {
     for (Entity* element : engine::app().FindAllWithTag(kPlacedTag))
         buildingElements.emplace_back(element);
     elementInfoArray = topple::StringArray();
+    // The records and their count replace the old ones together: a save cut off midway leaves
+    // the building as it was, never a mix of two saves.
+    engine::Settings::Batch records;
     const std::string userName = engine::GameServices::Of(engine::app()).localUserName();
     for (std::size_t i = 0; i < buildingElements.size(); ++i) {
         try {
             topple::ElementRecord record =
                 ElementRecordFromEntity(*buildingElements[i], name, static_cast<int>(i));
-            settings.SetString(name + "element" + std::to_string(i), record.ToSettingsForm());
+            records.SetString(name + "element" + std::to_string(i), record.ToSettingsForm());
             record.userName = userName;
             elementInfoArray.push_back(record.ToFileForm());
         } catch (const topple::StorageError& e) {
@@ -185,7 +188,8 @@ void saveBuilding::saveButton() {
                        "\" was not recorded: " + e.what());
         }
     }
-    settings.SetInt(name + "elementNumber", static_cast<int>(buildingElements.size()));
+    records.SetInt(name + "elementNumber", static_cast<int>(buildingElements.size()));
+    settings.Apply(std::move(records));
 
     std::string refused;
     if (auto file = LocalBuildingFile::In(savePath, name, &refused)) {
