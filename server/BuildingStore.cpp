@@ -12,6 +12,8 @@
 #include "game/storage/NrbfReader.h"
 #include "game/storage/NrbfWriter.h"
 #include "game/storage/StorageError.h"
+#include "server/ListUpload.h"
+#include "server/NameText.h"
 #include "server/StoredFileName.h"
 
 namespace topple {
@@ -24,8 +26,12 @@ std::string Count(std::size_t n, const char* one, const char* many) {
 
 }  // namespace
 
-BuildingStore::BuildingStore(std::string folder, std::size_t maxUpload, std::size_t maxListUpload)
-    : folder_(std::move(folder)), maxUpload_(maxUpload), maxListUpload_(maxListUpload) {}
+BuildingStore::BuildingStore(std::string folder, std::size_t maxUpload, std::size_t maxListUpload,
+                             std::size_t maxListed)
+    : folder_(std::move(folder)),
+      maxUpload_(maxUpload),
+      maxListUpload_(maxListUpload),
+      maxListed_(maxListed) {}
 
 std::string BuildingStore::PathOf(std::string_view fileName) const {
     return folder_ + "/" + std::string(fileName);
@@ -119,7 +125,9 @@ StringList BuildingStore::NamesOfStoredBuildings() const {
     return names;
 }
 
-BuildingStore::Result BuildingStore::Store(std::string_view fileName, std::string_view content) {
+BuildingStore::Result BuildingStore::Store(std::string_view rawFileName, std::string_view content) {
+    // One name, however its letters were composed.
+    const std::string fileName = server::NameText::Nfc(rawFileName);
     std::string reason;
     std::optional<StoredFileName::Kind> kind = StoredFileName::Classify(fileName, &reason);
     if (!kind) return {400, "file name refused: " + reason};
@@ -127,7 +135,7 @@ BuildingStore::Result BuildingStore::Store(std::string_view fileName, std::strin
     if (content.size() > limit)
         return {413, "the file is larger than " + std::to_string(limit) + " bytes"};
     if (*kind == StoredFileName::Kind::NameList) return MergeNameList(content);
-    return StoreBuilding(std::string(fileName), content);
+    return StoreBuilding(fileName, content);
 }
 
 BuildingStore::Result BuildingStore::StoreBuilding(const std::string& fileName,
@@ -139,6 +147,11 @@ BuildingStore::Result BuildingStore::StoreBuilding(const std::string& fileName,
     } catch (const StorageError& e) {
         return {400, "not a building file: " + std::string(e.what())};
     }
+    // References repeat a record without its bytes: what is stored is what they stand for.
+    if (bytes.size() > maxUpload_)
+        return {413, "the building stands for " + std::to_string(bytes.size()) +
+                         " bytes with its references resolved, more than " +
+                         std::to_string(maxUpload_)};
     if (std::string error = engine::AtomicFile::Write(PathOf(fileName), bytes); !error.empty())
         return {500, "could not store the file: " + error};
     return {200, "stored " + fileName + " (" + std::to_string(bytes.size()) + " bytes)"};
@@ -179,8 +192,14 @@ BuildingStore::Result BuildingStore::MergeNameList(std::string_view content) {
     }
 
     // The stored names keep their order; new names follow in upload order.
-    std::size_t skipped = 0;
-    const std::size_t added = names_.Merge(uploaded, skipped).size();
+    const server::ListUpload::NewNames fresh = server::ListUpload::Of(
+        uploaded, [this](std::string_view name) { return names_.Contains(name); });
+    if (fresh.names.size() > server::ListUpload::kMaxNewNames)
+        return {413, "the list adds more than " + std::to_string(server::ListUpload::kMaxNewNames) +
+                         " new names at once; upload refused"};
+    names_.Append(fresh.names);
+    const std::size_t added = fresh.names.size();
+    const std::size_t skipped = fresh.refused;
     const std::size_t count = names_.List().Items().size();
     std::string note = skipped == 0 ? ""
                                     : ", " + Count(skipped, "name", "names") +
@@ -206,11 +225,36 @@ std::optional<BuildingStore::FileStamp> BuildingStore::StampOf(const std::string
                      info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec};
 }
 
-std::optional<std::string> BuildingStore::Load(std::string_view fileName) const {
-    if (!StoredFileName::Classify(fileName)) return std::nullopt;
-    std::string bytes;
-    if (ReadStored(PathOf(fileName), bytes) != ReadOutcome::Read) return std::nullopt;
+std::shared_ptr<const std::string> BuildingStore::Load(std::string_view rawFileName) {
+    const std::string fileName = server::NameText::Nfc(rawFileName);
+    const std::optional<StoredFileName::Kind> kind = StoredFileName::Classify(fileName);
+    if (!kind) return nullptr;
+    if (*kind == StoredFileName::Kind::NameList) return ServedList();
+    auto bytes = std::make_shared<std::string>();
+    if (ReadStored(PathOf(fileName), *bytes) != ReadOutcome::Read) return nullptr;
     return bytes;
+}
+
+std::shared_ptr<const std::string> BuildingStore::ServedList() {
+    const std::string path = PathOf(StoredFileName::kNameList);
+    std::lock_guard lock(servedMutex_);
+    const std::optional<FileStamp> stamp = StampOf(path);
+    if (!stamp) return nullptr;
+    if (served_ && *stamp == servedStamp_) return served_;
+    std::string bytes;
+    if (ReadStored(path, bytes) != ReadOutcome::Read) return nullptr;
+    try {
+        const StringList stored = NrbfReader::ReadStringList(bytes);
+        if (stored.Items().PresentEntries().size() > maxListed_ ||
+            stored.Items().PresentEntries().size() != stored.Items().size())
+            bytes = NrbfWriter::Write(server::ListUpload::Served(stored, maxListed_));
+    } catch (const StorageError&) {
+        // Served as it is: whoever damaged it can look at it.
+    }
+    // Every reader of this version shares these bytes.
+    served_ = std::make_shared<const std::string>(std::move(bytes));
+    servedStamp_ = *stamp;
+    return served_;
 }
 
 BuildingStore::ReadOutcome BuildingStore::ReadStored(const std::string& path, std::string& bytes) {

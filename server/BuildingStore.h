@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -25,8 +26,11 @@ public:
         std::string message;  // short text for the answer and the log
     };
 
-    // maxUpload bounds a building file, maxListUpload a name list.
-    BuildingStore(std::string folder, std::size_t maxUpload, std::size_t maxListUpload);
+    // maxUpload bounds a building file (with its references resolved), maxListUpload a name
+    // list upload; the list served holds the newest maxListed names (all stay stored).
+    BuildingStore(std::string folder, std::size_t maxUpload, std::size_t maxListUpload,
+                  std::size_t maxListed = kDefaultMaxListed);
+    static constexpr std::size_t kDefaultMaxListed = 50000;
 
     // Creates the folder, removes temporary files a crash left, and starts an
     // empty name list when there is none. A stored list that does not read is
@@ -38,23 +42,19 @@ public:
     // Checks the name, the size and the content, then stores (or merges).
     Result Store(std::string_view fileName, std::string_view content);
 
-    // The stored bytes of an accepted file name; empty when not stored.
-    std::optional<std::string> Load(std::string_view fileName) const;
+    // The bytes to serve for an accepted file name (the name list as served: its newest
+    // names); null when not stored. Readers of one version of the list share one copy.
+    std::shared_ptr<const std::string> Load(std::string_view fileName);
 
     const std::string& Folder() const { return folder_; }
     std::size_t MaxUpload() const { return maxUpload_; }
     std::size_t MaxListUpload() const { return maxListUpload_; }
 
-    // The names of the upload that the stored list lacks and that may name a
-    // building, in upload order and each once; how many were left out because
-    // they cannot name a building goes to refused. Linear in the size of both.
-    static std::vector<std::string_view> NewNames(const StringList& stored,
-                                                  const StringList& uploaded, std::size_t& refused);
-
 private:
     Result StoreBuilding(const std::string& fileName, std::string_view content);
     Result MergeNameList(std::string_view content);
     std::string PathOf(std::string_view fileName) const;
+    std::shared_ptr<const std::string> ServedList();
     // The names of the building files in the folder, oldest first.
     StringList NamesOfStoredBuildings() const;
 
@@ -64,6 +64,7 @@ private:
     std::string folder_;
     std::size_t maxUpload_;
     std::size_t maxListUpload_;
+    std::size_t maxListed_;
     std::mutex listMutex_;  // one merge at a time; guards what follows
     // The stored list as last read or written here, and what the file looked
     // like then: a file changed by anyone else is read again.
@@ -78,6 +79,9 @@ private:
     };
     static std::optional<FileStamp> StampOf(const std::string& path);
     FileStamp namesStamp_;
+    std::mutex servedMutex_;  // guards what follows
+    std::shared_ptr<const std::string> served_;
+    FileStamp servedStamp_;
 };
 
 }  // namespace topple

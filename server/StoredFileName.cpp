@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "game/storage/Utf8.h"
+#include "server/NameText.h"
 
 namespace topple {
 
@@ -57,6 +58,8 @@ std::optional<StoredFileName::Kind> StoredFileName::Classify(std::string_view fi
         if (SpoofsDisplay(c))
             return Refuse(reason, "the building name may not hold invisible formatting characters");
     }
+    if (!server::NameText::HasVisibleCharacter(name))
+        return Refuse(reason, "the building name shows no visible character");
     return Kind::Building;
 }
 

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -36,7 +37,8 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     RequestLog log(stdout);
-    BuildingStore store(options->dataFolder, options->maxUpload, options->maxListUpload);
+    BuildingStore store(options->dataFolder, options->maxUpload, options->maxListUpload,
+                        options->maxListed);
     try {
         for (const std::string& done : store.Prepare()) log.Line("topple-server: " + done);
     } catch (const StorageError& e) {
@@ -50,7 +52,19 @@ int main(int argc, char** argv) {
         files.rlim_cur = files.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &files);
     }
-    BuildingServer server(store, log, std::chrono::seconds(options->requestSeconds));
+    BuildingServer::Config config;
+    config.requestTime = std::chrono::seconds(options->requestSeconds);
+    config.idleTime = std::chrono::seconds(options->idleSeconds);
+    config.clients.connectionsPerClient = options->maxConnectionsPerClient;
+    config.clients.uploadsPerMinute = options->maxUploadsPerMinute;
+    config.maxPendingBytes = options->maxPendingBytes;
+    // Room below the descriptor limit for the listener, the files being stored and the log.
+    std::size_t connections = 4096;
+    if (rlimit files{}; ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+        connections = files.rlim_cur > 256 ? files.rlim_cur - 128 : files.rlim_cur / 2;
+    config.clients.connections =
+        options->maxConnections != 0 ? std::min(options->maxConnections, connections) : connections;
+    BuildingServer server(store, log, config);
     const int port = server.Bind(options->host, options->port);
     if (port < 0) {
         std::fprintf(stderr, "topple-server: cannot listen on %s:%d\n", options->host.c_str(),
@@ -60,7 +74,11 @@ int main(int argc, char** argv) {
     log.Line("topple-server: listening on http://" + options->host + ":" + std::to_string(port) +
              ", data folder " + options->dataFolder + ", uploads up to " +
              std::to_string(options->maxUpload) + " bytes, name lists up to " +
-             std::to_string(options->maxListUpload) + " bytes");
+             std::to_string(options->maxListUpload) + " bytes, " +
+             std::to_string(options->maxListed) + " names listed, " +
+             std::to_string(config.clients.connections) + " connections (" +
+             std::to_string(config.clients.connectionsPerClient) + " a client), " +
+             std::to_string(config.clients.uploadsPerMinute) + " uploads a minute a client");
 
     std::thread waiter([&] {
         int signal = 0;

@@ -3,15 +3,18 @@
 
 #include <chrono>
 #include <fstream>
+#include <map>
 #include <regex>
 
 #include "ExchangeFixture.h"
 #include "StreamBuilder.h"
 #include "engine/ui/Button.h"
+#include "tests/net/LocalServer.h"
 
-// Files a hostile or intercepted server may send, loaded by the game the way a player loads
-// them. Each load runs in a child process (this test program again, with the disabled test of
-// the same name), so that its peak memory is its own.
+// Files a hostile or intercepted server may send (a plain server of the test's own that sends
+// whatever it is given), loaded by the game the way a player loads them. Each load runs in a child
+// process (this test program again, with the disabled test of the same name), so that its peak
+// memory is its own.
 namespace {
 
 using engine::Log;
@@ -59,6 +62,18 @@ long PeakKilobytes() {
 
 class HostileFiles : public ExchangeFixture {
 protected:
+    // Serves these files under the building server's addresses.
+    void Serve(const std::map<std::string, std::string>& files) {
+        for (const auto& [name, bytes] : files)
+            hostile_.server.Get(
+                "/incoming/buildings/" + std::regex_replace(name, std::regex(R"([|.])"), R"(\$&)"),
+                [bytes](const httplib::Request&, httplib::Response& res) {
+                    res.set_content(bytes, "application/octet-stream");
+                });
+        hostile_.Start();
+        Open(hostile_.Url(""), Device());
+    }
+
     // The child's part: the load, then its cost on one line.
     template <class Load>
     void MeasureInChild(Load load) {
@@ -110,6 +125,8 @@ protected:
         return m;
     }
 
+    LocalServer hostile_;
+
     static void ExpectCheap(const Measured& m) {
         EXPECT_GE(m.cpu, 0.0);
         EXPECT_LT(m.cpu, 2.0) << "seconds of processor time for the load";
@@ -126,9 +143,7 @@ protected:
 TEST_F(HostileFiles, DISABLED_AListClaimingBillionsOfAbsentNames) {
     const std::string list = HugeAbsentList();
     ASSERT_LT(list.size(), 256u);
-    Seed("buildingNameList.bin", list);
-    StartServer();
-    OpenDevice();
+    Serve({{"buildingNameList.bin", list}});
     MeasureInChild([&] {
         ShowOnlineList();
         ASSERT_TRUE(StepUntil([&] { return Log::Contains("Shared buildings listed"); }, 30));
@@ -143,10 +158,8 @@ TEST_F(HostileFiles, AListClaimingBillionsOfAbsentNamesIsRefusedCheaply) {
 }
 
 TEST_F(HostileFiles, DISABLED_ABuildingAmplifiedByReferences) {
-    Seed("buildingNameList.bin", ListOf({"Amp"}));
-    Seed("building|Amp.bin", ReferenceAmplifiedBuilding());
-    StartServer();
-    OpenDevice();
+    Serve({{"buildingNameList.bin", ListOf({"Amp"})},
+           {"building|Amp.bin", ReferenceAmplifiedBuilding()}});
     ShowOnlineList();
     ASSERT_TRUE(StepUntil([&] { return app->Find("Shared0") != nullptr; }, 30));
     MeasureInChild([&] {
