@@ -74,9 +74,9 @@ bool ReplaceLocalList(const engine::HttpRequest& request, const std::string& loc
                      "); the local copy stays as it was");
         return false;
     }
-    const std::string bytes = ExchangeRequests::Bytes(request);
+    const std::string_view bytes = ExchangeRequests::Bytes(request);
     try {
-        CheckNames(topple::NrbfReader::ReadStringList(bytes));
+        CheckNames(topple::NrbfReader::ReadStringList(bytes, saveBuilding::kMaxListNames));
     } catch (const topple::StorageError& e) {
         Log::Warning(std::string("The downloaded name list does not read as one (") + e.what() +
                      "); the local copy stays as it was");
@@ -94,7 +94,8 @@ bool ReplaceLocalList(const engine::HttpRequest& request, const std::string& loc
 std::optional<topple::StringList> ReadLocalList(const std::string& localList) {
     try {
         topple::StringList list =
-            topple::binarySerialization::ReadFromBinaryFile<topple::StringList>(localList);
+            topple::binarySerialization::ReadFromBinaryFile<topple::StringList>(
+                localList, saveBuilding::kMaxListNames);
         CheckNames(list);
         return list;
     } catch (const topple::StorageError& e) {
@@ -302,7 +303,7 @@ engine::Routine saveBuilding::downloadBuildingNameListCo(Ref<saveBuilding> self,
                                                          std::shared_ptr<SaveShare> share) {
     auto request = ExchangeRequests::Download(downloadURL, &PersistentRoutines::Of(engine::app()));
     co_await request->Wait();
-    const std::string bytes = ExchangeRequests::Bytes(*request);
+    const std::string_view bytes = ExchangeRequests::Bytes(*request);
     share->downloadedListSize = static_cast<int>(bytes.size());
     if (saveBuilding* s = self.get()) s->downloadedListSize = share->downloadedListSize;
 
@@ -387,7 +388,7 @@ engine::Routine saveBuilding::UploadBuildingFile(std::string uploadURL, std::str
         // A broken file would replace the server's good copy.
         if (bytes) {
             try {
-                topple::NrbfReader::ReadStringArray(*bytes);
+                topple::NrbfReader::ReadStringArray(*bytes, kMaxBuildingRecords);
             } catch (const topple::StorageError& e) {
                 why = file->path() + ": " + e.what();
                 bytes.reset();
@@ -483,7 +484,7 @@ engine::Routine saveBuilding::loadOnlineButtonInnerVoid(std::string buildingName
     if (why.empty()) {
         try {
             records = topple::binarySerialization::ReadFromBinaryFile<topple::StringArray>(
-                LocalBuildingFile::In(savePath, corrected)->path());
+                LocalBuildingFile::In(savePath, corrected)->path(), kMaxBuildingRecords);
         } catch (const topple::StorageError& e) {
             why = e.what();
         }
@@ -516,9 +517,9 @@ engine::Routine saveBuilding::downloadFileCo(std::string downloadURL, std::strin
         why = ExchangeRequests::Failure(*request);
         if (why.empty()) {
             // Only a download that reads as a building replaces the local copy.
-            const std::string bytes = ExchangeRequests::Bytes(*request);
+            const std::string_view bytes = ExchangeRequests::Bytes(*request);
             try {
-                topple::NrbfReader::ReadStringArray(bytes);
+                topple::NrbfReader::ReadStringArray(bytes, kMaxBuildingRecords);
                 ReplaceFile(file->path(), bytes);
             } catch (const topple::StorageError& e) {
                 why = e.what();

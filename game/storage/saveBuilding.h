@@ -5,6 +5,7 @@
 
 #include "engine/core/App.h"
 #include "engine/ui/Text.h"
+#include "game/editor/BuildingElements.h"
 #include "game/storage/ServerAddresses.h"
 #include "game/storage/StringArray.h"
 #include "game/storage/StringList.h"
@@ -30,6 +31,11 @@ public:
     static constexpr const char* kOnlineButtonTemplate = "buildingListNameButton";
     static constexpr const char* kButtonTag = "buildingButton";
     static constexpr const char* kPlacedTag = "placed";
+    // The most names a name list may hold here (twice what the building server lists by
+    // default) and the most records a building file may hold (what the editor places): a
+    // file of more is refused before its texts are copied.
+    static constexpr std::size_t kMaxListNames = 100000;
+    static constexpr std::size_t kMaxBuildingRecords = BuildingElements::MAX_ELEMENTS;
 
     std::vector<engine::Ref<engine::Entity>> buildingElements;
     topple::StringArray elementInfoArray;

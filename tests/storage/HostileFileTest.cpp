@@ -46,6 +46,15 @@ std::string ReferenceAmplifiedBuilding() {
     return stream.End().str();
 }
 
+// Four million empty names in 24 MB: each costs the reader far more than its six bytes.
+std::string MillionsOfEmptyNames() {
+    constexpr int kNames = 4'000'000;
+    StreamBuilder stream;
+    stream.Header().ListClass().Reference(2).Int32(kNames).Int32(kNames).Array(2, kNames);
+    for (int i = 0; i < kNames; ++i) stream.Text(3 + i, "");
+    return stream.End().str();
+}
+
 double CpuSeconds() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
@@ -157,6 +166,20 @@ TEST_F(HostileFiles, AListClaimingBillionsOfAbsentNamesIsRefusedCheaply) {
     ExpectCheap(RunChild("AListClaimingBillionsOfAbsentNames"));
 }
 
+TEST_F(HostileFiles, DISABLED_AListOfMillionsOfEmptyNames) {
+    Serve({{"buildingNameList.bin", MillionsOfEmptyNames()}});
+    MeasureInChild([&] {
+        ShowOnlineList();
+        ASSERT_TRUE(StepUntil([&] { return Log::Contains("Shared buildings listed"); }, 30));
+    });
+    EXPECT_TRUE(Log::Contains("the array holds more than 100000 texts"));
+    EXPECT_TRUE(Log::Contains("Shared buildings listed: 0"));
+}
+
+TEST_F(HostileFiles, AListOfMillionsOfEmptyNamesIsRefusedCheaply) {
+    ExpectCheap(RunChild("AListOfMillionsOfEmptyNames"));
+}
+
 TEST_F(HostileFiles, DISABLED_ABuildingAmplifiedByReferences) {
     Serve({{"buildingNameList.bin", ListOf({"Amp"})},
            {"building|Amp.bin", ReferenceAmplifiedBuilding()}});
@@ -168,7 +191,7 @@ TEST_F(HostileFiles, DISABLED_ABuildingAmplifiedByReferences) {
         // A few frames of physics over whatever was made.
         for (int i = 0; i < 10; ++i) app->StepFrame();
     });
-    EXPECT_TRUE(Log::Contains("the building has 100000 elements; a building holds at most"));
+    EXPECT_TRUE(Log::Contains("the array holds more than 1000 texts"));
     EXPECT_TRUE(Boxes().empty());
 }
 
