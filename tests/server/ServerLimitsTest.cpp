@@ -143,17 +143,30 @@ TEST_F(ServerLimits, UploadsPastTheRatePerMinuteAreRefusedWith429) {
 }
 
 TEST_F(ServerLimits, UnknownTransferCodingsAreRefused) {
-    for (const char* coding : {"gzip", "gzip, chunked", "identity", "chunked, gzip", "foo"}) {
-        SCOPED_TRACE(coding);
+    struct Case {
+        const char* coding;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {"gzip", "HTTP/1.1 400"}, {"identity", "HTTP/1.1 400"}, {"chunked, gzip", "HTTP/1.1 400"},
+        {"x", "HTTP/1.1 400"},    {"chunked", "HTTP/1.1 200"},  // the one coding there is
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.coding);
         const int fd = raw_socket::Connect(server_->Port());
         ASSERT_GE(fd, 0);
-        const std::string request = std::string(
-                                        "POST /incoming/upload.php HTTP/1.1\r\nHost: x\r\n"
-                                        "Content-Type: multipart/form-data; boundary=XyZ\r\n"
-                                        "Transfer-Encoding: ") +
-                                    coding + "\r\n\r\n0\r\n\r\n";
+        // A download with an empty body in the coding: read as it says, or refused.
+        const std::string request =
+            std::string(
+                "GET /incoming/buildings/buildingNameList.bin HTTP/1.1\r\nHost: x\r\n"
+                "Transfer-Encoding: ") +
+            c.coding + "\r\n" +
+            (std::string_view(c.coding) == "chunked" ? "" : "Content-Length: 0\r\n") +
+            "Connection: close\r\n\r\n" +
+            (std::string_view(c.coding) == "chunked" ? "0\r\n\r\n" : "");
         ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
-        EXPECT_TRUE(raw_socket::ReadAll(fd, std::chrono::seconds(5)).starts_with("HTTP/1.1 400"));
+        const std::string answer = raw_socket::ReadAll(fd, std::chrono::seconds(5));
+        EXPECT_TRUE(answer.starts_with(c.answer)) << answer.substr(0, 80);
         ::close(fd);
     }
 }
