@@ -240,13 +240,15 @@ TEST_F(ServerLimits, AnIdleConnectionIsClosedAfterTenSeconds) {
 // Readers that never take the answer hold their connection for the whole request time; they
 // all share the one served copy of the list.
 TEST_F(ServerLimits, AHundredSlowReadersOfALongListShareOneCopy) {
-    // About 30 MB of names, all served.
+    // About 40 MB of names, all served.
+    std::size_t listBytes = 0;
     {
         topple::StringList list;
         for (int i = 0; i < 1'200'000; ++i)
             list.Add("A shared house of the long list " + std::to_string(i));
-        std::ofstream(DataPath("buildingNameList.bin"), std::ios::binary)
-            << topple::NrbfWriter::Write(list);
+        const std::string bytes = topple::NrbfWriter::Write(list);
+        listBytes = bytes.size();
+        std::ofstream(DataPath("buildingNameList.bin"), std::ios::binary) << bytes;
     }
     Restart({"--max-listed", "2000000", "--max-connections-per-client", "1000"});
     const long before = ResidentKilobytes(server_->Pid());
@@ -261,14 +263,15 @@ TEST_F(ServerLimits, AHundredSlowReadersOfALongListShareOneCopy) {
     }
     std::this_thread::sleep_for(std::chrono::seconds(2));
     const long during = ResidentKilobytes(server_->Pid());
-    const long peak = ResidentKilobytes(server_->Pid(), "VmHWM:");
     for (int fd : readers) ::close(fd);
-    // One copy of the served bytes (about 40 MB), the stored list read to make it, and room.
-    constexpr long kBoundKb = 256 * 1024;
-    EXPECT_GT(during, 0);
-    EXPECT_LT(peak, kBoundKb) << "before " << before << " kB, with the readers " << during << " kB";
-    std::printf("server resident: %ld kB before, %ld kB with 100 slow readers, peak %ld kB\n",
-                before, during, peak);
+    // The bound: what the readers add stays under four copies of the list (one shared copy,
+    // the stored list read once to make it, and room), where a copy each would be a hundred.
+    const long boundKb = static_cast<long>(4 * listBytes / 1024);
+    EXPECT_GT(before, 0);
+    EXPECT_LT(during - before, boundKb) << "before " << before << " kB, with the readers " << during
+                                        << " kB, list " << listBytes / 1024 << " kB";
+    std::printf("server resident: %ld kB before, %ld kB with 100 slow readers of a %zu kB list\n",
+                before, during, listBytes / 1024);
 }
 
 }  // namespace
