@@ -67,10 +67,12 @@ std::string CheckRequest(std::string_view bytes) {
         std::size_t used = parser.put(boost::asio::buffer(bytes.data(), bytes.size()), ec);
         if (ec == http::error::need_more) return "";
         if (ec) return "";  // the session answers 4xx and closes
-        if (parser.is_header_done() && parser.get().method() == http::verb::post)
+        if (parser.is_header_done())
             parser.get().body().Configure(
                 &s.server->Limits().body,
-                MultipartForm::Boundary(parser.get()[http::field::content_type]));
+                parser.get().method() == http::verb::post
+                    ? MultipartForm::Boundary(parser.get()[http::field::content_type])
+                    : std::nullopt);
         while (!parser.is_done() && used < bytes.size()) {
             const std::size_t n =
                 parser.put(boost::asio::buffer(bytes.data() + used, bytes.size() - used), ec);

@@ -92,9 +92,12 @@ void HttpSession::OnHeader(beast::error_code ec) {
                      {},
                      "transfer coding refused: " + EscapeControls(coding)},
                     false);
-    if (parser_->get().method() == http::verb::post)
-        parser_->get().body().Configure(
-            &limits_.body, MultipartForm::Boundary(parser_->get()[http::field::content_type]));
+    // Every body counts against what unfinished requests may hold; only an upload's form picks
+    // its kind's limit.
+    parser_->get().body().Configure(
+        &limits_.body, parser_->get().method() == http::verb::post
+                           ? MultipartForm::Boundary(parser_->get()[http::field::content_type])
+                           : std::nullopt);
 
     if (beast::iequals(parser_->get()[http::field::expect], "100-continue")) {
         continue_.emplace(http::status::continue_, parser_->get().version());

@@ -189,6 +189,36 @@ TEST_F(ServerLimits, ABuildingUploadIsHeldToItsOwnLimitAsSoonAsItsFileNameArrive
     ::close(fd);
 }
 
+TEST_F(ServerLimits, UnfinishedUploadsHoldNoMoreThanTheirBound) {
+    Restart({"--max-pending-bytes", "1048576"});
+    // Two uploads from two addresses, each 600 KB into a building of 900 KB, neither finished.
+    const std::string head =
+        "--XyZ\r\nContent-Disposition: form-data; name=\"theFile\"; filename=\"building|Part.bin\""
+        "\r\nContent-Type: application/macbinary\r\n\r\n";
+    auto start = [&](const char* from) {
+        const int fd = raw_socket::Connect(server_->Port(), from);
+        const std::string request =
+            "POST /incoming/upload.php HTTP/1.1\r\nHost: x\r\n"
+            "Content-Type: multipart/form-data; boundary=XyZ\r\nContent-Length: 900000\r\n\r\n" +
+            head + std::string(600000, 'p');
+        ::send(fd, request.data(), request.size(), MSG_NOSIGNAL);
+        return fd;
+    };
+    const int first = start("127.0.0.1");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    const int second = start("127.0.0.2");
+    const std::string refused = raw_socket::ReadAll(second, std::chrono::seconds(5));
+    EXPECT_TRUE(refused.starts_with("HTTP/1.1 503")) << refused.substr(0, 80);
+    ::close(second);
+    // The first is still held; once it goes, its bytes are free for others.
+    EXPECT_FALSE(raw_socket::ClosedWithin(first, std::chrono::milliseconds(200)));
+    ::close(first);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(
+        Upload("building|Whole.bin", Building({"W|element0|0|0.5|0|1|1|1|1 (Instance)|P"})).status,
+        200);
+}
+
 TEST_F(ServerLimits, OneAddressGetsAtMost64ConnectionsWhileAnotherIsServed) {
     rlimit files{};
     ::getrlimit(RLIMIT_NOFILE, &files);
