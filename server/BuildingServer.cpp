@@ -48,7 +48,7 @@ BuildingServer::BuildingServer(BuildingStore& store, RequestLog& log, const Conf
                       const std::string& client) { return Handle(request, path, client); }),
       loops_(Loops()),
       work_(4),
-      listWork_(1),
+      listWork_(2),
       acceptor_(*loops_.front()),
       acceptPause_(*loops_.front()) {}
 

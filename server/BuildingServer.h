@@ -68,7 +68,8 @@ private:
     std::vector<std::unique_ptr<boost::asio::io_context>> loops_;
     std::size_t nextLoop_ = 0;
     boost::asio::thread_pool work_;
-    boost::asio::thread_pool listWork_;  // one merge at a time anyway
+    // Name list uploads: parsed side by side, merged one at a time (the store locks).
+    boost::asio::thread_pool listWork_;
     std::atomic<long long> lastRefusalLogged_{0};
     std::atomic<std::size_t> refusedSinceLog_{0};
     boost::asio::ip::tcp::acceptor acceptor_;
