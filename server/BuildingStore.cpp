@@ -69,7 +69,12 @@ std::vector<std::string> BuildingStore::Prepare() {
             break;
         case ReadOutcome::Read:
             try {
-                NrbfReader::ReadStringList(bytes);
+                // Kept for merges and for the served list, so neither reads it again.
+                names_.Reset(NrbfReader::ReadStringList(bytes));
+                if (const std::optional<FileStamp> stamp = StampOf(list)) {
+                    namesStamp_ = *stamp;
+                    namesLoaded_ = true;
+                }
                 return done;
             } catch (const StorageError& e) {
                 damage = e.what();
@@ -243,11 +248,23 @@ std::shared_ptr<const std::string> BuildingStore::ServedList() {
     if (served_ && *stamp == servedStamp_) return served_;
     std::string bytes;
     if (ReadStored(path, bytes) != ReadOutcome::Read) return nullptr;
-    try {
-        const StringList stored = NrbfReader::ReadStringList(bytes);
+    auto cut = [&](const StringList& stored) {
         if (stored.Items().PresentEntries().size() > maxListed_ ||
             stored.Items().PresentEntries().size() != stored.Items().size())
             bytes = NrbfWriter::Write(server::ListUpload::Served(stored, maxListed_));
+    };
+    {
+        // The list as the last merge left it, when the file is still that list.
+        std::lock_guard names(listMutex_);
+        if (namesLoaded_ && *stamp == namesStamp_) {
+            cut(names_.List());
+            served_ = std::make_shared<const std::string>(std::move(bytes));
+            servedStamp_ = *stamp;
+            return served_;
+        }
+    }
+    try {
+        cut(NrbfReader::ReadStringList(bytes));
     } catch (const StorageError&) {
         // Served as it is: whoever damaged it can look at it.
     }

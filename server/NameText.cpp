@@ -98,11 +98,11 @@ std::optional<char32_t> Compose(char32_t first, char32_t second) {
 }  // namespace
 
 std::string NameText::Nfc(std::string_view utf8) {
+    // Pure ASCII is already in every normal form.
+    if (std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; }))
+        return std::string(utf8);
     const std::optional<std::u32string> decoded = topple::DecodeUtf8(utf8);
     if (!decoded) return std::string(utf8);
-    // Pure ASCII is already in every normal form.
-    if (std::all_of(decoded->begin(), decoded->end(), [](char32_t c) { return c < 0x80; }))
-        return std::string(utf8);
 
     std::u32string text;
     for (char32_t cp : *decoded) Decompose(cp, text);

@@ -270,12 +270,12 @@ TEST_F(ServerLimits, AnIdleConnectionIsClosedAfterTenSeconds) {
 // Readers that never take the answer hold their connection for the whole request time; they
 // all share the one served copy of the list.
 TEST_F(ServerLimits, AHundredSlowReadersOfALongListShareOneCopy) {
-    // About 40 MB of names, all served.
+    // About 50 MB of long names, all served.
     std::size_t listBytes = 0;
     {
         topple::StringList list;
-        for (int i = 0; i < 1'200'000; ++i)
-            list.Add("A shared house of the long list " + std::to_string(i));
+        const std::string stem(190, 'h');
+        for (int i = 0; i < 250'000; ++i) list.Add(stem + std::to_string(i));
         const std::string bytes = topple::NrbfWriter::Write(list);
         listBytes = bytes.size();
         std::ofstream(DataPath("buildingNameList.bin"), std::ios::binary) << bytes;
