@@ -112,17 +112,20 @@ TEST_F(ListMerge, AMergeIntoALongListKeepsNoOtherUploadWaiting) {
     for (int i = 0; i < 16; ++i) save.push_back("New " + std::to_string(i));
     const std::string big = ListBytes(save);
 
-    long bigStatus = 0;
+    long bigStatus = 0, smallStatus = 0;
     std::thread bigUpload([&] { bigStatus = Upload("buildingNameList.bin", big).status; });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // A one-name list waits for the merge's turn at the list; a building does not wait at all.
+    std::thread smallUpload(
+        [&] { smallStatus = Upload("buildingNameList.bin", ListBytes({"Small"})).status; });
     const auto start = std::chrono::steady_clock::now();
-    const long smallStatus = Upload("buildingNameList.bin", ListBytes({"Small"})).status;
     const long buildingStatus =
         Upload("building|Small.bin", Building({"Small|element0|0|0.5|0|1|1|1|1 (Instance)|P"}))
             .status;
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     bigUpload.join();
+    smallUpload.join();
 
     EXPECT_EQ(smallStatus, 200);
     EXPECT_EQ(buildingStatus, 200);
