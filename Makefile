@@ -117,11 +117,12 @@ serve-web: web build
 	./$(BUILD)/server/topple-server --web $(BUILD_WEB)/page $(ARGS)
 
 # Fuzzes with clang's libFuzzer for FUZZ_SECONDS (default 60) each: the building
-# file reader, the element record parser and the server's file name rules and
-# list merge (FUZZ_TARGETS picks some). Seeds come from fuzz/corpus (the reader)
+# file reader, the element record parser, the server's file name rules and
+# list merge, its multipart form reader and whole requests (FUZZ_TARGETS picks
+# some). Seeds come from fuzz/corpus (the reader)
 # and fuzz/corpus-<target>; new inputs go to build-fuzz/corpus[-<target>],
 # findings to build-fuzz/artifacts.
-FUZZ_TARGETS ?= nrbf_reader element_record stored_names
+FUZZ_TARGETS ?= nrbf_reader element_record stored_names multipart_form request
 .PHONY: fuzz
 fuzz: setup-test
 	@CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOPPLE_FUZZ=ON >/dev/null

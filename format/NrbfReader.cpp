@@ -89,7 +89,7 @@ private:
 
 class StreamParser {
 public:
-    explicit StreamParser(NrbfInput& input) : in_(input) {}
+    StreamParser(NrbfInput& input, std::size_t maxTexts) : in_(input), maxTexts_(maxTexts) {}
 
     NrbfValue Parse(std::optional<Kind> expected) {
         ReadHeader();
@@ -279,14 +279,17 @@ private:
     }
 
     void ReadEntries(std::int32_t length) {
-        const std::size_t expected =
-            std::min<std::size_t>(static_cast<std::size_t>(length), in_.BytesAtHand() / 6);
+        const std::size_t expected = std::min<std::size_t>(
+            {static_cast<std::size_t>(length), in_.BytesAtHand() / 6, maxTexts_});
         held_.reserve(expected);
         ids_.Reserve(expected + 2);
         std::int64_t filled = 0;
         while (filled < length) {
             const std::size_t at = in_.Offset();
             const std::uint8_t type = in_.ReadByte("an array entry");
+            if ((type == nrbf::kBinaryObjectString || type == nrbf::kMemberReference) &&
+                held_.PresentEntries().size() >= maxTexts_)
+                NrbfInput::Fail(at, "the array holds more than " + Str(maxTexts_) + " texts");
             std::int64_t run = 0;
             switch (type) {
                 case nrbf::kBinaryObjectString: {
@@ -341,6 +344,7 @@ private:
     }
 
     NrbfInput& in_;
+    std::size_t maxTexts_;
     std::int32_t rootId_ = 0;
     ObjectIds ids_;
     StringArray held_;
@@ -350,31 +354,31 @@ private:
 
 }  // namespace
 
-NrbfValue NrbfReader::Read(NrbfInput& input) {
-    return StreamParser(input).Parse(std::nullopt);
+NrbfValue NrbfReader::Read(NrbfInput& input, std::size_t maxTexts) {
+    return StreamParser(input, maxTexts).Parse(std::nullopt);
 }
 
-StringArray NrbfReader::ReadStringArray(NrbfInput& input) {
-    return std::get<StringArray>(StreamParser(input).Parse(Kind::BuildingFile));
+StringArray NrbfReader::ReadStringArray(NrbfInput& input, std::size_t maxTexts) {
+    return std::get<StringArray>(StreamParser(input, maxTexts).Parse(Kind::BuildingFile));
 }
 
-StringList NrbfReader::ReadStringList(NrbfInput& input) {
-    return std::get<StringList>(StreamParser(input).Parse(Kind::NameList));
+StringList NrbfReader::ReadStringList(NrbfInput& input, std::size_t maxTexts) {
+    return std::get<StringList>(StreamParser(input, maxTexts).Parse(Kind::NameList));
 }
 
-NrbfValue NrbfReader::Read(std::string_view bytes) {
+NrbfValue NrbfReader::Read(std::string_view bytes, std::size_t maxTexts) {
     NrbfInput input(bytes);
-    return Read(input);
+    return Read(input, maxTexts);
 }
 
-StringArray NrbfReader::ReadStringArray(std::string_view bytes) {
+StringArray NrbfReader::ReadStringArray(std::string_view bytes, std::size_t maxTexts) {
     NrbfInput input(bytes);
-    return ReadStringArray(input);
+    return ReadStringArray(input, maxTexts);
 }
 
-StringList NrbfReader::ReadStringList(std::string_view bytes) {
+StringList NrbfReader::ReadStringList(std::string_view bytes, std::size_t maxTexts) {
     NrbfInput input(bytes);
-    return ReadStringList(input);
+    return ReadStringList(input, maxTexts);
 }
 
 }  // namespace format

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <variant>
 
@@ -24,14 +25,19 @@ public:
     // from making the reader hold far more than the stream's own bytes.
     static constexpr std::size_t kMaxCopiedTextBytes = 16u << 20;
 
-    static NrbfValue Read(NrbfInput& input);
-    // These fail the kind check when the stream holds the other kind.
-    static StringArray ReadStringArray(NrbfInput& input);
-    static StringList ReadStringList(NrbfInput& input);
+    // No limit on the texts of a stream beyond what its bytes carry.
+    static constexpr std::size_t kAnyCount = SIZE_MAX;
 
-    static NrbfValue Read(std::string_view bytes);
-    static StringArray ReadStringArray(std::string_view bytes);
-    static StringList ReadStringList(std::string_view bytes);
+    // A stream whose array holds more than maxTexts texts (strings and references to them) fails
+    // as soon as the one past it is met, before it is copied.
+    static NrbfValue Read(NrbfInput& input, std::size_t maxTexts = kAnyCount);
+    // These fail the kind check when the stream holds the other kind.
+    static StringArray ReadStringArray(NrbfInput& input, std::size_t maxTexts = kAnyCount);
+    static StringList ReadStringList(NrbfInput& input, std::size_t maxTexts = kAnyCount);
+
+    static NrbfValue Read(std::string_view bytes, std::size_t maxTexts = kAnyCount);
+    static StringArray ReadStringArray(std::string_view bytes, std::size_t maxTexts = kAnyCount);
+    static StringList ReadStringList(std::string_view bytes, std::size_t maxTexts = kAnyCount);
 };
 
 }  // namespace format

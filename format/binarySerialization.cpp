@@ -73,15 +73,19 @@ void binarySerialization::WriteToBinaryFile(const std::string& filePath,
 }
 
 template <>
-StringArray binarySerialization::ReadFromBinaryFile<StringArray>(const std::string& filePath) {
-    return ReadFile<StringArray>(
-        filePath, [](NrbfInput& input) { return NrbfReader::ReadStringArray(input); });
+StringArray binarySerialization::ReadFromBinaryFile<StringArray>(const std::string& filePath,
+                                                                 std::size_t maxTexts) {
+    return ReadFile<StringArray>(filePath, [maxTexts](NrbfInput& input) {
+        return NrbfReader::ReadStringArray(input, maxTexts);
+    });
 }
 
 template <>
-StringList binarySerialization::ReadFromBinaryFile<StringList>(const std::string& filePath) {
-    return ReadFile<StringList>(filePath,
-                                [](NrbfInput& input) { return NrbfReader::ReadStringList(input); });
+StringList binarySerialization::ReadFromBinaryFile<StringList>(const std::string& filePath,
+                                                               std::size_t maxTexts) {
+    return ReadFile<StringList>(filePath, [maxTexts](NrbfInput& input) {
+        return NrbfReader::ReadStringList(input, maxTexts);
+    });
 }
 
 }  // namespace format

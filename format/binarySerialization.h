@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "format/StringArray.h"
@@ -21,14 +23,16 @@ public:
                                   bool append);
 
     // Reads the first stream of the file; T is StringArray or StringList, and a
-    // stream of the other kind fails.
+    // stream of the other kind, or of more than maxTexts texts, fails.
     template <class T>
-    static T ReadFromBinaryFile(const std::string& filePath);
+    static T ReadFromBinaryFile(const std::string& filePath, std::size_t maxTexts = SIZE_MAX);
 };
 
 template <>
-StringArray binarySerialization::ReadFromBinaryFile<StringArray>(const std::string& filePath);
+StringArray binarySerialization::ReadFromBinaryFile<StringArray>(const std::string& filePath,
+                                                                 std::size_t maxTexts);
 template <>
-StringList binarySerialization::ReadFromBinaryFile<StringList>(const std::string& filePath);
+StringList binarySerialization::ReadFromBinaryFile<StringList>(const std::string& filePath,
+                                                               std::size_t maxTexts);
 
 }  // namespace format

@@ -5,7 +5,9 @@
 
 #include "format/Exchange.h"
 #include "format/Utf8.h"
+#include "server/ListUpload.h"
 #include "server/NameIndex.h"
+#include "server/NameText.h"
 #include "server/StoredFileName.h"
 
 namespace server::fuzz {
@@ -76,23 +78,26 @@ std::string CheckStoredNames(std::string_view bytes) {
         std::size_t refused = 0;
         NameIndex index;
         index.Reset(stored);
-        const std::vector<std::string_view> merged = index.Merge(uploaded, refused);
-        const std::vector<std::string> added(merged.begin(), merged.end());
+        const std::vector<std::string> added = index.Merge(uploaded, refused);
 
-        // The same merge, the slow and obvious way.
+        // The same merge, the slow and obvious way: names compared in NFC, counted up to one
+        // past the most an upload may add.
         std::set<std::string> known;
         for (const auto& item : stored.Items())
             if (item) known.insert(*item);
         std::vector<std::string> expected;
         std::size_t expectedRefused = 0;
         for (const auto& item : uploaded.Items()) {
-            if (!item || known.count(*item)) continue;
-            if (!StoredFileName::IsShareableName(*item)) {
+            if (!item) continue;
+            const std::string name = server::NameText::Nfc(*item);
+            if (known.count(name)) continue;
+            if (!StoredFileName::IsShareableName(name)) {
                 ++expectedRefused;
                 continue;
             }
-            known.insert(*item);
-            expected.push_back(*item);
+            known.insert(name);
+            expected.push_back(name);
+            if (expected.size() > server::ListUpload::kMaxNewNames) break;
         }
         if (added != expected) return "the merge adds other names than it should";
         if (refused != expectedRefused) return "the merge counts refused names wrongly";

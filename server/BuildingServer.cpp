@@ -31,19 +31,24 @@ std::vector<std::unique_ptr<asio::io_context>> Loops() {
 
 }  // namespace
 
-BuildingServer::BuildingServer(server::SharedStore& store, RequestLog& log,
-                               std::chrono::steady_clock::duration requestTime)
+BuildingServer::BuildingServer(server::SharedStore& store, RequestLog& log, const Config& config)
     : store_(store),
       log_(log),
-      limits_{std::max(store.MaxUpload(), store.MaxListUpload()) + kFormOverhead,
-              "the upload is larger than " +
-                  std::to_string(std::max(store.MaxUpload(), store.MaxListUpload())) + " bytes",
-              requestTime},
-      handler_([this](const HttpSession::Request& request, const std::string& path) {
-          return Handle(request, path);
-      }),
+      pending_(config.maxPendingBytes),
+      clients_(config.clients),
+      limits_{
+          std::max(store.MaxUpload(), store.MaxListUpload()) + kFormOverhead,
+          "the upload is larger than its kind's limit (" + std::to_string(store.MaxUpload()) +
+              " bytes for a building, " + std::to_string(store.MaxListUpload()) +
+              " for the name list)",
+          config.requestTime,
+          config.idleTime,
+          {store.MaxUpload() + kFormOverhead, store.MaxListUpload() + kFormOverhead, &pending_}},
+      handler_([this](const HttpSession::Request& request, const std::string& path,
+                      const std::string& client) { return Handle(request, path, client); }),
       loops_(Loops()),
       work_(4),
+      listWork_(2),
       acceptor_(*loops_.front()),
       acceptPause_(*loops_.front()) {}
 
@@ -76,9 +81,41 @@ void BuildingServer::Accept() {
             return;
         }
         socket.set_option(tcp::no_delay(true), ec);
-        std::make_shared<HttpSession>(std::move(socket), limits_, handler_, work_, log_)->Start();
+        const tcp::endpoint peer = socket.remote_endpoint(ec);
+        const std::string client = ec ? std::string("-") : peer.address().to_string();
+        std::string refused;
+        if (server::ClientLimits::Place place = clients_.Admit(client, refused))
+            std::make_shared<HttpSession>(std::move(socket), limits_, handler_,
+                                          HttpSession::Pools{work_, listWork_}, log_, client,
+                                          std::move(place))
+                ->Start();
+        else
+            Refuse(socket, client, refused);
         Accept();
     });
+}
+
+void BuildingServer::Refuse(tcp::socket& socket, const std::string& client,
+                            const std::string& why) {
+    static constexpr std::string_view kAnswer =
+        "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain; charset=utf-8\r\n"
+        "Content-Length: 25\r\nConnection: close\r\n\r\ntoo many connections now\n";
+    boost::system::error_code ec;
+    socket.non_blocking(true, ec);
+    socket.write_some(asio::buffer(kAnswer.data(), kAnswer.size()), ec);
+    socket.shutdown(tcp::socket::shutdown_both, ec);
+    socket.close(ec);
+    // One line a second at most, however many are refused.
+    const long long now = std::chrono::duration_cast<std::chrono::seconds>(
+                              std::chrono::steady_clock::now().time_since_epoch())
+                              .count();
+    const std::size_t refused = ++refusedSinceLog_;
+    long long last = lastRefusalLogged_.load();
+    if (now > last && lastRefusalLogged_.compare_exchange_strong(last, now)) {
+        refusedSinceLog_ = 0;
+        log_.Line("refused " + std::to_string(refused) + " connection" + (refused == 1 ? "" : "s") +
+                  ", the last from " + client + ": " + why);
+    }
 }
 
 bool BuildingServer::Listen() {
@@ -93,17 +130,20 @@ bool BuildingServer::Listen() {
     loops_.front()->run();
     for (std::thread& t : threads) t.join();
     work_.join();
+    listWork_.join();
     return true;
 }
 
 void BuildingServer::Stop() {
     for (auto& loop : loops_) loop->stop();
     work_.stop();
+    listWork_.stop();
 }
 
-HttpAnswer BuildingServer::Handle(const HttpSession::Request& request, const std::string& path) {
+HttpAnswer BuildingServer::Handle(const HttpSession::Request& request, const std::string& path,
+                                  const std::string& client) {
     if (request.method() == http::verb::post && path == format::Exchange::kUploadPath)
-        return Upload(request);
+        return Upload(request, client);
     if (request.method() == http::verb::get && path.starts_with(format::Exchange::kFilesPath))
         return Download(path.substr(format::Exchange::kFilesPath.size()));
     if (files_ && request.method() == http::verb::get && !path.starts_with("/incoming/"))
@@ -111,13 +151,18 @@ HttpAnswer BuildingServer::Handle(const HttpSession::Request& request, const std
     return Text(404, "not found");
 }
 
-HttpAnswer BuildingServer::Upload(const HttpSession::Request& request) {
+HttpAnswer BuildingServer::Upload(const HttpSession::Request& request, const std::string& client) {
+    if (!clients_.AllowUpload(client))
+        return Text(429,
+                    "too many uploads: at most " +
+                        std::to_string(clients_.config().uploadsPerMinute) + " a minute",
+                    "upload rate limit of " + client);
     const std::optional<std::string> boundary =
         MultipartForm::Boundary(request[http::field::content_type]);
     if (!boundary)
         return Text(415, "expected a multipart/form-data upload", "not a multipart form");
     std::string error;
-    const auto parts = MultipartForm::Parse(*boundary, request.body(), error);
+    const auto parts = MultipartForm::Parse(*boundary, request.body().bytes(), error);
     if (!parts) return Text(400, "the form cannot be read: " + error, error);
     const MultipartForm::Part* file = nullptr;
     std::size_t count = 0;
@@ -141,7 +186,8 @@ HttpAnswer BuildingServer::Upload(const HttpSession::Request& request) {
 
 HttpAnswer BuildingServer::Download(const std::string& fileName) {
     server::Fetched got = store_.Fetch(fileName);
-    if (got.status == 200) return {200, std::move(got.bytes), "application/octet-stream", {}};
+    if (got.status == 200)
+        return {200, {}, "application/octet-stream", {}, {}, std::move(got.bytes)};
     if (got.status == 404) return Text(404, "not found");
     return Text(got.status, "the store cannot be reached now; try again later", got.note);
 }

@@ -13,6 +13,8 @@
 #include "format/NrbfReader.h"
 #include "format/NrbfWriter.h"
 #include "format/StorageError.h"
+#include "server/ListUpload.h"
+#include "server/NameText.h"
 #include "server/StoredFileName.h"
 #include "server/UploadCheck.h"
 
@@ -26,8 +28,12 @@ std::string Count(std::size_t n, const char* one, const char* many) {
 
 }  // namespace
 
-BuildingStore::BuildingStore(std::string folder, std::size_t maxUpload, std::size_t maxListUpload)
-    : folder_(std::move(folder)), maxUpload_(maxUpload), maxListUpload_(maxListUpload) {}
+BuildingStore::BuildingStore(std::string folder, std::size_t maxUpload, std::size_t maxListUpload,
+                             std::size_t maxListed)
+    : folder_(std::move(folder)),
+      maxUpload_(maxUpload),
+      maxListUpload_(maxListUpload),
+      maxListed_(maxListed) {}
 
 std::string BuildingStore::PathOf(std::string_view fileName) const {
     return folder_ + "/" + std::string(fileName);
@@ -65,7 +71,12 @@ std::vector<std::string> BuildingStore::Prepare() {
             break;
         case ReadOutcome::Read:
             try {
-                format::NrbfReader::ReadStringList(bytes);
+                // Kept for merges and for the served list, so neither reads it again.
+                names_.Reset(format::NrbfReader::ReadStringList(bytes));
+                if (const std::optional<FileStamp> stamp = StampOf(list)) {
+                    namesStamp_ = *stamp;
+                    namesLoaded_ = true;
+                }
                 return done;
             } catch (const format::StorageError& e) {
                 damage = e.what();
@@ -124,7 +135,7 @@ BuildingStore::Result BuildingStore::Store(std::string_view fileName, std::strin
     if (const Result* refused = std::get_if<Result>(&checked)) return *refused;
     const server::CheckedUpload& upload = std::get<server::CheckedUpload>(checked);
     if (upload.kind == StoredFileName::Kind::NameList) return MergeNameList(upload.list);
-    return StoreBuilding(std::string(fileName), upload.bytes);
+    return StoreBuilding(upload.fileName, upload.bytes);
 }
 
 BuildingStore::Result BuildingStore::StoreBuilding(const std::string& fileName,
@@ -162,8 +173,13 @@ BuildingStore::Result BuildingStore::MergeNameList(const format::StringList& upl
     }
 
     // The stored names keep their order; new names follow in upload order.
-    std::size_t skipped = 0;
-    const std::size_t added = names_.Merge(uploaded, skipped).size();
+    const server::ListUpload::NewNames fresh = server::ListUpload::Of(
+        uploaded, [this](std::string_view name) { return names_.Contains(name); });
+    if (std::optional<Result> refused = server::TooManyNewNames(fresh.names.size()))
+        return *refused;
+    names_.Append(fresh.names);
+    const std::size_t added = fresh.names.size();
+    const std::size_t skipped = fresh.refused;
     const std::size_t count = names_.List().Items().size();
     if (added == 0) return {200, server::MergedListMessage(count, added, skipped)};
     if (std::string error =
@@ -186,17 +202,54 @@ std::optional<BuildingStore::FileStamp> BuildingStore::StampOf(const std::string
                      info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec};
 }
 
-std::optional<std::string> BuildingStore::Load(std::string_view fileName) const {
-    if (!StoredFileName::Classify(fileName)) return std::nullopt;
-    std::string bytes;
-    if (ReadStored(PathOf(fileName), bytes) != ReadOutcome::Read) return std::nullopt;
+std::shared_ptr<const std::string> BuildingStore::Load(std::string_view rawFileName) {
+    const std::string fileName = server::NameText::Nfc(rawFileName);
+    const std::optional<StoredFileName::Kind> kind = StoredFileName::Classify(fileName);
+    if (!kind) return nullptr;
+    if (*kind == StoredFileName::Kind::NameList) return ServedList();
+    auto bytes = std::make_shared<std::string>();
+    if (ReadStored(PathOf(fileName), *bytes) != ReadOutcome::Read) return nullptr;
     return bytes;
 }
 
 server::Fetched BuildingStore::Fetch(std::string_view fileName) {
-    std::optional<std::string> bytes = Load(fileName);
-    if (!bytes) return {404, {}, {}};
-    return {200, std::move(*bytes), {}};
+    std::shared_ptr<const std::string> bytes = Load(fileName);
+    if (!bytes) return {404, nullptr, {}};
+    return {200, std::move(bytes), {}};
+}
+
+std::shared_ptr<const std::string> BuildingStore::ServedList() {
+    const std::string path = PathOf(format::Exchange::kNameListFile);
+    std::lock_guard lock(servedMutex_);
+    const std::optional<FileStamp> stamp = StampOf(path);
+    if (!stamp) return nullptr;
+    if (served_ && *stamp == servedStamp_) return served_;
+    std::string bytes;
+    if (ReadStored(path, bytes) != ReadOutcome::Read) return nullptr;
+    auto cut = [&](const format::StringList& stored) {
+        if (stored.Items().PresentEntries().size() > maxListed_ ||
+            stored.Items().PresentEntries().size() != stored.Items().size())
+            bytes = format::NrbfWriter::Write(server::ListUpload::Served(stored, maxListed_));
+    };
+    {
+        // The list as the last merge left it, when the file is still that list.
+        std::lock_guard names(listMutex_);
+        if (namesLoaded_ && *stamp == namesStamp_) {
+            cut(names_.List());
+            served_ = std::make_shared<const std::string>(std::move(bytes));
+            servedStamp_ = *stamp;
+            return served_;
+        }
+    }
+    try {
+        cut(format::NrbfReader::ReadStringList(bytes));
+    } catch (const format::StorageError&) {
+        // Served as it is: whoever damaged it can look at it.
+    }
+    // Every reader of this version shares these bytes.
+    served_ = std::make_shared<const std::string>(std::move(bytes));
+    servedStamp_ = *stamp;
+    return served_;
 }
 
 BuildingStore::ReadOutcome BuildingStore::ReadStored(const std::string& path, std::string& bytes) {

@@ -3,6 +3,7 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "format/StringList.h"
+#include "server/ListUpload.h"
 #include "server/NameIndex.h"
 #include "server/SharedStore.h"
 
@@ -23,8 +25,11 @@ class BuildingStore : public server::SharedStore {
 public:
     using Result = server::StoreResult;
 
-    // maxUpload bounds a building file, maxListUpload a name list.
-    BuildingStore(std::string folder, std::size_t maxUpload, std::size_t maxListUpload);
+    // maxUpload bounds a building file (with its references resolved), maxListUpload a name
+    // list upload; the list served holds the newest maxListed names (all stay stored).
+    BuildingStore(std::string folder, std::size_t maxUpload, std::size_t maxListUpload,
+                  std::size_t maxListed = kDefaultMaxListed);
+    static constexpr std::size_t kDefaultMaxListed = ListUpload::kDefaultMaxListed;
 
     // Creates the folder, removes temporary files a crash left, and starts an
     // empty name list when there is none. A stored list that does not read is
@@ -36,8 +41,9 @@ public:
     // Checks the name, the size and the content, then stores (or merges).
     Result Store(std::string_view fileName, std::string_view content) override;
 
-    // The stored bytes of an accepted file name; empty when not stored.
-    std::optional<std::string> Load(std::string_view fileName) const;
+    // The bytes to serve for an accepted file name (the name list as served: its newest
+    // names); null when not stored. Readers of one version of the list share one copy.
+    std::shared_ptr<const std::string> Load(std::string_view fileName);
     server::Fetched Fetch(std::string_view fileName) override;
 
     const std::string& Folder() const { return folder_; }
@@ -45,17 +51,11 @@ public:
     std::size_t MaxListUpload() const override { return maxListUpload_; }
     std::string Description() const override { return "data folder " + folder_; }
 
-    // The names of the upload that the stored list lacks and that may name a
-    // building, in upload order and each once; how many were left out because
-    // they cannot name a building goes to refused. Linear in the size of both.
-    static std::vector<std::string_view> NewNames(const format::StringList& stored,
-                                                  const format::StringList& uploaded,
-                                                  std::size_t& refused);
-
 private:
     Result StoreBuilding(const std::string& fileName, const std::string& bytes);
     Result MergeNameList(const format::StringList& uploaded);
     std::string PathOf(std::string_view fileName) const;
+    std::shared_ptr<const std::string> ServedList();
     // The names of the building files in the folder, oldest first.
     format::StringList NamesOfStoredBuildings() const;
 
@@ -65,6 +65,7 @@ private:
     std::string folder_;
     std::size_t maxUpload_;
     std::size_t maxListUpload_;
+    std::size_t maxListed_;
     std::mutex listMutex_;  // one merge at a time; guards what follows
     // The stored list as last read or written here, and what the file looked
     // like then: a file changed by anyone else is read again.
@@ -79,6 +80,9 @@ private:
     };
     static std::optional<FileStamp> StampOf(const std::string& path);
     FileStamp namesStamp_;
+    std::mutex servedMutex_;  // guards what follows
+    std::shared_ptr<const std::string> served_;
+    FileStamp servedStamp_;
 };
 
 }  // namespace server

@@ -4,6 +4,7 @@
 #include <boost/asio/post.hpp>
 
 #include "format/Utf8.h"
+#include "server/MultipartForm.h"
 
 namespace server {
 
@@ -15,12 +16,26 @@ namespace {
 
 constexpr std::size_t kMaxHeader = 16 * 1024;
 constexpr auto kLingerTime = std::chrono::seconds(2);
+constexpr std::size_t kFirstRead = 4096;
+
+std::string_view Trimmed(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
+    return s;
+}
 
 }  // namespace
 
 HttpSession::HttpSession(asio::ip::tcp::socket socket, const Limits& limits, const Handler& handler,
-                         asio::thread_pool& work, RequestLog& log)
-    : stream_(std::move(socket)), limits_(limits), handler_(handler), work_(work), log_(log) {}
+                         Pools pools, RequestLog& log, std::string client,
+                         server::ClientLimits::Place place)
+    : stream_(std::move(socket)),
+      limits_(limits),
+      handler_(handler),
+      pools_(pools),
+      log_(log),
+      client_(std::move(client)),
+      place_(std::move(place)) {}
 
 void HttpSession::Start() {
     asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->ReadHeader(); });
@@ -30,6 +45,19 @@ void HttpSession::ReadHeader() {
     parser_.emplace();
     parser_->header_limit(kMaxHeader);
     parser_->body_limit(limits_.maxBody);
+    if (buffer_.size() > 0) return ReadHeaderNow();  // the next request has begun already
+    stream_.expires_after(limits_.idleTime);
+    stream_.async_read_some(buffer_.prepare(kFirstRead),
+                            [self = shared_from_this()](beast::error_code ec, std::size_t n) {
+                                // Idle past its time, or gone: nothing was asked, so nothing is
+                                // answered.
+                                if (ec) return self->stream_.close();
+                                self->buffer_.commit(n);
+                                self->ReadHeaderNow();
+                            });
+}
+
+void HttpSession::ReadHeaderNow() {
     // One deadline for the whole request, not one per read: dripping a byte
     // now and then does not keep a request alive.
     stream_.expires_after(limits_.requestTime);
@@ -56,6 +84,21 @@ void HttpSession::OnHeader(beast::error_code ec) {
     if (ec)
         return Send({400, "request refused", {}, "not an HTTP request: " + ec.message()}, false);
 
+    // Only chunked is understood; a body in any other coding would be read as something else.
+    if (const std::string_view coding = parser_->get()[http::field::transfer_encoding];
+        !coding.empty() && !beast::iequals(Trimmed(coding), "chunked"))
+        return Send({400,
+                     "unknown transfer coding",
+                     {},
+                     "transfer coding refused: " + format::EscapeControls(coding)},
+                    false);
+    // Every body counts against what unfinished requests may hold; only an upload's form picks
+    // its kind's limit.
+    parser_->get().body().Configure(
+        &limits_.body, parser_->get().method() == http::verb::post
+                           ? MultipartForm::Boundary(parser_->get()[http::field::content_type])
+                           : std::nullopt);
+
     if (beast::iequals(parser_->get()[http::field::expect], "100-continue")) {
         continue_.emplace(http::status::continue_, parser_->get().version());
         return http::async_write(stream_, *continue_,
@@ -76,6 +119,12 @@ void HttpSession::ReadBody() {
 void HttpSession::OnBody(beast::error_code ec) {
     if (ec == http::error::body_limit)
         return Send({413, limits_.tooLargeText, {}, "upload too large"}, false);
+    if (ec == boost::system::errc::not_enough_memory)
+        return Send({503,
+                     "the server is busy; try again later",
+                     {},
+                     "unfinished uploads hold all the memory allowed"},
+                    false);
     if (ec == beast::error::timeout) {
         LogClosed();
         return stream_.close();
@@ -88,17 +137,18 @@ void HttpSession::OnBody(beast::error_code ec) {
 
     const bool keepAlive = parser_->get().keep_alive();
     if (parser_->get().method() != http::verb::post) return Send(Handle(), keepAlive);
-    asio::post(work_, [self = shared_from_this(), keepAlive] {
-        asio::post(self->stream_.get_executor(),
-                   [self, keepAlive, answer = self->Handle()]() mutable {
-                       self->Send(std::move(answer), keepAlive);
-                   });
-    });
+    asio::post(parser_->get().body().IsNameList() ? pools_.lists : pools_.buildings,
+               [self = shared_from_this(), keepAlive] {
+                   asio::post(self->stream_.get_executor(),
+                              [self, keepAlive, answer = self->Handle()]() mutable {
+                                  self->Send(std::move(answer), keepAlive);
+                              });
+               });
 }
 
 HttpAnswer HttpSession::Handle() {
     try {
-        return handler_(parser_->get(), path_);
+        return handler_(parser_->get(), path_, client_);
     } catch (const std::exception& e) {
         return {500, "internal error", {}, std::string("internal error: ") + e.what()};
     }
@@ -106,23 +156,37 @@ HttpAnswer HttpSession::Handle() {
 
 void HttpSession::Send(HttpAnswer answer, bool keepAlive) {
     const unsigned version = parser_ && parser_->is_header_done() ? parser_->get().version() : 11;
+    // The request's body goes now: what is held for unfinished requests is what they hold.
+    if (parser_) parser_->get().body() = {};
+    auto done = [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
+        self->sharedBytes_.reset();
+        if (ec) return self->stream_.close();
+        if (!keepAlive) return self->Linger();
+        self->ReadHeader();
+    };
+    auto prepare = [&](auto& response) {
+        response.version(version);
+        response.result(static_cast<unsigned>(answer.status));
+        response.set(http::field::content_type, answer.contentType);
+        for (const auto& [name, value] : answer.headers) response.set(name, value);
+        response.keep_alive(keepAlive);
+    };
+    stream_.expires_after(limits_.requestTime);
+    if (answer.shared) {
+        sharedBytes_ = std::move(answer.shared);
+        sharedResponse_ = {};
+        prepare(sharedResponse_);
+        sharedResponse_.body() = {sharedBytes_->data(), sharedBytes_->size()};
+        sharedResponse_.prepare_payload();
+        Log(answer.status, sharedBytes_->size(), answer.note);
+        return http::async_write(stream_, sharedResponse_, std::move(done));
+    }
     response_ = {};
-    response_.version(version);
-    response_.result(static_cast<unsigned>(answer.status));
-    response_.set(http::field::content_type, answer.contentType);
-    for (const auto& [name, value] : answer.headers) response_.set(name, value);
-    response_.keep_alive(keepAlive);
+    prepare(response_);
     response_.body() = std::move(answer.body);
     response_.prepare_payload();
     Log(answer.status, response_.body().size(), answer.note);
-
-    stream_.expires_after(limits_.requestTime);
-    http::async_write(stream_, response_,
-                      [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
-                          if (ec) return self->stream_.close();
-                          if (!keepAlive) return self->Linger();
-                          self->ReadHeader();
-                      });
+    http::async_write(stream_, response_, std::move(done));
 }
 
 void HttpSession::Linger() {

@@ -3,6 +3,7 @@
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <boost/beast/http/span_body.hpp>
 
 #include <chrono>
 #include <functional>
@@ -12,7 +13,9 @@
 #include <utility>
 #include <vector>
 
+#include "server/ClientLimits.h"
 #include "server/RequestLog.h"
+#include "server/UploadBody.h"
 
 namespace server {
 
@@ -23,37 +26,57 @@ struct HttpAnswer {
     std::string contentType = "text/plain; charset=utf-8";
     std::string note;
     std::vector<std::pair<std::string, std::string>> headers = {};  // more header fields
+    // When set, sent instead of body without a copy: bytes that many answers share.
+    std::shared_ptr<const std::string> shared = nullptr;
 };
 
 // One client connection: reads requests one after the other and answers each.
 // Every read and write is asynchronous, so a slow client holds only its
 // socket, never a thread; the whole of a request (headers and body) must
-// arrive within the time limit, however slowly it drips in.
+// arrive within the time limit, however slowly it drips in, and a connection
+// that sends nothing (before its first request or between two) is closed after
+// the idle time.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
-    using Request = boost::beast::http::request<boost::beast::http::string_body>;
-    // Called with the request and its path, percent-decoded and without the
-    // query.
-    using Handler = std::function<HttpAnswer(const Request&, const std::string& path)>;
+    using Request = boost::beast::http::request<server::UploadBody>;
+    // Called with the request, its path, percent-decoded and without the
+    // query, and the client's address.
+    using Handler = std::function<HttpAnswer(const Request&, const std::string& path,
+                                             const std::string& client)>;
 
     struct Limits {
         std::size_t maxBody;       // larger bodies are refused with 413 ...
         std::string tooLargeText;  // ... and this answer
         std::chrono::steady_clock::duration requestTime;
+        std::chrono::steady_clock::duration idleTime;
+        server::UploadBody::Limits body;  // each kind of upload its own
+    };
+    // Uploads of buildings and merges of name lists run apart, so that no
+    // merge keeps a building upload waiting.
+    struct Pools {
+        boost::asio::thread_pool& buildings;
+        boost::asio::thread_pool& lists;
     };
 
-    // Requests that write (uploads) are handled on `work`, so that the thread
+    // Requests that write (uploads) are handled on a pool, so that the thread
     // serving the socket never waits for the disk; downloads are answered on
-    // the socket's own thread.
+    // the socket's own thread. `place` is the connection's place among the
+    // client's, held as long as the session.
     HttpSession(boost::asio::ip::tcp::socket socket, const Limits& limits, const Handler& handler,
-                boost::asio::thread_pool& work, RequestLog& log);
+                Pools pools, RequestLog& log, std::string client,
+                server::ClientLimits::Place place);
 
     void Start();
+
+    // The path of a request target: up to the query, %XX decoded.
+    static std::string PathOf(std::string_view target);
 
 private:
     using Clock = std::chrono::steady_clock;
 
+    // Waits for the first byte of a request (up to the idle time), then reads its header.
     void ReadHeader();
+    void ReadHeaderNow();
     void OnHeader(boost::beast::error_code ec);
     void ReadBody();
     void OnBody(boost::beast::error_code ec);
@@ -71,19 +94,20 @@ private:
     // so there is no answer.
     void LogClosed();
 
-    // The path of a request target: up to the query, %XX decoded.
-    static std::string PathOf(std::string_view target);
-
     boost::beast::tcp_stream stream_;
     boost::beast::flat_buffer buffer_;
-    std::optional<boost::beast::http::request_parser<boost::beast::http::string_body>> parser_;
+    std::optional<boost::beast::http::request_parser<server::UploadBody>> parser_;
     boost::beast::http::response<boost::beast::http::string_body> response_;
+    boost::beast::http::response<boost::beast::http::span_body<const char>> sharedResponse_;
+    std::shared_ptr<const std::string> sharedBytes_;
     std::optional<boost::beast::http::response<boost::beast::http::empty_body>> continue_;
     char drain_[4096];
     const Limits& limits_;
     const Handler& handler_;
-    boost::asio::thread_pool& work_;
+    Pools pools_;
     RequestLog& log_;
+    std::string client_;
+    server::ClientLimits::Place place_;
     Clock::time_point start_;
     std::string path_;
 };

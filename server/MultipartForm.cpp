@@ -83,6 +83,22 @@ std::optional<std::string> MultipartForm::Boundary(std::string_view contentType)
     return boundary;
 }
 
+std::optional<std::string> MultipartForm::FirstFileName(std::string_view boundary,
+                                                        std::string_view head) {
+    std::string error;
+    // The first part with its content cut to nothing: parsed as a whole form of one part.
+    const std::string open = "--" + std::string(boundary);
+    const std::size_t start = head.starts_with(open) ? 0 : head.find("\r\n" + open);
+    if (start == std::string_view::npos) return std::nullopt;
+    const std::size_t headersEnd = head.find("\r\n\r\n", start + open.size());
+    if (headersEnd == std::string_view::npos) return std::nullopt;
+    std::string first(head.substr(0, headersEnd + 4));
+    first += "\r\n" + open + "--";
+    const auto parts = Parse(boundary, first, error);
+    if (!parts || parts->empty()) return std::nullopt;
+    return parts->front().fileName;
+}
+
 std::optional<std::vector<MultipartForm::Part>> MultipartForm::Parse(std::string_view boundary,
                                                                      std::string_view body,
                                                                      std::string& error) {

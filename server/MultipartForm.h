@@ -24,6 +24,11 @@ public:
     // type.
     static std::optional<std::string> Boundary(std::string_view contentType);
 
+    // The file name of the first part, once the start of a body holds that part's headers
+    // whole; empty before (and when the start does not begin a form).
+    static std::optional<std::string> FirstFileName(std::string_view boundary,
+                                                    std::string_view head);
+
     // The parts, or empty with the reason when the body is not a complete form.
     static std::optional<std::vector<Part>> Parse(std::string_view boundary, std::string_view body,
                                                   std::string& error);

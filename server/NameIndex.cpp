@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "server/StoredFileName.h"
+#include "server/ListUpload.h"
 
 namespace server {
 
@@ -62,37 +62,28 @@ bool NameIndex::Contains(std::string_view name) const {
     return !slots_.empty() && slots_[Find(name, Hash(name))].entry != 0;
 }
 
-std::vector<std::string_view> NameIndex::Merge(const format::StringList& uploaded,
-                                               std::size_t& refused) {
-    std::vector<std::string_view> added;
-    refused = 0;
-    const std::size_t incoming = uploaded.Items().PresentEntries().size();
+void NameIndex::Append(const std::vector<std::string>& names) {
     // At most half full; growing by doubling keeps the cost per name constant.
-    if (slots_.empty() || 2 * (used_ + incoming) > slots_.size()) {
-        list_.Reserve(2 * (list_.Items().PresentEntries().size() + incoming));
-        Rebuild(PowerOfTwoAtLeast(4 * (used_ + incoming)));
+    if (slots_.empty() || 2 * (used_ + names.size()) > slots_.size()) {
+        list_.Reserve(2 * (list_.Items().PresentEntries().size() + names.size()));
+        Rebuild(PowerOfTwoAtLeast(4 * (used_ + names.size())));
     }
-    // Hashes first, so that each slot can be fetched from memory a few names
-    // before it is needed: in a long list the slots are far apart.
-    const auto& names = uploaded.Items().PresentEntries();
-    std::vector<std::uint64_t> hashes(names.size());
-    for (std::size_t i = 0; i < names.size(); ++i) hashes[i] = Hash(*names[i].text);
-    constexpr std::size_t kAhead = 8;
-    const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i + kAhead < names.size()) __builtin_prefetch(&slots_[hashes[i + kAhead] & mask]);
-        const std::string& name = *names[i].text;
-        const std::uint64_t hash = hashes[i];
+    for (const std::string& name : names) {
+        const std::uint64_t hash = Hash(name);
         if (slots_[Find(name, hash)].entry != 0) continue;
-        if (!StoredFileName::IsShareableName(name)) {
-            ++refused;
-            continue;
-        }
         list_.Add(name);
         Insert(hash, static_cast<std::uint32_t>(list_.Items().PresentEntries().size()));
-        added.push_back(name);
     }
-    return added;
+}
+
+std::vector<std::string> NameIndex::Merge(const format::StringList& uploaded,
+                                          std::size_t& refused) {
+    if (slots_.empty()) Rebuild(PowerOfTwoAtLeast(4096));
+    server::ListUpload::NewNames added =
+        server::ListUpload::Of(uploaded, [this](std::string_view name) { return Contains(name); });
+    refused = added.refused;
+    Append(added.names);
+    return std::move(added.names);
 }
 
 }  // namespace server

@@ -19,11 +19,11 @@ public:
     const format::StringList& List() const { return list_; }
     bool Contains(std::string_view name) const;
 
-    // Appends the upload's names that the list lacks and that may name a
-    // building, in upload order and each once; returns them (views into the
-    // upload). How many were left out because they cannot name a building goes
-    // to refused.
-    std::vector<std::string_view> Merge(const format::StringList& uploaded, std::size_t& refused);
+    // Appends names the list lacks, as ListUpload::Of hands them out.
+    void Append(const std::vector<std::string>& names);
+    // ListUpload::Of against this list, then Append; returns the names added (at most
+    // ListUpload::kMaxNewNames + 1: the caller refuses an upload of more).
+    std::vector<std::string> Merge(const format::StringList& uploaded, std::size_t& refused);
 
 private:
     // Open addressing over a flat array: a lookup of a name not in the list

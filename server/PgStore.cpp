@@ -1,5 +1,6 @@
 #include "server/PgStore.h"
 
+#include <cstdint>
 #include <variant>
 
 #include "format/NrbfWriter.h"
@@ -46,13 +47,15 @@ bool Unreachable(const PgResult& result) {
 
 }  // namespace
 
-PgStore::PgStore(std::string conninfo, std::size_t maxUpload, std::size_t maxListUpload, Log log)
+PgStore::PgStore(std::string conninfo, std::size_t maxUpload, std::size_t maxListUpload, Log log,
+                 std::size_t maxListed)
     : where_([&] {
           std::string error;
           return PgConnection::Describe(conninfo, error).value_or("(unreadable address)");
       }()),
       maxUpload_(maxUpload),
       maxListUpload_(maxListUpload),
+      maxListed_(maxListed),
       log_(std::move(log)),
       pool_(std::move(conninfo), kPoolSize, kStatementTimeoutMs, log_) {
     pool_.SetReady([this](PgConnection& conn, std::string& error) {
@@ -136,7 +139,7 @@ StoreResult PgStore::Store(std::string_view fileName, std::string_view content) 
     if (const StoreResult* refused = std::get_if<StoreResult>(&checked)) return *refused;
     const CheckedUpload& upload = std::get<CheckedUpload>(checked);
     if (upload.kind == StoredFileName::Kind::NameList) return MergeNameList(upload.list);
-    return StoreBuilding(std::string(fileName), upload.buildingName, upload.bytes);
+    return StoreBuilding(upload.fileName, upload.buildingName, upload.bytes);
 }
 
 StoreResult PgStore::StoreBuilding(const std::string& fileName, const std::string& name,
@@ -156,12 +159,13 @@ StoreResult PgStore::StoreBuilding(const std::string& fileName, const std::strin
 }
 
 StoreResult PgStore::MergeNameList(const StringList& uploaded) {
-    // The upload's names that may name a building, each once, in upload order: the same
-    // choice the folder store makes, before any statement runs.
-    server::NameIndex none;
-    none.Reset(StringList{});
-    std::size_t refused = 0;
-    const std::vector<std::string_view> candidates = none.Merge(uploaded, refused);
+    // The upload's names that may name a building, in NFC, each once, in upload order: the same
+    // choice the folder store makes, before any statement runs. Which are new only the
+    // database tells, so all are asked for.
+    const ListUpload::NewNames fresh = ListUpload::Of(
+        uploaded, [](std::string_view) { return false; }, SIZE_MAX);
+    const std::size_t refused = fresh.refused;
+    std::vector<std::string_view> candidates(fresh.names.begin(), fresh.names.end());
     const std::string array = candidates.empty() ? "" : PgConnection::TextArray(candidates);
 
     return WithConnection([&](PgConnection& conn) -> StoreResult {
@@ -185,6 +189,10 @@ StoreResult PgStore::MergeNameList(const StringList& uploaded) {
             {{array, kTextArrayOid, true}});
         if (!insert.Ok()) return fail(insert);
         const long long added = insert.Changed();
+        if (std::optional<StoreResult> tooMany = TooManyNewNames(static_cast<std::size_t>(added))) {
+            conn.Run("ROLLBACK");
+            return *tooMany;
+        }
         const long long names = state.Number(0, 0) + added;
         if (added > 0) {
             const std::string count = std::to_string(added);
@@ -210,12 +218,12 @@ Fetched PgStore::Fetch(std::string_view fileName) {
         PgResult r = conn.Run("SELECT bytes FROM buildings WHERE name = $1", {{name}}, true);
         if (!r.Ok()) return Failed(r, "reading the building");
         if (r.Rows() == 0) return {404, {}};
-        got.bytes.assign(r.Value(0, 0));
+        got.bytes = std::make_shared<const std::string>(r.Value(0, 0));
         return {200, {}};
     });
     got.status = result.status;
     got.note = result.detail;
-    if (got.status != 200) got.bytes.clear();
+    if (got.status != 200) got.bytes.reset();
     return got;
 }
 
@@ -243,7 +251,11 @@ Fetched PgStore::FetchList() {
                 return {200, {}};
             }
         }
-        PgResult rows = conn.Run("SELECT name FROM names ORDER BY ord");
+        // The newest maxListed names, oldest first, as ListUpload::Served cuts them.
+        PgResult rows = conn.Run(
+            "SELECT name FROM (SELECT name, ord FROM names ORDER BY ord DESC LIMIT $1::bigint) "
+            "AS newest ORDER BY ord",
+            {{std::to_string(maxListed_)}});
         if (!rows.Ok()) return Failed(rows, "reading the name list");
         StringList list;
         list.Reserve(static_cast<std::size_t>(rows.Rows()));
@@ -257,7 +269,7 @@ Fetched PgStore::FetchList() {
         return {200, {}};
     });
     if (result.status != 200) return {result.status, {}, result.detail};
-    return {200, *served, {}};
+    return {200, std::move(served), {}};
 }
 
 }  // namespace server

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "format/StringList.h"
+#include "server/ListUpload.h"
 #include "server/PgPool.h"
 #include "server/SharedStore.h"
 
@@ -18,18 +19,21 @@ namespace server {
 
 // The shared buildings and name list in PostgreSQL, so that any number of servers on one
 // database serve the same files. Uploads are checked as by every store before any statement
-// runs; a building replaces its row in one statement and a name list's new names go in within
-// one transaction, in upload order after every name stored before: a server killed at any
-// moment leaves no partial row, and two servers merging at once lose nothing. The served list
-// is the one the folder store would write for the same names in the same order, kept in memory
-// until the table changes. While the database cannot be reached every request answers 503.
+// runs; a building replaces its row in one statement and a name list's new names (at most
+// ListUpload::kMaxNewNames, else none) go in within one transaction, in upload order after every
+// name stored before: a server killed at any moment leaves no partial row, and two servers merging
+// at once lose nothing. The served list is the one the folder store would serve for the same names
+// in the same order, kept in memory until the table changes. While the database cannot be reached
+// every request answers 503.
 class PgStore : public SharedStore {
 public:
     using Log = std::function<void(const std::string&)>;
 
     // conninfo is a libpq connection string or URI without a password (PgConnection::Describe
-    // tells); log takes the lines about the database coming and going.
-    PgStore(std::string conninfo, std::size_t maxUpload, std::size_t maxListUpload, Log log);
+    // tells); log takes the lines about the database coming and going. The list served holds
+    // the newest maxListed names (all stay stored).
+    PgStore(std::string conninfo, std::size_t maxUpload, std::size_t maxListUpload, Log log,
+            std::size_t maxListed = ListUpload::kDefaultMaxListed);
 
     // Creates or updates the schema when the database can be reached; when it cannot, says so
     // and leaves it to the first request that reaches it.
@@ -60,6 +64,7 @@ private:
     const std::string where_;
     const std::size_t maxUpload_;
     const std::size_t maxListUpload_;
+    const std::size_t maxListed_;
     Log log_;
     PgPool pool_;
     std::atomic<bool> migrated_{false};

@@ -1,6 +1,7 @@
 #include "server/ServerOptions.h"
 
 #include <charconv>
+#include <map>
 
 namespace server {
 
@@ -16,6 +17,22 @@ bool ParseNumber(const std::string& text, T low, T high, T& out) {
     return true;
 }
 
+// The options that take a count, each with its field and its range.
+struct CountOption {
+    std::size_t ServerOptions::*field;
+    std::size_t low, high;
+};
+const std::map<std::string, CountOption>& CountOptions() {
+    static const std::map<std::string, CountOption> options = {
+        {"--max-listed", {&ServerOptions::maxListed, 1, 10'000'000}},
+        {"--max-uploads-per-minute", {&ServerOptions::maxUploadsPerMinute, 1, 1'000'000}},
+        {"--max-connections-per-client", {&ServerOptions::maxConnectionsPerClient, 1, 1'000'000}},
+        {"--max-connections", {&ServerOptions::maxConnections, 1, 10'000'000}},
+        {"--max-pending-bytes", {&ServerOptions::maxPendingBytes, 1 << 20, std::size_t{1} << 40}},
+    };
+    return options;
+}
+
 }  // namespace
 
 const char* ServerOptions::Usage() {
@@ -23,6 +40,9 @@ const char* ServerOptions::Usage() {
            "[--data DIR | --store postgresql://USER@HOST:PORT/DB]\n"
            "                     [--max-upload BYTES] [--max-list-upload BYTES]"
            " [--request-timeout SECONDS]\n"
+           "                     [--idle-timeout SECONDS] [--max-listed NAMES]\n"
+           "                     [--max-uploads-per-minute N] [--max-connections-per-client N]\n"
+           "                     [--max-connections N] [--max-pending-bytes BYTES]\n"
            "                     [--web DIR]   (the browser build, served at /)\n";
 }
 
@@ -92,6 +112,19 @@ std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>
             if (!ParseNumber(value, 1, 3600, options.requestSeconds)) {
                 error = "--request-timeout needs a number of seconds from 1 to 3600, not \"" +
                         value + "\"";
+                return std::nullopt;
+            }
+        } else if (name == "--idle-timeout") {
+            if (!ParseNumber(value, 1, 3600, options.idleSeconds)) {
+                error = "--idle-timeout needs a number of seconds from 1 to 3600, not \"" + value +
+                        "\"";
+                return std::nullopt;
+            }
+        } else if (const auto count = CountOptions().find(name); count != CountOptions().end()) {
+            const auto& [field, low, high] = count->second;
+            if (!ParseNumber<std::size_t>(value, low, high, options.*field)) {
+                error = name + " needs a number from " + std::to_string(low) + " to " +
+                        std::to_string(high) + ", not \"" + value + "\"";
                 return std::nullopt;
             }
         } else {

@@ -18,6 +18,12 @@ struct ServerOptions {
     std::size_t maxListUpload = 16 * 1024 * 1024;  // largest accepted name list, in bytes
     int requestSeconds = 60;                       // a request must arrive whole within this time
     std::string webFolder;                         // the browser build served at "/"; none if empty
+    int idleSeconds = 10;           // a connection that sends nothing for this long is closed
+    std::size_t maxListed = 50000;  // the newest names served (all stay stored)
+    std::size_t maxUploadsPerMinute = 30;      // per client address
+    std::size_t maxConnectionsPerClient = 64;  // per client address
+    std::size_t maxConnections = 0;            // 0: below the file descriptor limit
+    std::size_t maxPendingBytes = 256u << 20;  // held by unfinished requests together
 
     // Empty with error set when the arguments are wrong; with help set when
     // --help was asked for.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,11 +17,12 @@ struct StoreResult {
     std::string detail = {};
 };
 
-// A stored file as asked for by name: 200 with its bytes, 404 when nothing is stored under the
-// name, 503 when the store cannot be reached now; note says why for the log.
+// A stored file as asked for by name: 200 with its bytes (which many answers may share), 404
+// when nothing is stored under the name, 503 when the store cannot be reached now; note says
+// why for the log.
 struct Fetched {
     int status;
-    std::string bytes;
+    std::shared_ptr<const std::string> bytes;
     std::string note;
 };
 

@@ -5,6 +5,8 @@
 #include "format/NrbfReader.h"
 #include "format/NrbfWriter.h"
 #include "format/StorageError.h"
+#include "server/ListUpload.h"
+#include "server/NameText.h"
 
 namespace server {
 
@@ -18,17 +20,19 @@ std::string Count(std::size_t n, const char* one, const char* many) {
 
 }  // namespace
 
-std::variant<StoreResult, CheckedUpload> CheckUpload(std::string_view fileName,
+std::variant<StoreResult, CheckedUpload> CheckUpload(std::string_view rawFileName,
                                                      std::string_view content,
                                                      std::size_t maxUpload,
                                                      std::size_t maxListUpload) {
+    // One name, however its letters were composed.
+    const std::string fileName = server::NameText::Nfc(rawFileName);
     std::string reason;
     const std::optional<StoredFileName::Kind> kind = StoredFileName::Classify(fileName, &reason);
     if (!kind) return StoreResult{400, "file name refused: " + reason};
     const std::size_t limit = *kind == StoredFileName::Kind::NameList ? maxListUpload : maxUpload;
     if (content.size() > limit)
         return StoreResult{413, "the file is larger than " + std::to_string(limit) + " bytes"};
-    CheckedUpload upload{*kind, {}, {}, {}};
+    CheckedUpload upload{*kind, fileName, {}, {}, {}};
     if (*kind == StoredFileName::Kind::NameList) {
         try {
             upload.list = format::NrbfReader::ReadStringList(content);
@@ -43,8 +47,20 @@ std::variant<StoreResult, CheckedUpload> CheckUpload(std::string_view fileName,
     } catch (const format::StorageError& e) {
         return StoreResult{400, "not a building file: " + std::string(e.what())};
     }
+    // References repeat a record without its bytes: what is stored is what they stand for.
+    if (upload.bytes.size() > maxUpload)
+        return StoreResult{413, "the building stands for " + std::to_string(upload.bytes.size()) +
+                                    " bytes with its references resolved, more than " +
+                                    std::to_string(maxUpload)};
     upload.buildingName = format::Exchange::BuildingNameOf(fileName);
     return upload;
+}
+
+std::optional<StoreResult> TooManyNewNames(std::size_t added) {
+    if (added <= server::ListUpload::kMaxNewNames) return std::nullopt;
+    return StoreResult{413, "the list adds more than " +
+                                std::to_string(server::ListUpload::kMaxNewNames) +
+                                " new names at once; upload refused"};
 }
 
 std::string StoredBuildingMessage(std::string_view fileName, std::size_t bytes) {

@@ -3,6 +3,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -42,7 +43,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<server::SharedStore> store;
     if (options->store.empty()) {
         store = std::make_unique<BuildingStore>(options->dataFolder, options->maxUpload,
-                                                options->maxListUpload);
+                                                options->maxListUpload, options->maxListed);
     } else {
         if (!server::PgConnection::Describe(options->store, error)) {
             std::fprintf(stderr, "topple-server: %s\n", error.c_str());
@@ -50,7 +51,8 @@ int main(int argc, char** argv) {
         }
         store = std::make_unique<server::PgStore>(
             options->store, options->maxUpload, options->maxListUpload,
-            [&log](const std::string& line) { log.Line("topple-server: " + line); });
+            [&log](const std::string& line) { log.Line("topple-server: " + line); },
+            options->maxListed);
     }
     try {
         for (const std::string& done : store->Prepare()) log.Line("topple-server: " + done);
@@ -65,7 +67,19 @@ int main(int argc, char** argv) {
         files.rlim_cur = files.rlim_max;
         ::setrlimit(RLIMIT_NOFILE, &files);
     }
-    BuildingServer server(*store, log, std::chrono::seconds(options->requestSeconds));
+    BuildingServer::Config config;
+    config.requestTime = std::chrono::seconds(options->requestSeconds);
+    config.idleTime = std::chrono::seconds(options->idleSeconds);
+    config.clients.connectionsPerClient = options->maxConnectionsPerClient;
+    config.clients.uploadsPerMinute = options->maxUploadsPerMinute;
+    config.maxPendingBytes = options->maxPendingBytes;
+    // Room below the descriptor limit for the listener, the files being stored and the log.
+    std::size_t connections = 4096;
+    if (rlimit files{}; ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
+        connections = files.rlim_cur > 256 ? files.rlim_cur - 128 : files.rlim_cur / 2;
+    config.clients.connections =
+        options->maxConnections != 0 ? std::min(options->maxConnections, connections) : connections;
+    BuildingServer server(*store, log, config);
     std::optional<StaticFiles> page;
     if (!options->webFolder.empty()) {
         std::error_code ec;
@@ -85,7 +99,11 @@ int main(int argc, char** argv) {
     }
     log.Line("topple-server: listening on http://" + options->host + ":" + std::to_string(port) +
              ", " + store->Description() + ", uploads up to " + std::to_string(options->maxUpload) +
-             " bytes, name lists up to " + std::to_string(options->maxListUpload) + " bytes" +
+             " bytes, name lists up to " + std::to_string(options->maxListUpload) + " bytes, " +
+             std::to_string(options->maxListed) + " names listed, " +
+             std::to_string(config.clients.connections) + " connections (" +
+             std::to_string(config.clients.connectionsPerClient) + " a client), " +
+             std::to_string(config.clients.uploadsPerMinute) + " uploads a minute a client" +
              (page ? ", the page from " + options->webFolder : ""));
 
     std::thread waiter([&] {

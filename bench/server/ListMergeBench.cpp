@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <string>
 
+#include "server/ListUpload.h"
 #include "server/NameIndex.h"
 
 using format::StringList;
@@ -22,11 +23,14 @@ StringList Numbered(const std::string& stem, int count) {
     return list;
 }
 
-// Nanoseconds per merged name: the best of several merges of a fresh upload,
-// each into a fresh copy of the stored list (the copy is not timed).
+// Nanoseconds per uploaded name: the best of several merges of an upload as a save sends it
+// (the stored list and the most new names an upload may add), each into a fresh copy of the
+// stored list (the copy is not timed).
 double NanosPerName(int stored) {
     const StringList base = Numbered("Stored house ", stored);
-    const StringList upload = Numbered("New house ", 1000);
+    StringList upload = base;
+    const auto fresh = static_cast<int>(server::ListUpload::kMaxNewNames);
+    for (int i = 0; i < fresh; ++i) upload.Add("New house " + std::to_string(i));
     double best = 1e300;
     for (int trial = 0; trial < 15; ++trial) {
         NameIndex index;
@@ -37,8 +41,8 @@ double NanosPerName(int stored) {
         const std::chrono::duration<double, std::nano> took =
             std::chrono::steady_clock::now() - start;
         benchmark::DoNotOptimize(added);
-        if (added != 1000) return -1;
-        best = std::min(best, took.count() / 1000.0);
+        if (added != static_cast<std::size_t>(fresh)) return -1;
+        best = std::min(best, took.count() / upload.Count());
     }
     return best;
 }
@@ -52,8 +56,8 @@ int main() {
         std::printf("bench: server list merge could not be measured\n");
         return 1;
     }
-    std::printf("merge of 1,000 new names: %.0f ns per name into 1,000, %.0f ns into 135,000\n",
-                small, large);
+    std::printf("merge of a save's list: %.0f ns per name of 1,000, %.0f ns of 135,000\n", small,
+                large);
     std::printf("ratio: server list-merge-per-name-135k-vs-1k %.2f (target 1.5)\n", large / small);
     return 0;
 }

@@ -4,6 +4,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <system_error>
 
 #include "engine/core/Log.h"
@@ -55,6 +56,57 @@ bool TableHasOurShape(sqlite3* db) {
     }
     return n == std::size(expected);
 }
+
+// Every row of the settings table; SQLITE_OK, or the code that stopped the reading.
+int ReadValues(sqlite3* db,
+               std::unordered_map<std::string, std::variant<int, float, std::string>>& values) {
+    values.clear();
+    Statement all(db, "SELECT key, kind, value FROM settings;");
+    if (!all.stmt) return sqlite3_errcode(db);
+    int rc;
+    while ((rc = sqlite3_step(all.stmt)) == SQLITE_ROW) {
+        std::string key(reinterpret_cast<const char*>(sqlite3_column_text(all.stmt, 0)),
+                        sqlite3_column_bytes(all.stmt, 0));
+        switch (sqlite3_column_int(all.stmt, 1)) {
+            case kInt:
+                values[key] = sqlite3_column_int(all.stmt, 2);
+                break;
+            case kFloat:
+                values[key] = static_cast<float>(sqlite3_column_double(all.stmt, 2));
+                break;
+            case kString: {
+                auto* t = reinterpret_cast<const char*>(sqlite3_column_text(all.stmt, 2));
+                values[key] = std::string(t ? t : "", sqlite3_column_bytes(all.stmt, 2));
+                break;
+            }
+            default:
+                break;  // a kind this build does not know: leave it alone
+        }
+    }
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// A file name as an SQLite URI: the characters that would end the path are escaped.
+std::string UriOf(const fs::path& file) {
+    std::string out = "file:";
+    std::error_code ec;
+    for (char c : fs::absolute(file, ec).string()) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char* hex = "0123456789ABCDEF";
+            out += '%';
+            out += hex[static_cast<unsigned char>(c) >> 4];
+            out += hex[c & 15];
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool IsLock(int code) {
+    code &= 0xFF;
+    return code == SQLITE_BUSY || code == SQLITE_LOCKED;
+}
 }  // namespace
 
 Settings::Settings(fs::path file) : file_(std::move(file)) {
@@ -62,7 +114,12 @@ Settings::Settings(fs::path file) : file_(std::move(file)) {
 }
 
 Settings::~Settings() {
+    WriteHeldBack();
     Close();
+}
+
+void Settings::Batch::Add(std::string_view key, std::variant<int, float, std::string> value) {
+    sets_.emplace_back(std::string(key), std::move(value));
 }
 
 void Settings::Close() {
@@ -75,6 +132,7 @@ Settings::Opened Settings::TryOpen(int busyMilliseconds, Values& values, std::st
     if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
     auto fail = [&](int code, const char* message) {
         error = message ? message : sqlite3_errstr(code);
+        openCode_ = code;
         Close();
         return IsDamage(code) ? Opened::Damaged : Opened::Unavailable;
     };
@@ -107,31 +165,30 @@ Settings::Opened Settings::TryOpen(int busyMilliseconds, Values& values, std::st
     if (!TableHasOurShape(db_))
         return fail(SQLITE_CORRUPT, "the settings table does not have the expected columns");
 
-    values.clear();
-    Statement all(db_, "SELECT key, kind, value FROM settings;");
-    if (!all.stmt) return fail(sqlite3_errcode(db_), sqlite3_errmsg(db_));
-    int rc;
-    while ((rc = sqlite3_step(all.stmt)) == SQLITE_ROW) {
-        std::string key(reinterpret_cast<const char*>(sqlite3_column_text(all.stmt, 0)),
-                        sqlite3_column_bytes(all.stmt, 0));
-        switch (sqlite3_column_int(all.stmt, 1)) {
-            case kInt:
-                values[key] = sqlite3_column_int(all.stmt, 2);
-                break;
-            case kFloat:
-                values[key] = static_cast<float>(sqlite3_column_double(all.stmt, 2));
-                break;
-            case kString: {
-                auto* t = reinterpret_cast<const char*>(sqlite3_column_text(all.stmt, 2));
-                values[key] = std::string(t ? t : "", sqlite3_column_bytes(all.stmt, 2));
-                break;
-            }
-            default:
-                break;  // a kind this build does not know: leave it alone
-        }
-    }
-    if (rc != SQLITE_DONE) return fail(rc, sqlite3_errmsg(db_));
+    if (int rc = ReadValues(db_, values); rc != SQLITE_OK) return fail(rc, sqlite3_errmsg(db_));
     return Opened::Ok;
+}
+
+bool Settings::ReadOnlyValues(bool locked, Values& values, std::string& error) {
+    std::error_code ec;
+    if (!fs::exists(file_, ec)) return false;
+    // A WAL file in a folder that cannot be written may lack its shared-memory file, which plain
+    // read-only opening wants to create; immutable reading needs none, but ignores locks, so it
+    // is never used on a file that another program holds.
+    for (const char* mode : {"?mode=ro", "?immutable=1"}) {
+        if (locked && std::string_view(mode) == "?immutable=1") break;
+        sqlite3* db = nullptr;
+        int rc = sqlite3_open_v2((UriOf(file_) + mode).c_str(), &db,
+                                 SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        if (rc == SQLITE_OK) {
+            sqlite3_busy_timeout(db, kRetryWaitMs);
+            rc = TableHasOurShape(db) ? ReadValues(db, values) : SQLITE_CORRUPT;
+        }
+        if (rc != SQLITE_OK) error = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        if (rc == SQLITE_OK) return true;
+    }
+    return false;
 }
 
 bool Settings::MoveAside(const std::string& why) {
@@ -169,6 +226,16 @@ void Settings::Open() {
     }
     unavailable_ = true;
     nextRetry_ = std::chrono::steady_clock::now() + kRetryEvery;
+    const bool locked = IsLock(openCode_);
+    std::string readError;
+    if (ReadOnlyValues(locked, stored, readError)) {
+        cache_ = std::move(stored);
+        readOnly_ = !locked;
+        Log::Warning("Settings file " + file_.string() + " cannot be written now (" + error +
+                     "); playing on with its " + std::to_string(cache_.size()) +
+                     " values, keeping changes in memory and trying it again");
+        return;
+    }
     Log::Warning("Settings file " + file_.string() + " cannot be used now (" + error +
                  "); playing on with the values in memory, and trying it again");
 }
@@ -188,15 +255,18 @@ void Settings::Reconnect() {
         opened = TryOpen(kRetryWaitMs, stored, error);
     if (opened != Opened::Ok) return;
 
-    // What is on disk, then what changed here while it could not be written.
+    // What is on disk, then what changed here while it could not be written, in one go.
+    if (std::string failed = StoreAll(pending_); !failed.empty()) {
+        Close();
+        return;
+    }
     cache_ = std::move(stored);
-    std::vector<Change> changes = std::move(pending_);
+    for (const Change& change : pending_) ApplyToCache(change);
+    Log::Info("Settings file " + file_.string() + " is usable again; " +
+              std::to_string(pending_.size()) + " changes written");
     pending_.clear();
     unavailable_ = false;
-    for (Change& change : changes) Record(std::move(change));
-    if (!unavailable_)
-        Log::Info("Settings file " + file_.string() + " is usable again; " +
-                  std::to_string(changes.size()) + " changes written");
+    readOnly_ = false;
 }
 
 std::string Settings::Store(const Change& change) {
@@ -224,7 +294,24 @@ std::string Settings::Store(const Change& change) {
     return {};
 }
 
-void Settings::Record(Change change) {
+std::string Settings::StoreAll(const std::vector<Change>& changes) {
+    if (changes.empty()) return {};
+    if (changes.size() == 1) return Store(changes.front());
+    auto exec = [&](const char* sql) -> std::string {
+        return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK
+                   ? std::string()
+                   : std::string(sqlite3_errmsg(db_));
+    };
+    if (std::string error = exec("BEGIN IMMEDIATE;"); !error.empty()) return error;
+    std::string error;
+    for (const Change& change : changes)
+        if (error = Store(change); !error.empty()) break;
+    if (error.empty()) error = exec("COMMIT;");
+    if (!error.empty()) exec("ROLLBACK;");
+    return error;
+}
+
+void Settings::ApplyToCache(const Change& change) {
     switch (change.kind) {
         case Change::Set:
             cache_[change.key] = change.value;
@@ -236,25 +323,86 @@ void Settings::Record(Change change) {
             cache_.clear();
             break;
     }
+}
+
+std::string Settings::KeysOf(const std::vector<Change>& changes) {
+    std::vector<std::string> keys;
+    for (const Change& change : changes) {
+        std::string key =
+            change.kind == Change::DeleteAll ? "(every key deleted)" : "\"" + change.key + "\"";
+        if (std::find(keys.begin(), keys.end(), key) == keys.end()) keys.push_back(key);
+    }
+    constexpr std::size_t kShown = 20;
+    std::string out;
+    for (std::size_t i = 0; i < keys.size() && i < kShown; ++i) out += (i ? ", " : "") + keys[i];
+    if (keys.size() > kShown) out += " and " + std::to_string(keys.size() - kShown) + " more";
+    return out;
+}
+
+void Settings::Defer(std::vector<Change> changes, const std::string& why) {
+    Log::Warning("Settings " + KeysOf(changes) + " not written to " + file_.string() + " (" + why +
+                 "); kept in memory and trying again");
+    for (Change& change : changes) pending_.push_back(std::move(change));
+}
+
+void Settings::Write(std::vector<Change> changes) {
+    for (const Change& change : changes) ApplyToCache(change);
     if (unavailable_) {
-        pending_.push_back(std::move(change));
+        const std::string keys = KeysOf(changes);
+        for (Change& change : changes) pending_.push_back(std::move(change));
         RetryIfDue();
+        if (unavailable_)
+            Log::Warning("Settings " + keys + " not written to " + file_.string() +
+                         (readOnly_ ? " (it cannot be written)" : " (it is not usable now)") +
+                         "; kept in memory and trying again");
         return;
     }
     if (!db_) return;  // no file at all: memory only
-    std::string error = Store(change);
+    std::string error = StoreAll(changes);
     if (error.empty()) {
         AnnounceStoredChange();
         return;
     }
-    // Locked, full, or worse: keep the change and write it when the file can
-    // be used again (a damaged file is then moved aside first).
-    Log::Warning("Settings write of \"" + change.key + "\" to " + file_.string() + " failed (" +
-                 error + "); keeping it in memory and trying again");
-    pending_.push_back(std::move(change));
+    // Locked, full, or worse: keep the changes and write them when the file can be used again
+    // (a damaged file is then moved aside first).
+    Defer(std::move(changes), error);
     Close();
     unavailable_ = true;
     nextRetry_ = std::chrono::steady_clock::now() + kRetryEvery;
+}
+
+void Settings::WriteHeldBack() {
+    if (pending_.empty()) return;
+    std::string error = "the file could not be opened";
+    Values stored;
+    const int waitMs = static_cast<int>(kCloseWait.count());
+    if (db_ || TryOpen(waitMs, stored, error) == Opened::Ok) {
+        sqlite3_busy_timeout(db_, waitMs);
+        error = StoreAll(pending_);
+        if (error.empty()) {
+            Log::Info("Settings file " + file_.string() + ": " + std::to_string(pending_.size()) +
+                      " held-back changes written at close");
+            pending_.clear();
+            return;
+        }
+    }
+    Log::Warning("Settings file " + file_.string() + " could not be written before closing (" +
+                 error + "); these changes are lost: " + KeysOf(pending_));
+    pending_.clear();
+}
+
+void Settings::Record(Change change) {
+    std::vector<Change> one;
+    one.push_back(std::move(change));
+    Write(std::move(one));
+}
+
+void Settings::Apply(Batch batch) {
+    std::vector<Change> changes;
+    changes.reserve(batch.sets_.size());
+    for (auto& [key, value] : batch.sets_)
+        changes.push_back({Change::Set, std::move(key), std::move(value)});
+    Write(std::move(changes));
 }
 
 const Settings::Value* Settings::Lookup(std::string_view key) const {

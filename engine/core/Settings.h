@@ -12,11 +12,31 @@ struct sqlite3;
 namespace engine {
 
 // Integers, floats and strings under string keys, in an SQLite database. Every write is on disk
-// when it returns, unless the file is locked by another program: the game then runs on the values
-// in memory and writes them once the file is free. An absent key (or one holding another type)
-// reads as 0, 0.0 or "".
+// when it returns, unless the file is locked by another program or cannot be written: the game
+// then runs on the values in memory (read from the file if it can be read at all), warns of each
+// write not kept, and writes them once the file is free, at the latest when it is closed, which
+// waits a little for a lock and then names what was lost. An absent key (or one holding another
+// type) reads as 0, 0.0 or "".
 class Settings {
 public:
+    // Writes that reach the disk together or not at all. Do not keep one past its Apply.
+    class Batch {
+    public:
+        void SetInt(std::string_view key, int value) { Add(key, value); }
+        void SetFloat(std::string_view key, float value) { Add(key, value); }
+        void SetString(std::string_view key, std::string_view value) {
+            Add(key, std::string(value));
+        }
+
+    private:
+        friend class Settings;
+        void Add(std::string_view key, std::variant<int, float, std::string> value);
+        std::vector<std::pair<std::string, std::variant<int, float, std::string>>> sets_;
+    };
+
+    // How long closing waits for another program's lock before it gives up on the changes.
+    static constexpr std::chrono::milliseconds kCloseWait{3000};
+
     explicit Settings(std::filesystem::path file);
     ~Settings();
     Settings(const Settings&) = delete;
@@ -31,6 +51,10 @@ public:
     bool HasKey(std::string_view key) const;
     void DeleteKey(std::string_view key);
     void DeleteAll();
+    // One transaction for the whole batch.
+    void Apply(Batch batch);
+    // True when the file could be read but not written; changes live in memory only.
+    bool readOnly() const { return readOnly_; }
 
     const std::filesystem::path& file() const { return file_; }
 
@@ -49,9 +73,20 @@ private:
 
     void Open();
     Opened TryOpen(int busyMilliseconds, Values& values, std::string& error);
+    // The values of a file that cannot be opened for writing; false when it cannot be read.
+    bool ReadOnlyValues(bool locked, Values& values, std::string& error);
+    // Writes the changes in one transaction; empty on success, else why none was kept.
+    std::string StoreAll(const std::vector<Change>& changes);
+    // Keeps changes that the file did not take, to be written when it can be.
+    void Defer(std::vector<Change> changes, const std::string& why);
+    // At the end: waits up to kCloseWait for the file, then names what could not be kept.
+    void WriteHeldBack();
     bool MoveAside(const std::string& why);
     void Close();
     void Record(Change change);
+    void Write(std::vector<Change> changes);
+    void ApplyToCache(const Change& change);
+    static std::string KeysOf(const std::vector<Change>& changes);
     // Applies one change to the open database; empty on success, else why not.
     std::string Store(const Change& change);
     // While the file is unavailable: tries it again, at most once a second,
@@ -67,6 +102,8 @@ private:
     // Changes the disk does not have yet, in order.
     std::vector<Change> pending_;
     bool unavailable_ = false;
+    bool readOnly_ = false;
+    int openCode_ = 0;  // the SQLite code of the last failed open
     mutable std::chrono::steady_clock::time_point nextRetry_{};
 };
 

@@ -33,6 +33,11 @@ engine::Entity* BuildingElements::FixAndCreate(std::vector<engine::Ref<engine::E
     fixed = FixFloating();
     if (UIHandler::buildFinished) return nullptr;
     engine::App& app = engine::app();
+    if (app.FindAllWithTag(tags::kPlaced).size() >= MAX_ELEMENTS) {
+        engine::Log::Warning("A building holds at most " + std::to_string(MAX_ELEMENTS) +
+                             " elements: nothing was created");
+        return nullptr;
+    }
     const engine::Entity* original = app.resources().LoadTemplate(templateName);
     if (!original) {
         engine::Log::Warning("No element template is named \"" + std::string(templateName) +

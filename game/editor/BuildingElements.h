@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -17,6 +18,9 @@ struct BuildingElements {
     static constexpr const char* CELL_NAME = "cell(Clone)";
     // New elements appear on the free cell nearest this point.
     static constexpr engine::Vec3 SPAWN_POSITION{0.0f, 2.0f, 0.0f};
+    // The most elements one building holds: the editor creates no more, and a loaded building
+    // of more is refused.
+    static constexpr std::size_t MAX_ELEMENTS = 1000;
 
     // Counts the changes to the set of placed elements, so that what was worked out from them
     // can be kept until the next change.
@@ -27,9 +31,9 @@ struct BuildingElements {
     static void Fix(engine::Entity& element);
     // Fixes every floating element and returns them.
     static std::vector<engine::Ref<engine::Entity>> FixFloating();
-    // Fixes the floating elements, then, unless the building is finished, clones the template
-    // of that name onto the free cell nearest the spawn position. A missing template creates
-    // nothing (logged).
+    // Fixes the floating elements, then, unless the building is finished or holds
+    // MAX_ELEMENTS, clones the template of that name onto the free cell nearest the spawn
+    // position. A missing template creates nothing (logged).
     static engine::Entity* FixAndCreate(std::vector<engine::Ref<engine::Entity>>& fixed,
                                         std::string_view templateName,
                                         engine::Quat rotation = engine::Quat(1, 0, 0, 0),

@@ -1,9 +1,11 @@
 #include "game/storage/ElementRebuild.h"
 #include "game/core/Tags.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/App.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Primitives.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/MeshRenderer.h"
@@ -53,39 +55,84 @@ engine::Entity* Shaped(const format::ElementRecord::Shape& shape, engine::Vec3 p
 
 }  // namespace
 
-engine::Entity& ElementRebuild::Record(std::string_view record) {
-    const format::ElementRecord::Rebuild parsed = format::ElementRecord::ParseForRebuild(record);
+std::string ElementRebuild::Building(
+    std::size_t count, const std::function<std::optional<std::string>(std::size_t)>& at) {
+    // The count comes first, so that a building claiming millions of entries is refused before
+    // any of them is looked at.
+    constexpr std::size_t kMax = BuildingElements::MAX_ELEMENTS;
+    if (count > kMax)
+        return "the building has " + std::to_string(count) +
+               " elements; a building holds at most " + std::to_string(kMax);
+    std::vector<ElementRebuild::Box> boxes;
+    boxes.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::optional<std::string> record = at(i);
+        const std::string where = "record " + std::to_string(i) + ": ";
+        if (!record) return where + "the entry is absent";
+        try {
+            boxes.push_back(ElementRebuild::Check(*record));
+        } catch (const format::StorageError& e) {
+            return where + e.what();
+        }
+    }
+    std::vector<const ElementRebuild::Box*> kept;
+    kept.reserve(boxes.size());
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        auto earlier = std::find_if(kept.begin(), kept.end(), [&](const ElementRebuild::Box* b) {
+            return ElementRebuild::Overlap(*b, boxes[i]);
+        });
+        if (earlier != kept.end()) {
+            engine::Log::Warning("Element " + std::to_string(i) +
+                                 " of the building is left out: it stands inside element " +
+                                 std::to_string(*earlier - boxes.data()));
+            continue;
+        }
+        kept.push_back(&boxes[i]);
+    }
+    for (const ElementRebuild::Box* box : kept) ElementRebuild::Make(*box);
+    return "";
+}
+
+ElementRebuild::Box ElementRebuild::Check(std::string_view record) {
+    format::ElementRecord::Rebuild parsed = format::ElementRecord::ParseForRebuild(record);
     CheckInRange("position", parsed.position, false);
     CheckInRange("size", parsed.size, true);
+    if (!parsed.materialResource)
+        throw format::StorageError("element record has 8 pieces, needs 9");
+    return {parsed.position, parsed.size, std::move(*parsed.materialResource),
+            std::move(parsed.shape)};
+}
 
-    const engine::Vec3 position(parsed.position[0], parsed.position[1], parsed.position[2]);
-    engine::Entity* shaped = parsed.shape ? Shaped(*parsed.shape, position) : nullptr;
+engine::Entity& ElementRebuild::Make(const Box& b) {
+    const engine::Vec3 position(b.position[0], b.position[1], b.position[2]);
+    engine::Entity* shaped = b.shape ? Shaped(*b.shape, position) : nullptr;
     engine::Entity& box = shaped ? *shaped : engine::CreatePrimitive(engine::PrimitiveType::Cube);
     if (!shaped) {
         box.transform().SetPosition(position);
-        box.transform().SetLocalScale({parsed.size[0], parsed.size[1], parsed.size[2]});
+        box.transform().SetLocalScale({b.size[0], b.size[1], b.size[2]});
     }
     box.AddComponent<engine::Rigidbody>();
-    if (!parsed.materialResource)
-        throw format::StorageError("element record has 8 pieces, needs 9");
-    if (auto material = engine::app().resources().Load<engine::Material>(*parsed.materialResource))
+    if (auto material = engine::app().resources().Load<engine::Material>(b.material))
         box.GetComponent<engine::MeshRenderer>()->SetMaterial(std::move(material));
     return box;
 }
 
-std::string ElementRebuild::Building(const format::StringArray& records) {
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const std::string at = "record " + std::to_string(i) + ": ";
-        if (i >= kMaxRecords)
-            return at + "a building holds at most " + std::to_string(kMaxRecords) + " records";
-        if (!records[i]) return at + "the entry is absent";
-        try {
-            Record(*records[i]);
-        } catch (const format::StorageError& e) {
-            return at + e.what();
-        }
+engine::Entity& ElementRebuild::Record(std::string_view record) {
+    return Make(Check(record));
+}
+
+bool ElementRebuild::Overlap(const Box& a, const Box& b) {
+    for (int axis = 0; axis < 3; ++axis) {
+        const float reach =
+            std::min(a.position[axis] + a.size[axis] / 2, b.position[axis] + b.size[axis] / 2) -
+            std::max(a.position[axis] - a.size[axis] / 2, b.position[axis] - b.size[axis] / 2);
+        if (!(reach > kOverlapTolerance)) return false;
     }
-    return "";
+    return true;
+}
+
+std::string ElementRebuild::Building(const format::StringArray& records) {
+    return Building(records.size(), [&](std::size_t i) { return records[i]; });
 }
 
 }  // namespace game

@@ -58,8 +58,8 @@ void ExchangeRequests::LogUploadOutcome(const engine::HttpRequest& request) {
         engine::Log::Info(request.text());
 }
 
-std::string ExchangeRequests::Bytes(const engine::HttpRequest& request) {
-    return std::string(request.bytes().begin(), request.bytes().end());
+std::string_view ExchangeRequests::Bytes(const engine::HttpRequest& request) {
+    return {reinterpret_cast<const char*>(request.bytes().data()), request.bytes().size()};
 }
 
 }  // namespace game

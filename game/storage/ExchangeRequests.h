@@ -31,7 +31,8 @@ public:
     // "Error during upload: " and the error when the upload failed, else the server's answer.
     static void LogUploadOutcome(const engine::HttpRequest& request);
 
-    static std::string Bytes(const engine::HttpRequest& request);
+    // The body as it arrived, without a copy: valid while the request lives.
+    static std::string_view Bytes(const engine::HttpRequest& request);
 };
 
 }  // namespace game

@@ -9,6 +9,7 @@
 #include "engine/ui/Text.h"
 #include "format/StringArray.h"
 #include "format/StringList.h"
+#include "game/editor/BuildingElements.h"
 #include "game/storage/ServerAddresses.h"
 
 namespace game {
@@ -44,6 +45,11 @@ public:
     static constexpr const char* kNameEntity = "BuildingSaveName";
     static constexpr const char* kLibraryButtonTemplate = "buildingListButton";
     static constexpr const char* kOnlineButtonTemplate = "buildingListNameButton";
+    // The most names a name list may hold here (twice what the building server lists by
+    // default) and the most records a building file may hold (what the editor places): a
+    // file of more is refused before its texts are copied.
+    static constexpr std::size_t kMaxListNames = 100000;
+    static constexpr std::size_t kMaxBuildingRecords = BuildingElements::MAX_ELEMENTS;
 
     std::vector<engine::Ref<engine::Entity>> buildingElements;
     format::StringArray elementInfoArray;

@@ -28,6 +28,15 @@ std::weak_ptr<saveBuilding::SaveShare>& LatestShare() {
     return latest;
 }
 
+// A list whose names include absent entries is no list of names: a few bytes can claim billions
+// of them, and every name becomes a button.
+void CheckNames(const format::StringList& list) {
+    const std::size_t absent = list.Items().size() - list.Items().PresentEntries().size();
+    if (absent > 0)
+        throw format::StorageError("the name list claims " + std::to_string(absent) +
+                                   " absent names");
+}
+
 // What a name list download brought. A list that the server does not have yet (404) is an
 // empty list; any other failure, or bytes that are no name list, give none and say why.
 struct ListDownload {
@@ -52,7 +61,10 @@ ListDownload ReadListDownload(const engine::HttpRequest& request) {
         return got;
     }
     try {
-        got.list = format::NrbfReader::ReadStringList(got.bytes);
+        format::StringList list =
+            format::NrbfReader::ReadStringList(got.bytes, saveBuilding::kMaxListNames);
+        CheckNames(list);
+        got.list = std::move(list);
     } catch (const format::StorageError& e) {
         Log::Warning(std::string("The downloaded name list does not read as one (") + e.what() +
                      "); the local copy stays as it was");
@@ -74,7 +86,11 @@ void ReplaceLocalList(const ListDownload& got, const std::string& localList) {
 // The local copy's list; empty, with the failure logged, when it cannot be read.
 std::optional<format::StringList> ReadLocalList(const std::string& localList) {
     try {
-        return format::binarySerialization::ReadFromBinaryFile<format::StringList>(localList);
+        format::StringList list =
+            format::binarySerialization::ReadFromBinaryFile<format::StringList>(
+                localList, saveBuilding::kMaxListNames);
+        CheckNames(list);
+        return list;
     } catch (const format::StorageError& e) {
         Log::Warning(std::string("The local name list was not read (") + e.what() +
                      "); the list held before stays");
@@ -217,7 +233,7 @@ engine::Routine saveBuilding::UploadBuildingFile(std::string uploadURL, std::str
         // A broken file would replace the server's good copy.
         if (bytes) {
             try {
-                format::NrbfReader::ReadStringArray(*bytes);
+                format::NrbfReader::ReadStringArray(*bytes, kMaxBuildingRecords);
             } catch (const format::StorageError& e) {
                 why = file->path() + ": " + e.what();
                 bytes.reset();
@@ -263,6 +279,7 @@ engine::Routine saveBuilding::downloadBuildingListCo(std::string downloadURL) {
         ShowOnlineList(format::StringList{});
         ShowOnlineListMessage(kUnreachable);
         Log::Warning("The online list was not fetched: " + got.failure);
+        Log::Info("Shared buildings listed: 0");
     }
     Show(loadingAnim, false);
 }
@@ -294,7 +311,7 @@ engine::Routine saveBuilding::loadOnlineButtonInnerVoid(std::string buildingName
     if (why.empty()) {
         try {
             records = format::binarySerialization::ReadFromBinaryFile<format::StringArray>(
-                LocalBuildingFile::In(savePath, corrected)->path());
+                LocalBuildingFile::In(savePath, corrected)->path(), kMaxBuildingRecords);
         } catch (const format::StorageError& e) {
             why = e.what();
         }
@@ -306,7 +323,7 @@ engine::Routine saveBuilding::loadOnlineButtonInnerVoid(std::string buildingName
     }
     elementInfoArray = std::move(records);
     if (std::string stopped = ElementRebuild::Building(elementInfoArray); !stopped.empty()) {
-        Log::Warning("The shared building \"" + buildingName + "\" stopped loading at " + stopped);
+        Log::Warning("The shared building \"" + buildingName + "\" was not loaded: " + stopped);
         co_return;
     }
     CloseAfterOnlineLoad();
@@ -325,9 +342,9 @@ engine::Routine saveBuilding::downloadFileCo(std::string downloadURL, std::strin
         why = ExchangeRequests::Failure(*request);
         if (why.empty()) {
             // Only a download that reads as a building replaces the local copy.
-            const std::string bytes = ExchangeRequests::Bytes(*request);
+            const std::string_view bytes = ExchangeRequests::Bytes(*request);
             try {
-                format::NrbfReader::ReadStringArray(bytes);
+                format::NrbfReader::ReadStringArray(bytes, kMaxBuildingRecords);
                 LocalFiles::Replace(file->path(), bytes);
             } catch (const format::StorageError& e) {
                 why = e.what();

@@ -1,5 +1,8 @@
 // saveBuilding's library: the ten slots, the records in stored settings and the building files
 // of the data folder.
+#include <algorithm>
+#include <optional>
+
 #include "engine/core/Log.h"
 #include "engine/platform/GameServices.h"
 #include "engine/ui/TextField.h"
@@ -57,12 +60,15 @@ void saveBuilding::saveButton() {
     for (Entity* element : engine::app().FindAllWithTag(tags::kPlaced))
         buildingElements.emplace_back(element);
     elementInfoArray = format::StringArray();
+    // The records and their count replace the old ones together: a save cut off midway leaves
+    // the building as it was, never a mix of two saves.
+    engine::Settings::Batch records;
     const std::string userName = engine::GameServices::Of(engine::app()).localUserName();
     for (std::size_t i = 0; i < buildingElements.size(); ++i) {
         try {
             format::ElementRecord record =
                 ElementRecordFromEntity(*buildingElements[i], name, static_cast<int>(i));
-            settings.SetString(name + "element" + std::to_string(i), record.ToSettingsForm());
+            records.SetString(name + "element" + std::to_string(i), record.ToSettingsForm());
             record.userName = userName;
             elementInfoArray.push_back(record.ToFileForm());
         } catch (const format::StorageError& e) {
@@ -72,7 +78,8 @@ void saveBuilding::saveButton() {
                        "\" was not recorded: " + e.what());
         }
     }
-    settings.SetInt(name + "elementNumber", static_cast<int>(buildingElements.size()));
+    records.SetInt(name + "elementNumber", static_cast<int>(buildingElements.size()));
+    settings.Apply(std::move(records));
     onSaved.Invoke();
     ShowSaveResult(kSaved);
 
@@ -114,15 +121,14 @@ void saveBuilding::saveBuildingList() {
 void saveBuilding::loadButton(const engine::Text& buildingButtonName) {
     const std::string name = buildingButtonName.text;
     engine::Settings& settings = engine::app().settings();
-    const int count = settings.GetInt(name + "elementNumber");
-    for (int i = 0; i < count; ++i) {
-        try {
-            ElementRebuild::Record(settings.GetString(name + "element" + std::to_string(i)));
-        } catch (const format::StorageError& e) {
-            Log::Warning("The building \"" + name + "\" stopped loading at element " +
-                         std::to_string(i) + ": " + e.what());
-            return;
-        }
+    const int count = std::max(0, settings.GetInt(name + "elementNumber"));
+    const std::string why = ElementRebuild::Building(
+        static_cast<std::size_t>(count), [&](std::size_t i) -> std::optional<std::string> {
+            return settings.GetString(name + "element" + std::to_string(i));
+        });
+    if (!why.empty()) {
+        Log::Warning("The building \"" + name + "\" was not loaded: " + why);
+        return;
     }
     cancel();
 }

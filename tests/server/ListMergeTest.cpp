@@ -105,26 +105,38 @@ std::vector<std::string> Numbered(const std::string& stem, int count) {
     return names;
 }
 
-TEST_P(ListMerge, ABigMergeDoesNotKeepAOneNameUploadWaiting) {
-    ASSERT_EQ(Upload("buildingNameList.bin", ListBytes(Numbered("Stored ", 135000))).status, 200);
-    const std::string big = ListBytes(Numbered("New ", 75000));
+TEST_P(ListMerge, AMergeIntoALongListKeepsNoOtherUploadWaiting) {
+    // A long list as a server holds it after years of sharing.
+    const std::vector<std::string> stored = Numbered("Stored ", 135000);
+    Store().Seed("buildingNameList.bin", ListBytes(stored));
+    std::vector<std::string> save = stored;
+    for (int i = 0; i < 16; ++i) save.push_back("New " + std::to_string(i));
+    const std::string big = ListBytes(save);
 
-    long bigStatus = 0;
+    long bigStatus = 0, smallStatus = 0;
     std::thread bigUpload([&] { bigStatus = Upload("buildingNameList.bin", big).status; });
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // A one-name list waits for the merge's turn at the list; a building does not wait at all.
+    std::thread smallUpload(
+        [&] { smallStatus = Upload("buildingNameList.bin", ListBytes({"Small"})).status; });
     const auto start = std::chrono::steady_clock::now();
-    const long smallStatus = Upload("buildingNameList.bin", ListBytes({"Small"})).status;
+    const long buildingStatus =
+        Upload("building|Small.bin", Building({"Small|element0|0|0.5|0|1|1|1|1 (Instance)|P"}))
+            .status;
     const double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     bigUpload.join();
+    smallUpload.join();
 
     EXPECT_EQ(smallStatus, 200);
+    EXPECT_EQ(buildingStatus, 200);
     EXPECT_EQ(bigStatus, 200);
     EXPECT_LT(seconds, 1.0);
     const StringList merged = Served(FileUrl("buildingNameList.bin"));
-    EXPECT_EQ(merged.Count(), 135000 + 75000 + 1);
+    EXPECT_EQ(merged.Count(), 50000);  // the newest of 135,000 + 16 + 1
     EXPECT_TRUE(merged.Contains("Small"));
-    EXPECT_TRUE(merged.Contains("New 74999"));
+    EXPECT_TRUE(merged.Contains("New 15"));
+    EXPECT_FALSE(merged.Contains("Stored 0"));
 }
 
 TEST_F(FolderListMerge, ADamagedStoredListIsMovedAsideAndRebuiltFromTheBuildingsAtStart) {

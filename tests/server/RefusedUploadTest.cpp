@@ -103,7 +103,7 @@ TEST_P(RefusedUpload, EveryRefusalAnswers4xxWithAReasonAndChangesNothing) {
          "the file is larger than 4096 bytes"},
         {"far over the limit",
          [&] { return Upload("building|Huge.bin", std::string(200000, 'h')); }, 413,
-         "the upload is larger than 4096 bytes"},
+         "the upload is larger than its kind's limit (4096 bytes for a building"},
         {"not multipart",
          [&] {
              return HttpClient::PostRaw(Url("/incoming/upload.php"), "application/octet-stream",

@@ -24,7 +24,10 @@ protected:
 
     virtual StoreKind Kind() const { return StoreKind::Folder; }
 
+    // Tests of other things upload more often than a player could; the tests of the rate
+    // limit set their own (a later argument wins).
     void StartServer(std::vector<std::string> extraArgs = {}) {
+        extraArgs.insert(extraArgs.begin(), {"--max-uploads-per-minute", "1000000"});
         server_ = std::make_unique<ServerProcess>(Store().Where(), folder_.Path("server.log"),
                                                   std::move(extraArgs));
         ASSERT_TRUE(server_->Start()) << server_->Log();

@@ -26,6 +26,7 @@ public:
     static int RunToExit(std::vector<std::string> args, const std::string& outputPath);
 
     int Port() const { return port_; }
+    int Pid() const { return server_.pid(); }
     std::string Url(const std::string& path) const;
     std::string Log() const;
 

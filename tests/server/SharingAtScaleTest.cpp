@@ -9,6 +9,7 @@
 
 #include "ServerFixture.h"
 #include "format/NrbfReader.h"
+#include "server/ListUpload.h"
 #include "support/PgCluster.h"
 
 using format::NrbfReader;
@@ -51,7 +52,9 @@ protected:
         std::vector<char> started(count);
         for (int i = 0; i < count; ++i)
             servers_.push_back(std::make_unique<ServerProcess>(
-                Cluster().Uri(database_), folder_.Path("server" + std::to_string(i) + ".log")));
+                Cluster().Uri(database_), folder_.Path("server" + std::to_string(i) + ".log"),
+                // Many clients share 127.0.0.1 here: no rate limit stands in the way.
+                std::vector<std::string>{"--max-uploads-per-minute", "1000000"}));
         for (int i = 0; i < count; ++i)
             starting.emplace_back([&, i] { started[i] = servers_[i]->Start(); });
         for (std::thread& t : starting) t.join();
@@ -154,7 +157,8 @@ TEST_F(SharedDatabase, AServerKilledDuringUploadsLosesNothingItAcknowledged) {
     std::set<std::string> names;
     std::mutex mutex;
     std::atomic<int> survivorFailures{0};
-    constexpr int kBatch = 500;
+    // As many new names as one upload may add.
+    constexpr int kBatch = static_cast<int>(server::ListUpload::kMaxNewNames);
     struct Batch {
         std::string prefix;
         bool acknowledged;

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <thread>
 
+#include "RawSocket.h"
 #include "ServerFixture.h"
 #include "format/NrbfReader.h"
 
@@ -18,41 +19,9 @@ using Clock = std::chrono::steady_clock;
 
 const std::string kTower = "Tower|element0|1|0.5|-2|1|1|1|1 (Instance)|Player1";
 
-int Connect(int port) {
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<std::uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0)
-        return fd;
-    if (fd >= 0) ::close(fd);
-    return -1;
-}
-
-// Everything the server sends until it closes, or until the time is up.
-std::string ReadAll(int fd, std::chrono::milliseconds limit) {
-    std::string got;
-    const auto end = Clock::now() + limit;
-    while (Clock::now() < end) {
-        pollfd p{fd, POLLIN, 0};
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now());
-        if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
-        char buffer[4096];
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n <= 0) break;
-        got.append(buffer, static_cast<std::size_t>(n));
-    }
-    return got;
-}
-
-std::string UploadRequest(const std::string& fileName, const std::string& content) {
-    const std::string body =
-        HttpClient::MultipartBody("XyZ", {{"theFile", fileName, "application/macbinary", content}});
-    return "POST /incoming/upload.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-           "Content-Type: multipart/form-data; boundary=XyZ\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\n\r\n" + body;
-}
+using raw_socket::Connect;
+using raw_socket::ReadAll;
+using raw_socket::UploadRequest;
 
 class SlowClients : public EveryStore {
 protected:
@@ -65,7 +34,8 @@ protected:
             files.rlim_cur = 4096;
             ::setrlimit(RLIMIT_NOFILE, &files);
         }
-        ServerFixture::SetUp();
+        // All of them come from one address here; the per-client limit has tests of its own.
+        StartServer({"--max-connections-per-client", "100000"});
     }
 };
 

@@ -217,3 +217,124 @@ TEST_F(SettingsStore, ATableOfAnotherShapeIsMovedAside) {
     EXPECT_EQ(MovedAside(dir.path()).size(), 1u);
     EXPECT_EQ(Settings(file()).GetInt("Level1"), 1);
 }
+
+TEST_F(SettingsStore, ChangesHeldBackByALockAreWrittenAtCloseOrNamedAsLost) {
+    for (const bool released : {true, false}) {
+        SCOPED_TRACE(released ? "the lock goes during the close" : "the lock stays");
+        fs::remove(file());
+        Log::ClearCapture();
+        auto settings = std::make_unique<Settings>(file());
+        settings->SetInt("Level1", 1);
+        auto lock = std::make_unique<OtherConnection>(file());
+        ASSERT_TRUE(lock->Exec("BEGIN EXCLUSIVE;"));
+        ASSERT_TRUE(lock->Exec("INSERT INTO settings VALUES('other', 0, 1);"));
+        settings->SetInt("Level2", 1);  // waits, then is held back
+        settings->SetString("Tower", "three");
+        ASSERT_TRUE(Log::Contains(LogLevel::Warning, "trying again"));
+
+        std::thread unlock;
+        if (released)
+            unlock = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(500));
+                lock->Exec("COMMIT;");
+                lock.reset();
+            });
+        const auto closing = std::chrono::steady_clock::now();
+        settings.reset();  // the game quits
+        const auto waited = std::chrono::steady_clock::now() - closing;
+        if (unlock.joinable()) unlock.join();
+        lock.reset();
+        EXPECT_LT(waited, Settings::kCloseWait + std::chrono::seconds(2));
+
+        Settings reopened(file());
+        if (released) {
+            EXPECT_TRUE(Log::Contains(LogLevel::Info, "2 held-back changes written at close"));
+            EXPECT_EQ(reopened.GetInt("Level2"), 1);
+            EXPECT_EQ(reopened.GetString("Tower"), "three");
+            EXPECT_EQ(reopened.GetInt("other"), 1);
+        } else {
+            EXPECT_TRUE(
+                Log::Contains(LogLevel::Warning, "these changes are lost: \"Level2\", \"Tower\""));
+            EXPECT_EQ(reopened.GetInt("Level2"), 0);
+        }
+        EXPECT_EQ(reopened.GetInt("Level1"), 1);
+    }
+}
+
+TEST_F(SettingsStore, ABatchReachesTheDiskWholeOrNotAtAll) {
+    Settings s(file());
+    Settings::Batch batch;
+    batch.SetInt("Towerelementnumber", 2);
+    batch.SetString("Towerelement0", "a");
+    batch.SetString("Towerelement1", "b");
+    s.Apply(std::move(batch));
+    EXPECT_EQ(Settings(file()).GetString("Towerelement1"), "b");
+
+    // A lock keeps the whole batch back; none of it is on disk until the lock goes.
+    auto lock = std::make_unique<OtherConnection>(file());
+    ASSERT_TRUE(lock->Exec("BEGIN EXCLUSIVE;"));
+    Settings::Batch second;
+    second.SetInt("Towerelementnumber", 1);
+    second.SetString("Towerelement0", "c");
+    s.Apply(std::move(second));
+    EXPECT_EQ(s.GetString("Towerelement0"), "c");
+    ASSERT_TRUE(lock->Exec("COMMIT;"));
+    lock.reset();
+    {
+        Settings other(file());
+        EXPECT_EQ(other.GetInt("Towerelementnumber"), 2);
+        EXPECT_EQ(other.GetString("Towerelement0"), "a");
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    s.SetInt("later", 1);
+    Settings after(file());
+    EXPECT_EQ(after.GetInt("Towerelementnumber"), 1);
+    EXPECT_EQ(after.GetString("Towerelement0"), "c");
+}
+
+// A folder that cannot be written. As root permissions stop nothing, so the check runs in a
+// child that gives up root first.
+TEST_F(SettingsStore, AReadOnlyFolderIsReadAndEveryWriteWarns) {
+    const fs::path folder = dir.path() / "data";
+    fs::create_directories(folder);
+    {
+        Settings s(folder / "settings.db");
+        s.SetString("Building0", "Tower");
+        s.SetInt("TowerelementNumber", 3);
+    }
+    fs::permissions(dir.path(),
+                    fs::perms::owner_all | fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                fs::perms::group_exec | fs::perms::others_read |
+                                fs::perms::others_exec);
+    fs::permissions(folder / "settings.db",
+                    fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    const std::string before = Read(folder / "settings.db");
+
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(90);
+        if (::access(folder.c_str(), W_OK) == 0) _exit(91);  // writes would not be stopped
+        int failed = 0;
+        {
+            Settings s(folder / "settings.db");
+            if (s.GetString("Building0") != "Tower") failed |= 1;
+            if (s.GetInt("TowerelementNumber") != 3) failed |= 2;
+            if (!s.readOnly()) failed |= 4;
+            s.SetInt("Level1", 2);
+            if (s.GetInt("Level1") != 2) failed |= 8;
+            if (!Log::Contains(LogLevel::Warning, "Settings \"Level1\" not written")) failed |= 16;
+        }
+        if (!Log::Contains(LogLevel::Warning, "these changes are lost: \"Level1\"")) failed |= 32;
+        _exit(failed);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    fs::permissions(folder, fs::perms::owner_all);
+    fs::permissions(folder / "settings.db", fs::perms::owner_read | fs::perms::owner_write);
+    ASSERT_TRUE(WIFEXITED(status));
+    if (WEXITSTATUS(status) == 91) GTEST_SKIP() << "the folder stays writable to this user";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "failed checks (bits): " << WEXITSTATUS(status);
+    EXPECT_EQ(Read(folder / "settings.db"), before);
+}

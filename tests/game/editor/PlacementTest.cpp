@@ -2,6 +2,8 @@
 // must stay put.
 #include <gtest/gtest.h>
 
+#include "game/editor/BuildingElements.h"
+
 #include <algorithm>
 
 #include "EditorTest.h"
@@ -270,6 +272,15 @@ TEST_F(Placement, ElementsWearOneOfTheThreeMaterials) {
         worn.insert(material->name());
     }
     EXPECT_EQ(worn, (std::set<std::string>{"1", "2", "3"}));
+}
+
+TEST_F(Placement, NoMoreElementsAreMadeThanABuildingHolds) {
+    const std::size_t most = game::BuildingElements::MAX_ELEMENTS;
+    for (std::size_t i = 0; i < most + 5; ++i) cubes->cube();
+    app->StepFrame();
+    EXPECT_EQ(Placed().size(), most);
+    EXPECT_EQ(Floating(), nullptr);
+    EXPECT_TRUE(engine::Log::Contains("A building holds at most 1000 elements"));
 }
 
 }  // namespace

@@ -132,7 +132,7 @@ TEST_P(BuildingExchange, TheOnlineListLaysOutOneButtonPerSharedName) {
 TEST_P(BuildingExchange, AnOnlineLoadRebuildsTheSharedBuildingAndClosesThePanels) {
     Seed("buildingNameList.bin", ListOf({"My House"}));
     Seed("building|My House.bin", BuildingOf({"My House|element0|1|0.5|-2|1|1|1|1 (Instance)|P1",
-                                              "My House|element1|1|1.5|-2|1|2|1|2 (Instance)|P1"}));
+                                              "My House|element1|1|2|-2|1|2|1|2 (Instance)|P1"}));
     StartServer();
     OpenDevice();
     library->save();
@@ -143,7 +143,7 @@ TEST_P(BuildingExchange, AnOnlineLoadRebuildsTheSharedBuildingAndClosesThePanels
     app->Find("Shared0")->GetComponent<engine::Button>()->Click();
     EXPECT_TRUE(Shown("LoadingAnimPanel2"));
     ASSERT_TRUE(StepUntil([&] { return Boxes().size() == 2; }));
-    EXPECT_EQ(Boxes()[1]->transform().position(), Vec3(1, 1.5f, -2));
+    EXPECT_EQ(Boxes()[1]->transform().position(), Vec3(1, 2, -2));
     EXPECT_EQ(Boxes()[1]->transform().localScale(), Vec3(1, 2, 1));
     EXPECT_EQ(Local("My%20House.bin"), Stored("building|My House.bin"));
     EXPECT_EQ(library->elementInfoArray.size(), 2u);

@@ -128,17 +128,19 @@ TEST_F(BuildingLibrary, TheLoadPanelListsTheSlotsAndAPressLoadsThatBuilding) {
     EXPECT_FALSE(Shown("LoadPanel"));
 }
 
-TEST_F(BuildingLibrary, ALoadThatFailsKeepsItsBoxesAndThePanelOpen) {
+TEST_F(BuildingLibrary, ALoadThatFailsLeavesTheSceneAsItWasAndThePanelOpen) {
     settings().SetString("Building0", "Bad");
     settings().SetInt("BadelementNumber", 3);
     settings().SetString("Badelement0", "Bad|element0|0|0.5|0|1|1|1|1 (Instance)");
     settings().SetString("Badelement1", "Bad|element1|0|oops|0|1|1|1|1 (Instance)");
     settings().SetString("Badelement2", "Bad|element2|0|2.5|0|1|1|1|1 (Instance)");
     library->load();
+    const std::size_t entities = app->activeScene().entities().size();
     app->Find("Building0")->GetComponent<engine::Button>()->Click();
-    EXPECT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes().size(), 0u);
+    EXPECT_EQ(app->activeScene().entities().size(), entities);
     EXPECT_TRUE(Shown("LoadPanel"));
-    EXPECT_TRUE(engine::Log::Contains("stopped loading at element 1"));
+    EXPECT_TRUE(engine::Log::Contains("was not loaded: record 1"));
 }
 
 TEST_F(BuildingLibrary, TenFullSlotsStillSaveTheBuilding) {

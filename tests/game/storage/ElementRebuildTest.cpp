@@ -5,6 +5,7 @@
 #include "BuildSceneFixture.h"
 #include "engine/physics/Rigidbody.h"
 #include "format/StorageError.h"
+#include "game/editor/BuildingElements.h"
 #include "game/storage/ElementRebuild.h"
 
 using game::ElementRebuild;
@@ -49,13 +50,13 @@ TEST_F(ElementRebuildTest, ARecordBecomesABoxOfItsExtentAndMaterial) {
     EXPECT_EQ(Boxes().size(), std::size(cases));
 }
 
-TEST_F(ElementRebuildTest, RecordsThatFailMakeNoBodyExceptAnEightPieceOne) {
+TEST_F(ElementRebuildTest, RecordsThatFailMakeNoBody) {
     struct Case {
         const char* record;
         std::size_t boxes;  // made before the failure
     };
     const Case cases[] = {
-        {"T|element0|1|2|3|4|5|6", 1},  // ends after piece 7: its box stands, without material
+        {"T|element0|1|2|3|4|5|6", 0},  // ends after piece 7, before its material
         {"T|element0|1|2|3|4|5", 0},
         {"T|element0|1|two|3|1|1|1|1", 0},
         {"My|House|element0|1|2|3|1|1|1|1", 0},  // a "|" in the name shifts every piece
@@ -82,27 +83,67 @@ TEST_F(ElementRebuildTest, RecordsThatFailMakeNoBodyExceptAnEightPieceOne) {
     EXPECT_EQ(edge.transform().position(), engine::Vec3(-10000, 10000, 0));
 }
 
-TEST_F(ElementRebuildTest, ABuildingStopsAtItsFirstBadRecordAndKeepsWhatStands) {
-    const format::StringArray records = {"T|element0|0|0.5|0|1|1|1|1 (Instance)|P",
-                                         "T|element1|0|1.5|0|1|1|1|2 (Instance)|P", std::nullopt,
-                                         "T|element3|0|2.5|0|1|1|1|3 (Instance)|P"};
-    const std::string why = ElementRebuild::Building(records);
-    EXPECT_NE(why.find("record 2"), std::string::npos) << why;
-    ASSERT_EQ(Boxes().size(), 2u);
-    EXPECT_EQ(Boxes()[1]->transform().position(), engine::Vec3(0, 1.5f, 0));
-
+TEST_F(ElementRebuildTest, ABuildingWithABadRecordLeavesTheSceneAsItWas) {
+    ElementRebuild::Record("T|element0|5|0.5|5|1|1|1|1");
+    const std::size_t entities = app->activeScene().entities().size();
+    struct Case {
+        format::StringArray records;
+        const char* failsAt;
+    };
+    const Case cases[] = {
+        {{"T|element0|0|0.5|0|1|1|1|1 (Instance)|P", "T|element1|0|1.5|0|1|1|1|2 (Instance)|P",
+          std::nullopt, "T|element3|0|2.5|0|1|1|1|3 (Instance)|P"},
+         "record 2: the entry is absent"},
+        // Ends before its material: it used to leave its own box.
+        {{"T|element0|0|0.5|0|1|1|1|1 (Instance)|P", "T|element1|0|1.5|0|1|1|1"}, "record 1: "},
+        {{"T|element0|0|0.5|0|1|1|1|1 (Instance)|P", "T|element1|0|1.5|0|1|1|1|1",
+          "T|element2|0|NaN|0|1|1|1|1"},
+         "record 2: "},
+    };
+    for (const Case& c : cases) {
+        const std::string why = ElementRebuild::Building(c.records);
+        EXPECT_TRUE(why.starts_with(c.failsAt)) << why;
+        EXPECT_EQ(app->activeScene().entities().size(), entities) << why;
+    }
     EXPECT_EQ(ElementRebuild::Building({}), "");
-    EXPECT_EQ(Boxes().size(), 2u);
+    EXPECT_EQ(Boxes().size(), 1u);
 }
 
-TEST_F(ElementRebuildTest, ABuildingOfMoreRecordsThanTheLimitStopsAtTheLimit) {
+TEST_F(ElementRebuildTest, ABuildingOfMoreElementsThanThePlayerCanPlaceIsRefusedWhole) {
+    // Two thousand boxes in one spot: every pair would touch.
     format::StringArray records;
-    for (std::size_t i = 0; i < ElementRebuild::kMaxRecords + 5; ++i)
-        records.push_back("T|e|0|0|0|1|1|1|1");
+    for (int i = 0; i < 2000; ++i) records.push_back("T|e|0|0.5|0|1|1|1|1");
     const std::string why = ElementRebuild::Building(records);
-    EXPECT_NE(why.find("record " + std::to_string(ElementRebuild::kMaxRecords)), std::string::npos)
+    EXPECT_NE(why.find("at most " + std::to_string(game::BuildingElements::MAX_ELEMENTS)),
+              std::string::npos)
         << why;
-    EXPECT_EQ(Boxes().size(), ElementRebuild::kMaxRecords);
+    EXPECT_TRUE(Boxes().empty());
+    // A claim of two billion absent entries is refused by its count alone.
+    EXPECT_NE(ElementRebuild::Building(format::StringArray(std::size_t{2147483647})), "");
+    EXPECT_TRUE(Boxes().empty());
+}
+
+TEST_F(ElementRebuildTest, AnElementInsideAnEarlierOneIsLeftOutAndLogged) {
+    format::StringArray records = {
+        "T|e|0|0.5|0|1|1|1|1",        // 0
+        "T|e|0|1.5|0|1|1|1|1",        // 1: stands on 0
+        "T|e|1.005|0.5|0|1|1|1|1",    // 2: beside 0, within the tolerance
+        "T|e|0.5|0.5|0|1|1|1|1",      // 3: half inside 0
+        "T|e|0|1.5|0|0.5|0.5|0.5|1",  // 4: inside 1
+        "T|e|3|0.5|0|1|1|1|1",        // 5: alone
+    };
+    for (int i = 0; i < 500; ++i) records.push_back("T|e|3|0.5|0|1|1|1|1");  // inside 5
+    EXPECT_EQ(ElementRebuild::Building(records), "");
+    ASSERT_EQ(Boxes().size(), 4u);
+    EXPECT_EQ(Boxes()[2]->transform().position(), engine::Vec3(1.005f, 0.5f, 0));
+    EXPECT_EQ(Boxes()[3]->transform().position(), engine::Vec3(3, 0.5f, 0));
+    EXPECT_TRUE(
+        engine::Log::Contains("Element 3 of the building is left out: it stands inside "
+                              "element 0"));
+    EXPECT_TRUE(
+        engine::Log::Contains("Element 4 of the building is left out: it stands inside "
+                              "element 1"));
+    EXPECT_TRUE(engine::Log::Contains("Element 505 of the building is left out"));
 }
 
 }  // namespace
