@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/core/ChildProcess.h"
+#include "format/Utf8.h"
 #include "server/NameText.h"
 
 using server::NameText;
@@ -15,25 +16,7 @@ std::string Utf8Of(const std::string& hexCodePoints) {
     std::istringstream in(hexCodePoints);
     for (std::string hex; in >> hex;)
         points.push_back(static_cast<char32_t>(std::stoul(hex, nullptr, 16)));
-    std::string out;
-    for (char32_t cp : points) {
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | cp >> 6);
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | cp >> 12);
-            out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | cp >> 18);
-            out += static_cast<char>(0x80 | (cp >> 12 & 0x3F));
-            out += static_cast<char>(0x80 | (cp >> 6 & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
+    return format::EncodeUtf8(points);
 }
 
 TEST(NameText, ComposedAndDecomposedNamesBecomeOne) {
