@@ -231,7 +231,10 @@ TEST_P(BuildingExchange, AServerThatStopsMidSaveLeavesTheLocalFilesAndSaysWhy) {
     EXPECT_EQ(TextOf("OnlineListMessage"), game::saveBuilding::kUnreachable);
     EXPECT_EQ(Local("buildingNameList.bin"), ListOf({"Mine", "Tower"}));
 
-    // Stopped between the list download and the list upload.
+    // Stopped between the list download and the list upload. The kill lands in that window only
+    // while a merge takes the folder store's write to disk; the database stores the list before
+    // the test can stop it, so this step runs on the folder store alone.
+    if (Kind() != StoreKind::Folder) return;
     Log::ClearCapture();
     StartServer();
     Open(Base(), Device());
