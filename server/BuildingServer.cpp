@@ -1,5 +1,7 @@
 #include "server/BuildingServer.h"
 
+#include <sched.h>
+
 #include <boost/asio/executor_work_guard.hpp>
 
 #include <algorithm>
@@ -22,8 +24,21 @@ HttpAnswer Text(int status, std::string text, std::string note = {}) {
     return {status, std::move(text), "text/plain; charset=utf-8", std::move(note)};
 }
 
+// The cores this process may run on.
+unsigned Cores() {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (::sched_getaffinity(0, sizeof set, &set) == 0 && CPU_COUNT(&set) > 0)
+        return static_cast<unsigned>(CPU_COUNT(&set));
+    return std::max(std::thread::hardware_concurrency(), 1u);
+}
+
+// One loop for every four cores, at least one and at most four. A loop with several
+// connections ready handles them all for one wait on the socket events; more loops than that
+// would mostly sleep and wake, once a request each, while the cores are wanted by the clients
+// and the upload workers.
 std::vector<std::unique_ptr<asio::io_context>> Loops() {
-    const unsigned count = std::clamp(std::thread::hardware_concurrency() / 2, 2u, 8u);
+    const unsigned count = std::clamp(Cores() / 4, 1u, 4u);
     std::vector<std::unique_ptr<asio::io_context>> loops;
     for (unsigned i = 0; i < count; ++i) loops.push_back(std::make_unique<asio::io_context>(1));
     return loops;

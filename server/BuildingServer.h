@@ -22,9 +22,9 @@ namespace server {
 // The building server's HTTP side: uploads to /incoming/upload.php, downloads
 // from /incoming/buildings/<file name>, each request logged in one line.
 // Connections are served asynchronously, each by one of a few threads that
-// run an event loop of their own, so slow or idle clients cost a socket each
-// and never keep others waiting; uploads, which flush to disk, run on a
-// separate pool.
+// run an event loop of their own (one for every four cores the process may run
+// on, up to four), so slow or idle clients cost a socket each and never keep
+// others waiting; uploads, which flush to disk, run on a separate pool.
 class BuildingServer {
 public:
     struct Config {

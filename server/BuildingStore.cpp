@@ -3,6 +3,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -22,6 +23,9 @@ namespace server {
 
 namespace {
 
+// How long a building file must have been left alone before its bytes are kept in memory.
+constexpr long long kSettledNs = 1'000'000'000;
+
 std::string Count(std::size_t n, const char* one, const char* many) {
     return std::to_string(n) + " " + (n == 1 ? one : many);
 }
@@ -29,11 +33,12 @@ std::string Count(std::size_t n, const char* one, const char* many) {
 }  // namespace
 
 BuildingStore::BuildingStore(std::string folder, std::size_t maxUpload, std::size_t maxListUpload,
-                             std::size_t maxListed)
+                             std::size_t maxListed, std::size_t maxCachedBytes)
     : folder_(std::move(folder)),
       maxUpload_(maxUpload),
       maxListUpload_(maxListUpload),
-      maxListed_(maxListed) {}
+      maxListed_(maxListed),
+      buildings_(maxCachedBytes) {}
 
 std::string BuildingStore::PathOf(std::string_view fileName) const {
     return folder_ + "/" + std::string(fileName);
@@ -140,8 +145,10 @@ BuildingStore::Result BuildingStore::Store(std::string_view fileName, std::strin
 
 BuildingStore::Result BuildingStore::StoreBuilding(const std::string& fileName,
                                                    const std::string& bytes) {
-    if (std::string error = format::AtomicFile::Write(PathOf(fileName), bytes); !error.empty())
-        return {500, "could not store the file: " + error};
+    const std::string error = format::AtomicFile::Write(PathOf(fileName), bytes);
+    // Whether or not the file was replaced, what was read of it before is not served again.
+    buildings_.Forget(fileName);
+    if (!error.empty()) return {500, "could not store the file: " + error};
     return {200, server::StoredBuildingMessage(fileName, bytes.size())};
 }
 
@@ -195,11 +202,15 @@ BuildingStore::Result BuildingStore::MergeNameList(const format::StringList& upl
     return {200, server::MergedListMessage(count, added, skipped)};
 }
 
+BuildingStore::FileStamp BuildingStore::StampOf(const struct stat& info) {
+    return FileStamp{info.st_dev, info.st_ino, info.st_size,
+                     info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec};
+}
+
 std::optional<BuildingStore::FileStamp> BuildingStore::StampOf(const std::string& path) {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0) return std::nullopt;
-    return FileStamp{info.st_dev, info.st_ino, info.st_size,
-                     info.st_mtim.tv_sec * 1'000'000'000LL + info.st_mtim.tv_nsec};
+    return StampOf(info);
 }
 
 std::shared_ptr<const std::string> BuildingStore::Load(std::string_view rawFileName) {
@@ -207,8 +218,21 @@ std::shared_ptr<const std::string> BuildingStore::Load(std::string_view rawFileN
     const std::optional<StoredFileName::Kind> kind = StoredFileName::Classify(fileName);
     if (!kind) return nullptr;
     if (*kind == StoredFileName::Kind::NameList) return ServedList();
+    const std::string path = PathOf(fileName);
+    // The file in the folder now, without following a link (which is never served).
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0) return nullptr;
+    if (auto kept = buildings_.Find(fileName, StampOf(info))) return kept;
+    const std::uint64_t generation = buildings_.Generation();
     auto bytes = std::make_shared<std::string>();
-    if (ReadStored(PathOf(fileName), *bytes) != ReadOutcome::Read) return nullptr;
+    FileStamp read;
+    if (ReadStored(path, *bytes, &read) != ReadOutcome::Read) return nullptr;
+    // A file changed in place within one tick of the file system's clock keeps its stamp, so
+    // only a file left alone for a while is kept: any later change gives it a later time.
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (now.tv_sec * 1'000'000'000LL + now.tv_nsec - read.modifiedNs >= kSettledNs)
+        buildings_.Put(fileName, read, bytes, generation);
     return bytes;
 }
 
@@ -252,7 +276,8 @@ std::shared_ptr<const std::string> BuildingStore::ServedList() {
     return served_;
 }
 
-BuildingStore::ReadOutcome BuildingStore::ReadStored(const std::string& path, std::string& bytes) {
+BuildingStore::ReadOutcome BuildingStore::ReadStored(const std::string& path, std::string& bytes,
+                                                     FileStamp* stamp) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0) return errno == ENOENT ? ReadOutcome::Missing : ReadOutcome::Failed;
     ReadOutcome outcome = ReadOutcome::Failed;
@@ -268,6 +293,7 @@ BuildingStore::ReadOutcome BuildingStore::ReadStored(const std::string& path, st
         }
         // Files are only ever replaced whole, so a short read is an error.
         if (got == bytes.size()) outcome = ReadOutcome::Read;
+        if (stamp) *stamp = StampOf(info);
     }
     ::close(fd);
     return outcome;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -14,6 +15,7 @@
 #include "server/ListUpload.h"
 #include "server/NameIndex.h"
 #include "server/SharedStore.h"
+#include "server/StoredBytesCache.h"
 
 namespace server {
 
@@ -26,9 +28,13 @@ public:
     using Result = server::StoreResult;
 
     // maxUpload bounds a building file (with its references resolved), maxListUpload a name
-    // list upload; the list served holds the newest maxListed names (all stay stored).
+    // list upload; the list served holds the newest maxListed names (all stay stored). The
+    // building files last served stay in memory up to maxCachedBytes together, and are served
+    // from there while the file in the folder is the one they were read from (its identity,
+    // size and time; a file changed less than a second before it was read is not kept).
     BuildingStore(std::string folder, std::size_t maxUpload, std::size_t maxListUpload,
-                  std::size_t maxListed = kDefaultMaxListed);
+                  std::size_t maxListed = kDefaultMaxListed,
+                  std::size_t maxCachedBytes = kDefaultMaxCachedBytes);
     static constexpr std::size_t kDefaultMaxListed = ListUpload::kDefaultMaxListed;
 
     // Creates the folder, removes temporary files a crash left, and starts an
@@ -59,8 +65,20 @@ private:
     // The names of the building files in the folder, oldest first.
     format::StringList NamesOfStoredBuildings() const;
 
+    struct FileStamp {
+        dev_t device = 0;
+        ino_t inode = 0;
+        off_t size = 0;
+        long long modifiedNs = 0;
+        bool operator==(const FileStamp&) const = default;
+    };
+    static FileStamp StampOf(const struct stat& info);
+    static std::optional<FileStamp> StampOf(const std::string& path);
+
     enum class ReadOutcome { Read, Missing, Failed };
-    static ReadOutcome ReadStored(const std::string& path, std::string& bytes);
+    // Reads a stored file whole; stamp, when given, gets the stamp of the file read.
+    static ReadOutcome ReadStored(const std::string& path, std::string& bytes,
+                                  FileStamp* stamp = nullptr);
 
     std::string folder_;
     std::size_t maxUpload_;
@@ -71,18 +89,12 @@ private:
     // like then: a file changed by anyone else is read again.
     NameIndex names_;
     bool namesLoaded_ = false;
-    struct FileStamp {
-        dev_t device = 0;
-        ino_t inode = 0;
-        off_t size = 0;
-        long long modifiedNs = 0;
-        bool operator==(const FileStamp&) const = default;
-    };
-    static std::optional<FileStamp> StampOf(const std::string& path);
     FileStamp namesStamp_;
     std::mutex servedMutex_;  // guards what follows
     std::shared_ptr<const std::string> served_;
     FileStamp servedStamp_;
+    // Building files as last read, each with the stamp of the file it was read from.
+    StoredBytesCache<FileStamp> buildings_;
 };
 
 }  // namespace server

@@ -29,7 +29,8 @@ std::string_view Trimmed(std::string_view s) {
 HttpSession::HttpSession(asio::ip::tcp::socket socket, const Limits& limits, const Handler& handler,
                          Pools pools, RequestLog& log, std::string client,
                          server::ClientLimits::Place place)
-    : stream_(std::move(socket)),
+    : socket_(std::move(socket)),
+      timer_(socket_.get_executor()),
       limits_(limits),
       handler_(handler),
       pools_(pools),
@@ -38,7 +39,41 @@ HttpSession::HttpSession(asio::ip::tcp::socket socket, const Limits& limits, con
       place_(std::move(place)) {}
 
 void HttpSession::Start() {
-    asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->ReadHeader(); });
+    asio::dispatch(socket_.get_executor(), [self = shared_from_this()] { self->ReadHeader(); });
+}
+
+void HttpSession::ExpiresAfter(Clock::duration after) {
+    deadline_ = Clock::now() + after;
+    // A later deadline waits for the timer to fire; only an earlier one sets it.
+    if (deadline_ < armed_) Arm(deadline_);
+}
+
+void HttpSession::Arm(Clock::time_point at) {
+    armed_ = at;
+    timer_.expires_at(at);
+    // The timer does not keep the session: a closed connection goes at once.
+    timer_.async_wait([weak = weak_from_this()](beast::error_code ec) {
+        if (const std::shared_ptr<HttpSession> self = weak.lock()) self->OnTimer(ec);
+    });
+}
+
+void HttpSession::OnTimer(beast::error_code ec) {
+    if (ec) return;  // set again, or the connection closed
+    armed_ = Clock::time_point::max();
+    if (Clock::now() < deadline_) return Arm(deadline_);
+    // What is pending ends now, and what starts after fails: both are seen as the timeout.
+    timedOut_ = true;
+    Close();
+}
+
+void HttpSession::Close() {
+    beast::error_code ignored;
+    socket_.close(ignored);
+    timer_.cancel();
+}
+
+beast::error_code HttpSession::Seen(beast::error_code ec) const {
+    return ec && timedOut_ ? beast::error_code(beast::error::timeout) : ec;
 }
 
 void HttpSession::ReadHeader() {
@@ -46,12 +81,12 @@ void HttpSession::ReadHeader() {
     parser_->header_limit(kMaxHeader);
     parser_->body_limit(limits_.maxBody);
     if (buffer_.size() > 0) return ReadHeaderNow();  // the next request has begun already
-    stream_.expires_after(limits_.idleTime);
-    stream_.async_read_some(buffer_.prepare(kFirstRead),
+    ExpiresAfter(limits_.idleTime);
+    socket_.async_read_some(buffer_.prepare(kFirstRead),
                             [self = shared_from_this()](beast::error_code ec, std::size_t n) {
                                 // Idle past its time, or gone: nothing was asked, so nothing is
                                 // answered.
-                                if (ec) return self->stream_.close();
+                                if (ec) return self->Close();
                                 self->buffer_.commit(n);
                                 self->ReadHeaderNow();
                             });
@@ -60,10 +95,11 @@ void HttpSession::ReadHeader() {
 void HttpSession::ReadHeaderNow() {
     // One deadline for the whole request, not one per read: dripping a byte
     // now and then does not keep a request alive.
-    stream_.expires_after(limits_.requestTime);
-    http::async_read_header(
-        stream_, buffer_, *parser_,
-        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnHeader(ec); });
+    ExpiresAfter(limits_.requestTime);
+    http::async_read_header(socket_, buffer_, *parser_,
+                            [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                                self->OnHeader(self->Seen(ec));
+                            });
 }
 
 void HttpSession::OnHeader(beast::error_code ec) {
@@ -72,11 +108,11 @@ void HttpSession::OnHeader(beast::error_code ec) {
     if (ec == beast::error::timeout) {
         // A connection kept open with nothing sent is simply closed.
         if (parser_->got_some()) LogClosed();
-        return stream_.close();
+        return Close();
     }
     if (ec == http::error::end_of_stream || ec == asio::error::connection_reset ||
         ec == asio::error::eof)
-        return stream_.close();
+        return Close();
     if (ec == http::error::body_limit)
         return Send({413, limits_.tooLargeText, {}, "upload too large"}, false);
     if (ec == http::error::header_limit)
@@ -101,9 +137,9 @@ void HttpSession::OnHeader(beast::error_code ec) {
 
     if (beast::iequals(parser_->get()[http::field::expect], "100-continue")) {
         continue_.emplace(http::status::continue_, parser_->get().version());
-        return http::async_write(stream_, *continue_,
+        return http::async_write(socket_, *continue_,
                                  [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                                     if (ec) return self->stream_.close();
+                                     if (ec) return self->Close();
                                      self->ReadBody();
                                  });
     }
@@ -111,9 +147,11 @@ void HttpSession::OnHeader(beast::error_code ec) {
 }
 
 void HttpSession::ReadBody() {
-    http::async_read(
-        stream_, buffer_, *parser_,
-        [self = shared_from_this()](beast::error_code ec, std::size_t) { self->OnBody(ec); });
+    if (parser_->is_done()) return OnBody({});  // no body (a GET)
+    http::async_read(socket_, buffer_, *parser_,
+                     [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                         self->OnBody(self->Seen(ec));
+                     });
 }
 
 void HttpSession::OnBody(beast::error_code ec) {
@@ -127,22 +165,25 @@ void HttpSession::OnBody(beast::error_code ec) {
                     false);
     if (ec == beast::error::timeout) {
         LogClosed();
-        return stream_.close();
+        return Close();
     }
     if (ec == http::error::end_of_stream || ec == http::error::partial_message ||
         ec == asio::error::connection_reset || ec == asio::error::eof)
-        return stream_.close();
+        return Close();
     if (ec)
         return Send({400, "request refused", {}, "not an HTTP request: " + ec.message()}, false);
 
     const bool keepAlive = parser_->get().keep_alive();
     if (parser_->get().method() != http::verb::post) return Send(Handle(), keepAlive);
     asio::post(parser_->get().body().IsNameList() ? pools_.lists : pools_.buildings,
-               [self = shared_from_this(), keepAlive] {
-                   asio::post(self->stream_.get_executor(),
-                              [self, keepAlive, answer = self->Handle()]() mutable {
-                                  self->Send(std::move(answer), keepAlive);
-                              });
+               [self = shared_from_this(), keepAlive]() mutable {
+                   HttpAnswer answer = self->Handle();
+                   // The session goes along, so it ends on its own thread, never on the pool's.
+                   const auto loop = self->socket_.get_executor();
+                   asio::post(loop, [self = std::move(self), keepAlive,
+                                     answer = std::move(answer)]() mutable {
+                       self->Send(std::move(answer), keepAlive);
+                   });
                });
 }
 
@@ -160,7 +201,7 @@ void HttpSession::Send(HttpAnswer answer, bool keepAlive) {
     if (parser_) parser_->get().body() = {};
     auto done = [self = shared_from_this(), keepAlive](beast::error_code ec, std::size_t) {
         self->sharedBytes_.reset();
-        if (ec) return self->stream_.close();
+        if (ec) return self->Close();
         if (!keepAlive) return self->Linger();
         self->ReadHeader();
     };
@@ -171,7 +212,7 @@ void HttpSession::Send(HttpAnswer answer, bool keepAlive) {
         for (const auto& [name, value] : answer.headers) response.set(name, value);
         response.keep_alive(keepAlive);
     };
-    stream_.expires_after(limits_.requestTime);
+    ExpiresAfter(limits_.requestTime);
     if (answer.shared) {
         sharedBytes_ = std::move(answer.shared);
         sharedResponse_ = {};
@@ -179,27 +220,27 @@ void HttpSession::Send(HttpAnswer answer, bool keepAlive) {
         sharedResponse_.body() = {sharedBytes_->data(), sharedBytes_->size()};
         sharedResponse_.prepare_payload();
         Log(answer.status, sharedBytes_->size(), answer.note);
-        return http::async_write(stream_, sharedResponse_, std::move(done));
+        return http::async_write(socket_, sharedResponse_, std::move(done));
     }
     response_ = {};
     prepare(response_);
     response_.body() = std::move(answer.body);
     response_.prepare_payload();
     Log(answer.status, response_.body().size(), answer.note);
-    http::async_write(stream_, response_, std::move(done));
+    http::async_write(socket_, response_, std::move(done));
 }
 
 void HttpSession::Linger() {
     beast::error_code ignored;
-    stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
-    stream_.expires_after(kLingerTime);
+    socket_.shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+    ExpiresAfter(kLingerTime);
     Drain();
 }
 
 void HttpSession::Drain() {
-    stream_.async_read_some(asio::buffer(drain_),
+    socket_.async_read_some(asio::buffer(drain_),
                             [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                                if (ec) return self->stream_.close();
+                                if (ec) return self->Close();
                                 self->Drain();
                             });
 }

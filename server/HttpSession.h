@@ -1,5 +1,7 @@
 #pragma once
 
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/thread_pool.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -35,7 +37,9 @@ struct HttpAnswer {
 // socket, never a thread; the whole of a request (headers and body) must
 // arrive within the time limit, however slowly it drips in, and a connection
 // that sends nothing (before its first request or between two) is closed after
-// the idle time.
+// the idle time. A connection has one deadline at a time and one timer: moving the
+// deadline later only notes it (the timer, when it fires early, waits again for the rest),
+// so a request costs no timer syscalls.
 class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
     using Request = boost::beast::http::request<server::UploadBody>;
@@ -90,11 +94,23 @@ private:
     void Linger();
     void Drain();
     void Log(int status, std::size_t bytes, const std::string& note);
+    // The connection is closed at `after` from now; a read or write it cuts off ends with
+    // beast::error::timeout (Seen).
+    void ExpiresAfter(Clock::duration after);
+    void Arm(Clock::time_point at);
+    void OnTimer(boost::beast::error_code ec);
+    void Close();
+    // The error a read or write ended with, as the deadline made it.
+    boost::beast::error_code Seen(boost::beast::error_code ec) const;
     // For a request cut off at its time limit; the deadline closes the socket,
     // so there is no answer.
     void LogClosed();
 
-    boost::beast::tcp_stream stream_;
+    boost::asio::ip::tcp::socket socket_;
+    boost::asio::steady_timer timer_;
+    Clock::time_point deadline_ = Clock::time_point::max();
+    Clock::time_point armed_ = Clock::time_point::max();  // when the timer fires; max: it waits not
+    bool timedOut_ = false;
     boost::beast::flat_buffer buffer_;
     std::optional<boost::beast::http::request_parser<server::UploadBody>> parser_;
     boost::beast::http::response<boost::beast::http::string_body> response_;

@@ -23,6 +23,7 @@ public:
     int Rows() const { return result_ ? PQntuples(result_.get()) : 0; }
     // The value of a row's column as the server sent it (text, or raw bytes for a binary result).
     std::string_view Value(int row, int column) const;
+    bool IsNull(int row, int column) const { return PQgetisnull(result_.get(), row, column) == 1; }
     long long Number(int row, int column) const;
     // Rows written by an INSERT or UPDATE.
     long long Changed() const;

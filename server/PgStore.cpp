@@ -48,7 +48,7 @@ bool Unreachable(const PgResult& result) {
 }  // namespace
 
 PgStore::PgStore(std::string conninfo, std::size_t maxUpload, std::size_t maxListUpload, Log log,
-                 std::size_t maxListed)
+                 std::size_t maxListed, std::size_t maxCachedBytes)
     : where_([&] {
           std::string error;
           return PgConnection::Describe(conninfo, error).value_or("(unreadable address)");
@@ -57,7 +57,8 @@ PgStore::PgStore(std::string conninfo, std::size_t maxUpload, std::size_t maxLis
       maxListUpload_(maxListUpload),
       maxListed_(maxListed),
       log_(std::move(log)),
-      pool_(std::move(conninfo), kPoolSize, kStatementTimeoutMs, log_) {
+      pool_(std::move(conninfo), kPoolSize, kStatementTimeoutMs, log_),
+      buildings_(maxCachedBytes) {
     pool_.SetReady([this](PgConnection& conn, std::string& error) {
         return migrated_ || Migrate(conn, error);
     });
@@ -153,6 +154,8 @@ StoreResult PgStore::StoreBuilding(const std::string& fileName, const std::strin
             "SET bytes = excluded.bytes, size = excluded.size, stored = excluded.stored "
             "WHERE buildings.bytes IS DISTINCT FROM excluded.bytes",
             {{name}, {bytes, kByteaOid, true}, {size}});
+        // Stored or not, what was read of the row before is not served again.
+        buildings_.Forget(name);
         if (!r.Ok()) return Failed(r, "storing the building");
         return {200, StoredBuildingMessage(fileName, bytes.size())};
     });
@@ -214,11 +217,23 @@ Fetched PgStore::Fetch(std::string_view fileName) {
     if (*kind == StoredFileName::Kind::NameList) return FetchList();
     const std::string name(format::Exchange::BuildingNameOf(fileName));
     Fetched got{404, {}, {}};
+    const std::optional<StoredBytesCache<std::string>::Kept> kept = buildings_.Find(name);
+    const std::uint64_t generation = buildings_.Generation();
     const StoreResult result = WithConnection([&](PgConnection& conn) -> StoreResult {
-        PgResult r = conn.Run("SELECT bytes FROM buildings WHERE name = $1", {{name}}, true);
+        // The row's version, and its bytes only when they are not the ones kept here.
+        PgResult r = conn.Run(
+            "SELECT v, CASE WHEN v = $2 THEN NULL ELSE bytes END FROM "
+            "(SELECT xmin::text || ' ' || stored::text AS v, bytes FROM buildings "
+            "WHERE name = $1) AS found",
+            {{name}, {kept ? std::string_view(kept->stamp) : std::string_view()}}, true);
         if (!r.Ok()) return Failed(r, "reading the building");
         if (r.Rows() == 0) return {404, {}};
-        got.bytes = std::make_shared<const std::string>(r.Value(0, 0));
+        if (kept && r.IsNull(0, 1)) {
+            got.bytes = kept->bytes;
+        } else {
+            got.bytes = std::make_shared<const std::string>(r.Value(0, 1));
+            buildings_.Put(name, std::string(r.Value(0, 0)), got.bytes, generation);
+        }
         return {200, {}};
     });
     got.status = result.status;

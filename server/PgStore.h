@@ -14,6 +14,7 @@
 #include "server/ListUpload.h"
 #include "server/PgPool.h"
 #include "server/SharedStore.h"
+#include "server/StoredBytesCache.h"
 
 namespace server {
 
@@ -31,9 +32,12 @@ public:
 
     // conninfo is a libpq connection string or URI without a password (PgConnection::Describe
     // tells); log takes the lines about the database coming and going. The list served holds
-    // the newest maxListed names (all stay stored).
+    // the newest maxListed names (all stay stored). The buildings last served stay in memory up
+    // to maxCachedBytes together; each download still asks the database whether the row changed
+    // (a statement that sends the bytes only when it did), so writes of other servers are seen.
     PgStore(std::string conninfo, std::size_t maxUpload, std::size_t maxListUpload, Log log,
-            std::size_t maxListed = ListUpload::kDefaultMaxListed);
+            std::size_t maxListed = ListUpload::kDefaultMaxListed,
+            std::size_t maxCachedBytes = kDefaultMaxCachedBytes);
 
     // Creates or updates the schema when the database can be reached; when it cannot, says so
     // and leaves it to the first request that reaches it.
@@ -73,6 +77,8 @@ private:
     // The served list and the change count of the list it was built at.
     std::shared_ptr<const std::string> cachedList_;
     long long cachedChanges_ = -1;
+    // Buildings as last read, each with the version of its row (PgStore.cpp: kRowVersion).
+    StoredBytesCache<std::string> buildings_;
 };
 
 }  // namespace server

@@ -19,7 +19,8 @@ struct StoreResult {
 
 // A stored file as asked for by name: 200 with its bytes (which many answers may share), 404
 // when nothing is stored under the name, 503 when the store cannot be reached now; note says
-// why for the log.
+// why for the log. The bytes are those of the version stored when Fetch was called, or newer:
+// never older than a write the store acknowledged before.
 struct Fetched {
     int status;
     std::shared_ptr<const std::string> bytes;
@@ -32,6 +33,9 @@ struct Fetched {
 class SharedStore {
 public:
     virtual ~SharedStore() = default;
+
+    // What the stored files a store keeps in memory for downloads hold together, unless told.
+    static constexpr std::size_t kDefaultMaxCachedBytes = 64u << 20;
 
     // Readies the store at start; returns what it did, for the log. Throws StorageError when
     // the store cannot be used at all.

@@ -39,25 +39,32 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    // The log writes from a thread of its own; what goes to stderr directly follows what it
+    // was given before.
     RequestLog log(stdout);
+    auto fail = [&log](const std::string& message) {
+        log.Flush();
+        std::fprintf(stderr, "topple-server: %s\n", message.c_str());
+    };
     std::unique_ptr<server::SharedStore> store;
     if (options->store.empty()) {
         store = std::make_unique<BuildingStore>(options->dataFolder, options->maxUpload,
-                                                options->maxListUpload, options->maxListed);
+                                                options->maxListUpload, options->maxListed,
+                                                options->maxCachedBytes);
     } else {
         if (!server::PgConnection::Describe(options->store, error)) {
-            std::fprintf(stderr, "topple-server: %s\n", error.c_str());
+            fail(error);
             return 2;
         }
         store = std::make_unique<server::PgStore>(
             options->store, options->maxUpload, options->maxListUpload,
             [&log](const std::string& line) { log.Line("topple-server: " + line); },
-            options->maxListed);
+            options->maxListed, options->maxCachedBytes);
     }
     try {
         for (const std::string& done : store->Prepare()) log.Line("topple-server: " + done);
     } catch (const format::StorageError& e) {
-        std::fprintf(stderr, "topple-server: %s\n", e.what());
+        fail(e.what());
         return 1;
     }
 
@@ -84,8 +91,7 @@ int main(int argc, char** argv) {
     if (!options->webFolder.empty()) {
         std::error_code ec;
         if (!std::filesystem::is_directory(options->webFolder, ec)) {
-            std::fprintf(stderr, "topple-server: --web %s is not a folder\n",
-                         options->webFolder.c_str());
+            fail("--web " + options->webFolder + " is not a folder");
             return 1;
         }
         page.emplace(options->webFolder);
@@ -93,8 +99,7 @@ int main(int argc, char** argv) {
     }
     const int port = server.Bind(options->host, options->port);
     if (port < 0) {
-        std::fprintf(stderr, "topple-server: cannot listen on %s:%d\n", options->host.c_str(),
-                     options->port);
+        fail("cannot listen on " + options->host + ":" + std::to_string(options->port));
         return 1;
     }
     log.Line("topple-server: listening on http://" + options->host + ":" + std::to_string(port) +

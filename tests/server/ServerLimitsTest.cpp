@@ -55,7 +55,8 @@ TEST_F(ServerLimits, AListUploadAddsAtMostSixteenNewNames) {
     for (const auto& name : Numbered("Flood ", 17)) seventeen.push_back(name);
     const HttpResponse refused = Upload("buildingNameList.bin", ListBytes(seventeen));
     EXPECT_EQ(refused.status, 413) << refused.body;
-    EXPECT_NE(server_->Log().find("more than 16 new names"), std::string::npos) << server_->Log();
+    const std::string log = server_->WaitForLog("more than 16 new names");
+    EXPECT_NE(log.find("more than 16 new names"), std::string::npos) << log;
     EXPECT_EQ(Names(ServedList()), (std::vector<std::string>{"Old"}));
 
     seventeen.pop_back();
@@ -252,7 +253,7 @@ TEST_F(ServerLimits, OneAddressGetsAtMost64ConnectionsWhileAnotherIsServed) {
     EXPECT_TRUE(raw_socket::ReadAll(other, std::chrono::seconds(5)).starts_with("HTTP/1.1 200"));
     ::close(other);
     for (int fd : held) ::close(fd);
-    EXPECT_NE(server_->Log().find("refused"), std::string::npos);
+    EXPECT_NE(server_->WaitForLog("refused").find("refused"), std::string::npos);
 }
 
 TEST_F(ServerLimits, AnIdleConnectionIsClosedAfterTenSeconds) {

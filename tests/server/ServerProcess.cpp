@@ -20,6 +20,16 @@ std::string ServerProcess::Log() const {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+std::string ServerProcess::WaitForLog(const std::string& text) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    std::string log = Log();
+    while (log.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        log = Log();
+    }
+    return log;
+}
+
 std::string ServerProcess::Url(const std::string& path) const {
     return "http://127.0.0.1:" + std::to_string(port_) + path;
 }

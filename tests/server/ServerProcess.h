@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/ChildProcess.h"
@@ -29,6 +30,9 @@ public:
     int Pid() const { return server_.pid(); }
     std::string Url(const std::string& path) const;
     std::string Log() const;
+    // The log once it holds text; the server writes a line within a second of the request, so
+    // this waits up to a few seconds and then gives the log as it is.
+    std::string WaitForLog(const std::string& text) const;
 
 private:
     std::string store_;

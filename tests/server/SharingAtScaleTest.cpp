@@ -150,6 +150,20 @@ TEST_F(SharedDatabase, ThreeServersSharingAtOnceServeEveryAcknowledgedSaveAndThe
     EXPECT_EQ(NrbfReader::ReadStringList(first).Count(), kSaves);
 }
 
+TEST_F(SharedDatabase, ABuildingReplacedThroughOneServerIsServedNewByEveryOther) {
+    StartServers(3);
+    for (int n = 0; n < 12; ++n) {
+        // Every server has served the version before, so each holds it in memory.
+        const std::string bytes = BuildingNamed("Tower" + std::to_string(10 + n));
+        ASSERT_EQ(Upload(*servers_[n % 3], "building|Tower.bin", bytes).status, 200) << n;
+        for (std::size_t s = 0; s < servers_.size(); ++s) {
+            const HttpResponse got = Get(*servers_[s], "building|Tower.bin");
+            ASSERT_EQ(got.status, 200) << "version " << n << " on server " << s;
+            ASSERT_EQ(got.body, bytes) << "version " << n << " on server " << s;
+        }
+    }
+}
+
 TEST_F(SharedDatabase, AServerKilledDuringUploadsLosesNothingItAcknowledged) {
     StartServers(2);
     ServerProcess& survivor = *servers_[1];
@@ -248,9 +262,9 @@ TEST_F(SharedDatabase, ADatabaseOfANewerSchemaIsLeftAsItIs) {
     ServerProcess server(Cluster().Uri(database_), folder_.Path("newer.log"));
     ASSERT_TRUE(server.Start()) << server.Log();
     EXPECT_EQ(Upload(server, "building|A.bin", BuildingNamed("A")).status, 503);
-    EXPECT_NE(server.Log().find("the database holds schema version 2, newer than this server's 1"),
-              std::string::npos)
-        << server.Log();
+    const std::string newer = "the database holds schema version 2, newer than this server's 1";
+    const std::string log = server.WaitForLog(newer);
+    EXPECT_NE(log.find(newer), std::string::npos) << log;
     auto conn = Cluster().Connect(database_);
     ASSERT_TRUE(conn);
     EXPECT_EQ(conn->Run("SELECT 1 FROM pg_tables WHERE tablename = 'names'").Rows(), 0);
@@ -332,7 +346,7 @@ TEST_F(StoppedDatabase, UploadsAnswer503WhileItIsDownAndSucceedOnceItIsBack) {
     acknowledged["Before"] = BuildingNamed("Before");
     ExpectAllThere(server, acknowledged, {}, "after the restart");
 
-    const std::string log = server.Log();
+    const std::string log = server.WaitForLog("topple-server: the database can be reached again");
     EXPECT_NE(log.find("POST /incoming/upload.php 503 "), std::string::npos) << log;
     EXPECT_NE(log.find("(building|Down.bin: the store cannot be reached now; try again later (the "
                        "database cannot be reached: "),

@@ -118,10 +118,10 @@ TEST_P(SlowClients, ARequestNotWholeWithinTheLimitIsCutOff) {
     EXPECT_TRUE(closed);
     EXPECT_LT(seconds, 3.0);
     EXPECT_EQ(Stored().count("building|Late.bin"), 0u);
-    EXPECT_NE(server_->Log().find("POST /incoming/upload.php closed: the request was not complete "
-                                  "within 1 s"),
-              std::string::npos)
-        << server_->Log();
+    const std::string closedLine =
+        "POST /incoming/upload.php closed: the request was not complete within 1 s";
+    const std::string log = server_->WaitForLog(closedLine);
+    EXPECT_NE(log.find(closedLine), std::string::npos) << log;
 }
 
 TEST_P(SlowClients, AClientThatHalfClosesAfterItsRequestGetsItsAnswer) {

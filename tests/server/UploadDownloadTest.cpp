@@ -1,5 +1,10 @@
 #include <signal.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
 #include "ServerFixture.h"
 #include "format/NrbfReader.h"
 
@@ -114,6 +119,54 @@ TEST_P(UploadDownload, EachRequestGetsOneLogLine) {
         ++requests;
     EXPECT_EQ(requests, 5u) << log;
     EXPECT_NE(log.find("topple-server: stopped"), std::string::npos);
+}
+
+TEST_P(UploadDownload, RequestsOfManyClientsAtOnceGetOneLineEachWithinASecond) {
+    const std::string tower = Building({kTower});
+    ASSERT_EQ(Upload("building|Tower.bin", tower).status, 200);
+    constexpr int kClients = 8, kEach = 25;
+    std::atomic<int> wrong{0};
+    std::vector<std::thread> clients;
+    for (int c = 0; c < kClients; ++c)
+        clients.emplace_back([&, c] {
+            for (int i = 0; i < kEach; ++i) {
+                if (HttpClient::Get(FileUrl("building|Tower.bin")).body != tower) ++wrong;
+                const std::string missing =
+                    "building|Missing%20" + std::to_string(c) + "-" + std::to_string(i) + ".bin";
+                if (HttpClient::Get(FileUrl(missing)).status != 404) ++wrong;
+            }
+        });
+    for (std::thread& client : clients) client.join();
+    EXPECT_EQ(wrong, 0);
+
+    // All answered: every line is in the log within a second, the server still running.
+    const std::string last = "building|Missing 0-" + std::to_string(kEach - 1) + ".bin 404";
+    const auto answered = std::chrono::steady_clock::now();
+    std::string log = server_->WaitForLog(last);
+    for (int c = 0; c < kClients; ++c)
+        log = server_->WaitForLog("building|Missing " + std::to_string(c) + "-" +
+                                  std::to_string(kEach - 1) + ".bin 404");
+    EXPECT_LT(std::chrono::steady_clock::now() - answered, std::chrono::seconds(1));
+    for (int c = 0; c < kClients; ++c) {
+        for (int i = 0; i < kEach; ++i) {
+            const std::string line = "GET /incoming/buildings/building|Missing " +
+                                     std::to_string(c) + "-" + std::to_string(i) + ".bin 404 ";
+            const std::size_t at = log.find(line);
+            ASSERT_NE(at, std::string::npos) << line;
+            EXPECT_EQ(log.find(line, at + 1), std::string::npos) << "twice: " << line;
+            if (i > 0) {  // each client's requests in the order it made them
+                EXPECT_LT(log.find("building|Missing " + std::to_string(c) + "-" +
+                                   std::to_string(i - 1) + ".bin 404 "),
+                          at);
+            }
+        }
+    }
+    std::size_t served = 0;
+    for (std::size_t at = 0; (at = log.find("GET /incoming/buildings/building|Tower.bin 200 ",
+                                            at)) != std::string::npos;
+         ++at)
+        ++served;
+    EXPECT_EQ(served, static_cast<std::size_t>(kClients * kEach));
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, UploadDownload, EveryStoreKind(), StoreName);
