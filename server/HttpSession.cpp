@@ -60,6 +60,7 @@ void HttpSession::Arm(Clock::time_point at) {
 void HttpSession::OnTimer(beast::error_code ec) {
     if (ec) return;  // set again, or the connection closed
     armed_ = Clock::time_point::max();
+    if (deadline_ == Clock::time_point::max()) return;  // none now
     if (Clock::now() < deadline_) return Arm(deadline_);
     // What is pending ends now, and what starts after fails: both are seen as the timeout.
     timedOut_ = true;
@@ -175,6 +176,9 @@ void HttpSession::OnBody(beast::error_code ec) {
 
     const bool keepAlive = parser_->get().keep_alive();
     if (parser_->get().method() != http::verb::post) return Send(Handle(), keepAlive);
+    // The whole request came in time; storing it takes what it takes, and the answer gets a
+    // deadline of its own (Send). Cut off now, the client would miss an answer to what is stored.
+    deadline_ = Clock::time_point::max();
     asio::post(parser_->get().body().IsNameList() ? pools_.lists : pools_.buildings,
                [self = shared_from_this(), keepAlive]() mutable {
                    HttpAnswer answer = self->Handle();
