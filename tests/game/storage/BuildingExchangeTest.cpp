@@ -179,6 +179,8 @@ TEST_P(BuildingExchange, AFailedOnlineLoadRebuildsNothingAndKeepsTheLocalCopy) {
     }
     EXPECT_EQ(Local("Gone%20Away.bin"), before);
     EXPECT_FALSE(std::filesystem::exists(dir.path() / "x.bin"));
+    // Stopped first: the server writes out every request line at exit.
+    server->StopWith(SIGTERM);
     EXPECT_EQ(server->Log().find("GET /incoming/buildings/building|..%2Fx.bin"), std::string::npos);
 }
 
