@@ -57,7 +57,7 @@ ClassicCannonParts BuildClassicCannon(engine::Scene& scene, engine::Transform& c
     muzzle.transform().SetLocalPosition({0.0f, 0.0f, 0.5f});
     // Its shadow: the footprint under the wheels' lowest points, from the breech to the muzzle,
     // as high as the barrel's top.
-    world::CreateContactShadow(scene, cannon, {{0.0f, -0.32f, 0.06f}, {0.45f, 0.85f}, 0.44f},
+    world::CreateContactShadow(scene, cannon, {{0.0f, -0.32f, 0.06f}, {0.6f, 0.9f}, 0.44f},
                                groundTop);
 
     // The fire button low on the right, the power bar beside it, the crosshair in the middle.

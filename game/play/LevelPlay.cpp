@@ -74,7 +74,8 @@ void BuildCannon(engine::Scene& scene, engine::Entity& camera, float groundTop, 
     muzzle.transform().SetLocalPosition({0.0f, 0.0f, 0.7f});
     // Its shadow: the footprint under the wheels' lowest points, from the breech to the muzzle and
     // a little wider than the wheels stand apart, as high as the muzzle's top.
-    world::CreateContactShadow(scene, root, {{0.0f, -0.39f, 0.14f}, {0.5f, 1.1f}, 0.5f}, groundTop);
+    world::CreateContactShadow(scene, root, {{0.0f, -0.39f, 0.14f}, {0.65f, 1.15f}, 0.5f},
+                               groundTop);
 
     auto& cannon = root.AddComponent<Cannon>();
     auto& source = root.AddComponent<engine::AudioSource>();

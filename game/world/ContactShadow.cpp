@@ -24,11 +24,12 @@ constexpr float kMostGrowth = 60.0f;
 // The patch's height above the ground, for each metre from the eye, so that the depth test keeps
 // it over the field at every distance.
 constexpr float kLiftPerMetre = 0.002f;
-// The patch is a disc this thin (a cylinder's half height, in its own space).
-constexpr float kHalfThickness = 0.0005f;
+// The patch is a disc this thin (a cylinder's half height, in the caster's units for each unit of
+// growth): its rim is far thinner than a pixel, so that it is never drawn.
+constexpr float kHalfThickness = 1e-5f;
 
-// White, with an alpha that is full over the middle half and falls off smoothly to nothing at the
-// edge of the inscribed circle, so that the patch has no rim.
+// White, with an alpha that is full over the middle and falls off smoothly over the outer third
+// to nothing at the edge of the inscribed circle, so that the patch has no hard edge.
 std::shared_ptr<engine::Picture> SoftPatch() {
     constexpr int kSize = 64;
     std::vector<uint8_t> rgba(size_t(kSize) * kSize * 4);
@@ -37,7 +38,7 @@ std::shared_ptr<engine::Picture> SoftPatch() {
             const float u = (float(x) + 0.5f) / kSize * 2.0f - 1.0f;
             const float v = (float(y) + 0.5f) / kSize * 2.0f - 1.0f;
             const float r = std::sqrt(u * u + v * v);
-            const float t = std::clamp((1.0f - r) / 0.5f, 0.0f, 1.0f);
+            const float t = std::clamp((1.0f - r) / 0.35f, 0.0f, 1.0f);
             uint8_t* p = &rgba[(size_t(y) * kSize + x) * 4];
             p[0] = p[1] = p[2] = 255;
             p[3] = uint8_t(255.0f * t * t * (3.0f - 2.0f * t) + 0.5f);
