@@ -24,8 +24,8 @@ constexpr float kMostGrowth = 60.0f;
 // The patch's height above the ground, for each metre from the eye, so that the depth test keeps
 // it over the field at every distance.
 constexpr float kLiftPerMetre = 0.002f;
-// The patch is a disc this thin (a cylinder's half height, in the caster's units for each unit of
-// growth): its rim is far thinner than a pixel, so that it is never drawn.
+// The patch is a disc this thin (a cylinder's half height, for each metre of the grown copy's
+// units): its rim is far thinner than a pixel, so that it is never drawn.
 constexpr float kHalfThickness = 1e-5f;
 
 // White, with an alpha that is full over the middle and falls off smoothly over the outer third
@@ -64,7 +64,8 @@ void ContactShadow::Place() {
     const float drop = eye.y - groundTop;
     // The copy grown `growth` times about the eye has its contact point on the ground.
     const float growth = toContact.y < 0.0f ? drop / -toContact.y : 0.0f;
-    const bool seen = camera && thing && drop > 0.0f && growth > 0.0f && growth < kMostGrowth;
+    const bool seen = camera && thing && thing->activeInHierarchy() && drop > 0.0f &&
+                      growth > 0.0f && growth < kMostGrowth;
     renderer->SetEnabled(seen);
     if (!seen) return;
 
@@ -83,10 +84,9 @@ void ContactShadow::Place() {
     engine::Transform& t = transform();
     t.SetPosition(at);
     t.LookAt(at + along, engine::kUp);
-    // In the caster's units, which are its space's: the patch is its child.
     const float wide = footprint.size.x + std::abs(glm::dot(reach, across)) / metres;
     const float deep = footprint.size.y + std::abs(glm::dot(reach, along)) / metres;
-    t.SetLocalScale(engine::Vec3(wide, kHalfThickness, deep) * growth);
+    t.SetLocalScale(engine::Vec3(wide, kHalfThickness, deep) * metres);
 }
 
 ContactShadow& CreateContactShadow(engine::Scene& scene, engine::Entity& caster,
@@ -98,7 +98,9 @@ ContactShadow& CreateContactShadow(engine::Scene& scene, engine::Entity& caster,
     // The caster's own shadow would fall far from it, or nowhere: the patch stands in for it.
     for (auto* part : caster.GetComponentsInChildren<engine::MeshRenderer>(true))
         part->SetCastsShadows(false);
-    engine::Entity& e = scene.CreateEntity("ContactShadow", &caster.transform());
+    // Not the caster's child: what moves the caster after this frame's placing (its recoil, a
+    // shake of the camera while drawing) must not tilt the patch into the ground.
+    engine::Entity& e = scene.CreateEntity("ContactShadow");
     e.AddComponent<engine::MeshRenderer>(engine::PrimitiveMesh(engine::PrimitiveType::Cylinder),
                                          std::move(material))
         .SetCastsShadows(false);

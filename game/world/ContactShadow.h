@@ -28,20 +28,21 @@ struct Footprint {
 // collider and moves nothing.
 class ContactShadow : public engine::Behaviour {
 public:
-    // The thing, of uniform scale, whose child the patch is.
+    // The thing, of uniform scale; while it is inactive or gone, so is the patch.
     engine::Ref<engine::Entity> caster;
     Footprint footprint;
     // The height of the ground's top.
     float groundTop = 0.0f;
 
     void OnFrame() override { Place(); }
-    // Lays the patch down as the main camera sees the caster now; hides it while that camera is
-    // not above the ground or sees the contact point at or above its own height.
+    // Lays the patch down as the main camera sees the caster now; hides it while the caster is
+    // not shown, or the camera is not above the ground or sees the contact point at or above its
+    // own height.
     void Place();
 };
 
-// The patch under `caster`, as its child, so that it shows and hides with the caster; placed at
-// once. The caster's renderers built so far cast no shadow from then on: the patch is theirs.
+// The patch under `caster`, showing and hiding with it, placed at once. The caster's renderers
+// built so far cast no shadow from then on: the patch is theirs.
 ContactShadow& CreateContactShadow(engine::Scene& scene, engine::Entity& caster,
                                    Footprint footprint, float groundTop);
 
