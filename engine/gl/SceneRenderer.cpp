@@ -342,7 +342,7 @@ void SceneRenderer::Collect(engine::App& app, const engine::Vec3& eye) {
     struct Key {
         const engine::Mesh* mesh;
         const engine::Picture* picture;
-        bool seeThrough, ground;
+        bool seeThrough, ground, casts;
         auto operator<=>(const Key&) const = default;
     };
     std::vector<engine::MeshRenderer*> shown;
@@ -374,15 +374,16 @@ void SceneRenderer::Collect(engine::App& app, const engine::Vec3& eye) {
     };
     for (const engine::MeshRenderer* r : shown) {
         const engine::Material* material = r->sharedMaterial().get();
-        place(r, {r->mesh().get(), material ? material->picture.get() : nullptr,
-                  SeeThrough(material), r == widestPlane || IsPlane(*r->mesh())});
+        place(r,
+              {r->mesh().get(), material ? material->picture.get() : nullptr, SeeThrough(material),
+               r == widestPlane || IsPlane(*r->mesh()), r->castsShadows()});
     }
 
     // The widest field goes on to the horizon in its own look, as a plane under the eye.
     if (widestPlane) {
         const engine::Material* material = widestPlane->sharedMaterial().get();
         place(nullptr, {engine::PrimitiveMesh(engine::PrimitiveType::Plane).get(),
-                        material ? material->picture.get() : nullptr, false, true});
+                        material ? material->picture.get() : nullptr, false, true, true});
     }
 
     groups_.clear();
@@ -412,6 +413,7 @@ void SceneRenderer::Collect(engine::App& app, const engine::Vec3& eye) {
                 instances_.size() / 20,
                 0};
         g.ground = groundList;
+        g.casts = !groundList && first->castsShadows();
         if (!groundList) g.nearest = distance(list.front());
         bool box = IsBox(*g.mesh) && !g.ground;
         for (const engine::MeshRenderer* r : list) {
@@ -492,7 +494,7 @@ void SceneRenderer::DrawShadows(const engine::Mat4& light, int size, GLuint targ
     // With nothing to cast, a map already cleared stays as it is: a frame without a building
     // costs no pass over the whole map.
     bool casters =
-        std::any_of(groups_.begin(), groups_.end(), [](const Group& g) { return !g.ground; });
+        std::any_of(groups_.begin(), groups_.end(), [](const Group& g) { return g.casts; });
     if (!casters && !shadowDirty_) return;
     shadowDirty_ = casters;
     if (casters && size != shadowSize_) {
@@ -512,7 +514,7 @@ void SceneRenderer::DrawShadows(const engine::Mat4& light, int size, GLuint targ
     depth_.Use();
     glUniformMatrix4fv(depth_.Uniform("uLight"), 1, GL_FALSE, glm::value_ptr(light));
     for (const Group& g : groups_) {
-        if (g.ground) continue;  // the ground casts on nothing
+        if (!g.casts) continue;  // the ground casts on nothing
         const MeshCache::Gpu& gpu = meshes_.Get(g.mesh);
         glBindVertexArray(gpu.vao);
         MeshCache::PointInstances(instanceBuffer_, g.first * MeshCache::kInstanceStride);

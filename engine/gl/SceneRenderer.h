@@ -8,16 +8,17 @@
 #include "engine/gl/RenderStats.h"
 #include "engine/gl/ShaderProgram.h"
 #include "engine/gl/TextureCache.h"
+#include "engine/render/Light.h"
 
 namespace engine::gl {
 
 // The 3D pass: every enabled mesh renderer of the loaded scenes, lit by one directional light
-// with ambient light and a filtered shadow map, fading into the horizon's haze, and a sky with
-// clouds and far hills where nothing else is. Renderers sharing a mesh and a picture are drawn
-// together, one instanced draw call per pair, each instance in its own material's colour. The
-// widest field is carried on to the horizon; a sphere around the camera is taken as the sky and
-// tints it. Every pixel is shaded about once: the solid things go nearest first, the sky only
-// where they left the far plane, and see-through things last.
+// with ambient light and a filtered shadow map of those that cast shadows, fading into the
+// horizon's haze, and a sky with clouds and far hills where nothing else is. Renderers sharing a
+// mesh and a picture are drawn together, one instanced draw call per pair, each instance in its own
+// material's colour. The widest field is carried on to the horizon; a sphere around the camera is
+// taken as the sky and tints it. Every pixel is shaded about once: the solid things go nearest
+// first, the sky only where they left the far plane, and see-through things last.
 class SceneRenderer {
 public:
     // The shadow map spends this many texels on a unit of what it covers, within these sizes.
@@ -36,8 +37,7 @@ public:
     // Draws into `target` (0: the window's), of the given size.
     void Draw(engine::App& app, GLuint target, int width, int height, RenderStats& stats);
 
-    engine::Vec3 lightDirection{-0.5f, -1.0f,
-                                0.6f};  // the way the light travels: from behind the view
+    engine::Vec3 lightDirection = engine::kSunDirection;  // the way the light travels
     engine::Color lightColor{1.0f, 0.97f, 0.9f, 1.0f};
     engine::Color ambientColor{0.5f, 0.52f, 0.58f, 1.0f};
     engine::Color skyZenith{0.27f, 0.52f, 0.87f, 1.0f};
@@ -54,6 +54,7 @@ private:
         bool ground = false;          // world-placed picture, no shadow, no edges
         size_t first = 0, count = 0;  // instances, in floats / 20
         float nearest = 0.0f;         // distance from the eye to its nearest instance
+        bool casts = false;           // drawn into the shadow map
     };
     struct SkyColors {
         engine::Color zenith, horizon;

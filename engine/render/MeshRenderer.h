@@ -19,7 +19,10 @@ public:
     // A copy shares the mesh and the material; an instance made by the original stays the
     // original's, so reading material() on the copy makes the copy's own.
     MeshRenderer(const MeshRenderer& other)
-        : Component(other), mesh_(other.mesh_), material_(other.material_) {}
+        : Component(other),
+          mesh_(other.mesh_),
+          material_(other.material_),
+          castsShadows_(other.castsShadows_) {}
 
     const std::shared_ptr<const Mesh>& mesh() const { return mesh_; }
     void SetMesh(std::shared_ptr<const Mesh> mesh) { mesh_ = std::move(mesh); }
@@ -33,6 +36,10 @@ public:
     // Assigns a material (a later read of material() makes this renderer's own copy of it).
     void SetMaterial(std::shared_ptr<Material> m) { SetSharedMaterial(std::move(m)); }
 
+    // Whether the mesh darkens what lies beyond it from the light (true unless set otherwise).
+    bool castsShadows() const { return castsShadows_; }
+    void SetCastsShadows(bool casts) { castsShadows_ = casts; }
+
     // The world-space axis-aligned box around the mesh; a point box at the entity's position
     // when there is no mesh.
     Bounds bounds() const;
@@ -41,6 +48,7 @@ private:
     std::shared_ptr<const Mesh> mesh_;
     std::shared_ptr<Material> material_;
     bool ownsMaterial_ = false;  // material_ is this renderer's own instance
+    bool castsShadows_ = true;
 };
 
 }  // namespace engine

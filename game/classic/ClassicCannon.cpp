@@ -12,6 +12,7 @@
 #include "engine/render/PrimitiveMesh.h"
 #include "game/ui/Pictures.h"
 #include "game/ui/Widgets.h"
+#include "game/world/ContactShadow.h"
 #include "game/world/Materials.h"
 #include "game/world/Shapes.h"
 #include "game/world/Sounds.h"
@@ -30,7 +31,7 @@ constexpr const char* kSilence = "the classic cannon is silent there";
 }  // namespace
 
 ClassicCannonParts BuildClassicCannon(engine::Scene& scene, engine::Transform& cannonParent,
-                                      engine::Transform& canvas, float scale) {
+                                      engine::Transform& canvas, float scale, float groundTop) {
     ClassicCannonParts parts;
     auto metal = world::MaterialOr("Cannon", Color(0.55f, 0.58f, 0.64f, 1.0f));
     auto wood = world::MaterialOr("CannonWheel", Color(0.35f, 0.22f, 0.12f, 1.0f));
@@ -54,6 +55,10 @@ ClassicCannonParts BuildClassicCannon(engine::Scene& scene, engine::Transform& c
             {{0.16f * side, -0.2f, -0.08f}, {0.24f, 0.03f, 0.24f}, {0.0f, 0.0f, 90.0f}}, body);
     Entity& muzzle = scene.CreateEntity("Muzzle", &cannon.transform());
     muzzle.transform().SetLocalPosition({0.0f, 0.0f, 0.5f});
+    // Its shadow: the footprint under the wheels' lowest points, from the breech to the muzzle,
+    // as high as the barrel's top.
+    world::CreateContactShadow(scene, cannon, {{0.0f, -0.32f, 0.06f}, {0.6f, 0.9f}, 0.44f},
+                               groundTop);
 
     // The fire button low on the right, the power bar beside it, the crosshair in the middle.
     Pictures pictures;

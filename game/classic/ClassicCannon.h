@@ -24,9 +24,11 @@ struct ClassicCannonParts {
 
 // The classic cannon, ready to shoot: the cannon "Cylinder" (shapes only, nothing it could
 // catch) under `cannonParent`, low on the right of the view when that is the camera, its size
-// times `scale`; on `canvas` the fire button "bonba" carrying the cannon's bomb, the power bar
-// beside it and the crosshair over the centre of the screen, where the balls go.
+// times `scale`, with its shadow on the ground whose top is at the height `groundTop`; on
+// `canvas` the fire button "bonba" carrying the cannon's bomb, the power bar beside it and the
+// crosshair over the centre of the screen, where the balls go.
 ClassicCannonParts BuildClassicCannon(engine::Scene& scene, engine::Transform& cannonParent,
-                                      engine::Transform& canvas, float scale = 1.0f);
+                                      engine::Transform& canvas, float scale = 1.0f,
+                                      float groundTop = 0.0f);
 
 }  // namespace game

@@ -22,6 +22,7 @@
 #include "game/play/PlayerController.h"
 #include "game/play/cameraMovement.h"
 #include "game/play/newMovementScript.h"
+#include "game/world/ContactShadow.h"
 #include "game/world/Materials.h"
 #include "game/world/Shapes.h"
 #include "game/world/Sounds.h"
@@ -31,7 +32,14 @@ namespace {
 
 constexpr const char* kSilence = "the cannon stays silent there";
 
-void BuildCannon(engine::Scene& scene, engine::Entity& camera, LevelPlay& play) {
+// The top of the level's field, where the cannon's shadow lies.
+float GroundTop(const LevelGround& ground) {
+    const engine::Entity* land = ground.land.get();
+    const auto* renderer = land ? land->GetComponent<engine::MeshRenderer>() : nullptr;
+    return renderer ? renderer->bounds().max().y : 0.0f;
+}
+
+void BuildCannon(engine::Scene& scene, engine::Entity& camera, float groundTop, LevelPlay& play) {
     engine::Entity& root = scene.CreateEntity("Cannon", &camera.transform());
     // Low on the right of the view, pointing where the camera looks.
     root.transform().SetLocalPosition({0.55f, -0.55f, 1.4f});
@@ -64,6 +72,10 @@ void BuildCannon(engine::Scene& scene, engine::Entity& camera, LevelPlay& play) 
 
     engine::Entity& muzzle = scene.CreateEntity("BallFirePoint", &root.transform());
     muzzle.transform().SetLocalPosition({0.0f, 0.0f, 0.7f});
+    // Its shadow: the footprint under the wheels' lowest points, from the breech to the muzzle and
+    // a little wider than the wheels stand apart, as high as the muzzle's top.
+    world::CreateContactShadow(scene, root, {{0.0f, -0.39f, 0.14f}, {0.65f, 1.15f}, 0.5f},
+                               groundTop);
 
     auto& cannon = root.AddComponent<Cannon>();
     auto& source = root.AddComponent<engine::AudioSource>();
@@ -119,7 +131,7 @@ LevelPlay BuildLevelPlay(engine::Scene& scene, const LevelGround& ground,
     play.dragControl->speed = settings.dragSpeed > 0.0f
                                   ? settings.dragSpeed
                                   : newMovementScript::FingerSpeed(play.camera->fieldOfView);
-    BuildCannon(scene, camera, play);
+    BuildCannon(scene, camera, GroundTop(ground), play);
 
     // The previous level's template goes: templates outlive scenes, and each load makes its own.
     if (engine::Entity* old = app.resources().LoadTemplate("Ball");

@@ -64,6 +64,7 @@ const Color kGo(0.25f, 0.62f, 0.3f, 1.0f);
 
 // The grid's middle: cells run from x = -4.405 and z = -4.295, 1 and 1.15 apart.
 const Vec3 kGridCentre(0.595f, 0.0f, 1.455f);
+constexpr float kGroundTop = 0.0f;
 
 // A text button of the theme, in another colour with light text where it is not the main action.
 engine::Button& Button(engine::Transform& parent, std::string name, std::string label, Vec2 at,
@@ -100,9 +101,10 @@ void OnClick(engine::Button& b, std::function<void()> f) {
 }
 
 void BuildWorld(engine::Scene& scene) {
-    world::CreateSolidShape(scene, "Land", engine::PrimitiveType::Cube,
-                            engine::app().resources().Load<engine::Material>("Field"),
-                            {{kGridCentre.x, -0.5f, kGridCentre.z}, {40.0f, 1.0f, 40.0f}});
+    world::CreateSolidShape(
+        scene, "Land", engine::PrimitiveType::Cube,
+        engine::app().resources().Load<engine::Material>("Field"),
+        {{kGridCentre.x, kGroundTop - 0.5f, kGridCentre.z}, {40.0f, 1.0f, 40.0f}});
     scene.CreateEntity("Target").transform().SetPosition(kGridCentre);
     scene.CreateEntity("Grid").AddComponent<cellBG>();
 }
@@ -320,7 +322,8 @@ Entity& BuildInstructionPanel(Pictures& pictures, engine::Transform& root,
 // The classic cannon "Cylinder" under the camera and its fire control "bonba", unlimited, with
 // the power bar and the crosshair moved under the fire control so that they show with it.
 void BuildCannon(engine::Scene& scene, Entity& camera, engine::Transform& root) {
-    ClassicCannonParts parts = BuildClassicCannon(scene, camera.transform(), root);
+    ClassicCannonParts parts =
+        BuildClassicCannon(scene, camera.transform(), root, 1.0f, kGroundTop);
     parts.cannonBomb->limitedBalls = false;
     auto* fire = parts.fireButton->entity().GetComponent<engine::RectTransform>();
     for (Entity* e : {parts.powerBarFrame.get(), parts.crosshair.get()}) {

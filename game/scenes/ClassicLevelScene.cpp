@@ -122,7 +122,8 @@ void BuildClassicLevelScene(engine::Scene& scene) {
     Entity& canvasEntity = engine::widgets::CreateCanvas(scene, "Canvas");
     engine::Transform& canvas = canvasEntity.transform();
     Pictures pictures;
-    ClassicCannonParts cannon = BuildClassicCannon(scene, camera.transform(), canvas, 0.7f);
+    ClassicCannonParts cannon =
+        BuildClassicCannon(scene, camera.transform(), canvas, 0.7f, kGroundTop);
     bomb& gun = *cannon.cannonBomb;
     gun.limitedBalls = true;
     gun.ballSize = 0.3f;

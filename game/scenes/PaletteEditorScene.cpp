@@ -39,18 +39,20 @@ constexpr float kCannonScale = 5.0f;
 constexpr float kBallSize = 5.0f;
 constexpr float kShotSpeedOverLevel = 2.0f;
 constexpr Vec3 kGroundSize{600.0f, 4.0f, 600.0f};
+constexpr float kGroundTop = 0.0f;
 constexpr Vec2 kFireButtonAt{450.0f, -275.0f};
 
 void BuildGround(engine::Scene& scene) {
     world::CreateSolidShape(scene, "Ground", engine::PrimitiveType::Cube,
                             engine::app().resources().Load<engine::Material>("Field"),
-                            {{0.0f, -kGroundSize.y / 2, 0.0f}, kGroundSize});  // top at y = 0
+                            {{0.0f, kGroundTop - kGroundSize.y / 2, 0.0f}, kGroundSize});
 }
 
 // The classic cannon under the camera, its power bar and crosshair under the fire control, and
 // the cannon itself shown while the fire control is: all of it comes out at Finish.
 void BuildCannon(engine::Scene& scene, Entity& camera, engine::Transform& canvas) {
-    ClassicCannonParts parts = BuildClassicCannon(scene, camera.transform(), canvas, kCannonScale);
+    ClassicCannonParts parts =
+        BuildClassicCannon(scene, camera.transform(), canvas, kCannonScale, kGroundTop);
     bomb& cannon = *parts.cannonBomb;
     cannon.limitedBalls = false;
     cannon.ballSize = kBallSize;
