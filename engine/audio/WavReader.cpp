@@ -50,14 +50,14 @@ std::optional<Sound::Clip> Decode(std::span<const uint8_t> bytes, std::string& e
     if (SDL_BuildAudioCVT(&cvt, fileFormat.format, fileFormat.channels, fileFormat.freq,
                           AUDIO_F32SYS, fileFormat.channels, fileFormat.freq) < 0)
         return fail(SDL_GetError());
-    std::vector<uint8_t> converted(size_t(length) * size_t(std::max(cvt.len_mult, 1)));
-    std::memcpy(converted.data(), raw.data, length);
-    cvt.buf = converted.data();
+    // SDL converts in place, in a buffer len_mult times the input: the samples' own.
+    const size_t capacity = size_t(length) * size_t(std::max(cvt.len_mult, 1));
+    std::vector<float> samples((capacity + sizeof(float) - 1) / sizeof(float));
+    std::memcpy(samples.data(), raw.data, length);
+    cvt.buf = reinterpret_cast<Uint8*>(samples.data());
     cvt.len = int(length);
     if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) return fail(SDL_GetError());
-    size_t bytesOut = cvt.needed ? size_t(cvt.len_cvt) : size_t(length);
-    std::vector<float> samples(bytesOut / sizeof(float));
-    std::memcpy(samples.data(), converted.data(), samples.size() * sizeof(float));
+    samples.resize((cvt.needed ? size_t(cvt.len_cvt) : size_t(length)) / sizeof(float));
     if (samples.empty()) return fail("no samples");
     // Integer samples convert to -1..1; only float files can hold values outside it.
     if (SDL_AUDIO_ISFLOAT(fileFormat.format))
