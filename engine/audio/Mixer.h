@@ -58,7 +58,7 @@ private:
     static bool Render(Voice& v, float* out, int frames, double step, float gain);
     // False once a voice that does not loop has reached its end at the start of a frame.
     static bool Wrap(Voice& v, size_t length, double step);
-    // Advance for one voice, in as many steps as it wraps.
+    // What Advance does to one voice, in one step per wrap of a loop; false once it has ended.
     static bool MoveOn(Voice& v, uint64_t frames, size_t length, double step);
 
     mutable std::mutex mutex_;
