@@ -45,14 +45,21 @@ private:
     struct Voice {
         VoiceId id;
         std::shared_ptr<const Sound> sound;
-        double position = 0.0;  // in the sound's frames
         float volume;
         bool loop;
         uint64_t owner;
+        // The voice is at `start + played * step` in the sound's frames: `start` where it began
+        // or last wrapped, `played` the frames mixed since. Worked out from the count rather than
+        // summed step by step, so that moving on by many frames lands where mixing them would.
+        double start = 0.0;
+        uint64_t played = 0;
+        double Position(double step) const { return start + double(played) * step; }
     };
     static bool Render(Voice& v, float* out, int frames, double step, float gain);
     // False once a voice that does not loop has reached its end at the start of a frame.
-    static bool Wrap(Voice& v, size_t length);
+    static bool Wrap(Voice& v, size_t length, double step);
+    // What Advance does to one voice, in one step per wrap of a loop; false once it has ended.
+    static bool MoveOn(Voice& v, uint64_t frames, size_t length, double step);
 
     mutable std::mutex mutex_;
     std::vector<Voice> voices_;

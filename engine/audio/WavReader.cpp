@@ -4,12 +4,13 @@
 #include <cctype>
 #include <cmath>
 #include <cstring>
-#include <fstream>
+#include <optional>
 #include <system_error>
 #include <vector>
 
 #include <SDL.h>
 
+#include "engine/core/FileBytes.h"
 #include "engine/core/Log.h"
 
 namespace engine {
@@ -22,16 +23,14 @@ struct SdlBuffer {
     ~SdlBuffer() { SDL_FreeWAV(data); }
 };
 
-}  // namespace
-
-std::shared_ptr<Sound> WavReader::Parse(std::span<const uint8_t> bytes, std::string name,
-                                        std::string* error) {
-    auto fail = [&](std::string why) -> std::shared_ptr<Sound> {
-        if (error) *error = std::move(why);
-        return nullptr;
+// The clip of a WAVE file's bytes, or nothing with the reason in `error`.
+std::optional<Sound::Clip> Decode(std::span<const uint8_t> bytes, std::string& error) {
+    auto fail = [&](std::string why) -> std::optional<Sound::Clip> {
+        error = std::move(why);
+        return std::nullopt;
     };
     if (bytes.size() < 12) return fail("too short to be a WAVE file");
-    if (bytes.size() > kMaxFileBytes) return fail("file too large");
+    if (bytes.size() > WavReader::kMaxFileBytes) return fail("file too large");
     // SDL's reader decodes every common encoding (PCM, float, ADPCM, mu-law, a-law); a file whose
     // chunks run past its end is refused rather than read in part.
     SDL_SetHint(SDL_HINT_WAVE_TRUNCATION, "verystrict");
@@ -51,43 +50,54 @@ std::shared_ptr<Sound> WavReader::Parse(std::span<const uint8_t> bytes, std::str
     if (SDL_BuildAudioCVT(&cvt, fileFormat.format, fileFormat.channels, fileFormat.freq,
                           AUDIO_F32SYS, fileFormat.channels, fileFormat.freq) < 0)
         return fail(SDL_GetError());
-    std::vector<uint8_t> converted(size_t(length) * size_t(std::max(cvt.len_mult, 1)));
-    std::memcpy(converted.data(), raw.data, length);
-    cvt.buf = converted.data();
+    // SDL converts in place, in a buffer len_mult times the input: the samples' own.
+    const size_t capacity = size_t(length) * size_t(std::max(cvt.len_mult, 1));
+    std::vector<float> samples((capacity + sizeof(float) - 1) / sizeof(float));
+    std::memcpy(samples.data(), raw.data, length);
+    cvt.buf = reinterpret_cast<Uint8*>(samples.data());
     cvt.len = int(length);
     if (cvt.needed && SDL_ConvertAudio(&cvt) < 0) return fail(SDL_GetError());
-    size_t bytesOut = cvt.needed ? size_t(cvt.len_cvt) : size_t(length);
-    std::vector<float> samples(bytesOut / sizeof(float));
-    std::memcpy(samples.data(), converted.data(), samples.size() * sizeof(float));
+    samples.resize((cvt.needed ? size_t(cvt.len_cvt) : size_t(length)) / sizeof(float));
     if (samples.empty()) return fail("no samples");
-    for (float& v : samples) {
-        if (!std::isfinite(v)) return fail("a sample is not a number");
-        v = std::clamp(v, -1.0f, 1.0f);
+    // Integer samples convert to -1..1; only float files can hold values outside it.
+    if (SDL_AUDIO_ISFLOAT(fileFormat.format))
+        for (float& v : samples) {
+            if (!std::isfinite(v)) return fail("a sample is not a number");
+            v = std::clamp(v, -1.0f, 1.0f);
+        }
+    return Sound::Clip{fileFormat.freq, fileFormat.channels, std::move(samples)};
+}
+
+}  // namespace
+
+std::shared_ptr<Sound> WavReader::Parse(std::span<const uint8_t> bytes, std::string name,
+                                        std::string* error) {
+    std::string why;
+    std::optional<Sound::Clip> clip = Decode(bytes, why);
+    if (!clip) {
+        if (error) *error = std::move(why);
+        return nullptr;
     }
-    return std::make_shared<Sound>(std::move(name), fileFormat.freq, fileFormat.channels,
-                                   std::move(samples));
+    return std::make_shared<Sound>(std::move(name), clip->sampleRate, clip->channels,
+                                   std::move(clip->samples));
 }
 
 std::shared_ptr<Sound> WavReader::Load(const std::filesystem::path& file) {
+    const std::string shown = "Cannot load the sound " + file.string() + ": ";
     std::error_code ec;
-    auto size = std::filesystem::file_size(file, ec);
-    std::string why;
-    std::shared_ptr<Sound> sound;
-    if (ec) {
-        why = ec.message();
-    } else if (size > kMaxFileBytes) {
-        why = "file too large";
-    } else {
-        std::vector<uint8_t> bytes(size);
-        std::ifstream in(file, std::ios::binary);
-        if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size))) {
-            why = "cannot be read";
-        } else {
-            sound = Parse(bytes, file.stem().string(), &why);
-        }
+    const auto size = std::filesystem::file_size(file, ec);
+    if (ec || size > kMaxFileBytes) {
+        Log::Error(shown + (ec ? ec.message() : "file too large"));
+        return nullptr;
     }
-    if (!sound) Log::Error("Cannot load the sound " + file.string() + ": " + why);
-    return sound;
+    return std::make_shared<Sound>(file.stem().string(), [file, shown] {
+        std::string why;
+        std::optional<Sound::Clip> clip;
+        if (std::optional<std::vector<uint8_t>> bytes = ReadFileBytes(file, kMaxFileBytes, &why))
+            clip = Decode(*bytes, why);
+        if (!clip) Log::Error(shown + why);
+        return clip ? std::move(*clip) : Sound::Clip{};
+    });
 }
 
 int WavReader::LoadFolder(Resources& resources, const std::filesystem::path& folder) {

@@ -19,10 +19,11 @@ public:
     // Null, with the reason in `error`, when the bytes are not such a file.
     static std::shared_ptr<Sound> Parse(std::span<const uint8_t> bytes, std::string name,
                                         std::string* error = nullptr);
-    // A clip named after the file's stem; a file that cannot be read or parsed is logged and
-    // loads as nothing.
+    // A clip named after the file's stem, decoded from the file the first time anything of it is
+    // read. A file that is missing or too large is logged and loads as nothing; one that cannot be
+    // read or parsed is logged when it is first read, and reads as no samples at rate 0.
     static std::shared_ptr<Sound> Load(const std::filesystem::path& file);
-    // Adds every .wav file of the folder to the resources; returns how many loaded.
+    // Adds every .wav file of the folder to the resources, as Load does; returns how many.
     static int LoadFolder(Resources& resources, const std::filesystem::path& folder);
 };
 

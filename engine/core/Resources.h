@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Deferred.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
@@ -25,14 +27,23 @@ private:
     std::string name_;
 };
 
-// An RGBA8 picture.
+// An RGBA8 picture, rows top first. Its size is known when it is made; its pixels may be made
+// the first time they are read (a picture of the content folder decodes its file then), so a run
+// that never draws it never decodes it. Pixels that cannot be made read as empty, and whatever
+// made the picture says why in the log.
 class Picture : public Resource {
 public:
     Picture(std::string name, int width, int height, std::vector<uint8_t> rgba = {})
-        : Resource(std::move(name)), width(width), height(height), pixels(std::move(rgba)) {}
+        : Resource(std::move(name)), width(width), height(height), pixels_(std::move(rgba)) {}
+    Picture(std::string name, int width, int height, std::function<std::vector<uint8_t>()> decode)
+        : Resource(std::move(name)), width(width), height(height), pixels_(std::move(decode)) {}
     int width;
     int height;
-    std::vector<uint8_t> pixels;
+    const std::vector<uint8_t>& pixels() const { return pixels_.get(); }
+    bool decoded() const { return pixels_.made(); }
+
+private:
+    Deferred<std::vector<uint8_t>> pixels_;
 };
 
 class Material : public Resource {
@@ -43,21 +54,35 @@ public:
     std::shared_ptr<Picture> picture;
 };
 
-// Mono or stereo samples in -1..1.
+// Mono or stereo samples in -1..1 at their rate. A sound may be made the first time anything of
+// it is read (a sound of the content folder decodes its file then; the mixer reads it on the
+// thread that starts it playing, before any audio thread does). A sound that cannot be made reads
+// as no samples at rate 0, and whatever made it says why in the log.
 class Sound : public Resource {
 public:
+    struct Clip {
+        int sampleRate = 0;
+        int channels = 0;
+        std::vector<float> samples;
+    };
+
     Sound(std::string name, int sampleRate, int channels, std::vector<float> samples)
-        : Resource(std::move(name)),
-          sampleRate(sampleRate),
-          channels(channels),
-          samples(std::move(samples)) {}
-    int sampleRate;
-    int channels;
-    std::vector<float> samples;
+        : Resource(std::move(name)), clip_(Clip{sampleRate, channels, std::move(samples)}) {}
+    Sound(std::string name, std::function<Clip()> decode)
+        : Resource(std::move(name)), clip_(std::move(decode)) {}
+    int sampleRate() const { return clip_.get().sampleRate; }
+    int channels() const { return clip_.get().channels; }
+    const std::vector<float>& samples() const { return clip_.get().samples; }
     double seconds() const {
-        return sampleRate > 0 && channels > 0 ? double(samples.size()) / channels / sampleRate
-                                              : 0.0;
+        const Clip& c = clip_.get();
+        return c.sampleRate > 0 && c.channels > 0
+                   ? double(c.samples.size()) / c.channels / c.sampleRate
+                   : 0.0;
     }
+    bool decoded() const { return clip_.made(); }
+
+private:
+    Deferred<Clip> clip_;
 };
 
 // Assets and templates by name. A name that is missing, or names something of another kind than

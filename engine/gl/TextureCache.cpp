@@ -64,19 +64,20 @@ TextureCache::~TextureCache() {
 }
 
 GLuint TextureCache::Get(const engine::Picture* picture) {
-    if (!picture || picture->width <= 0 || picture->height <= 0 ||
-        picture->pixels.size() < size_t(picture->width) * size_t(picture->height) * 4)
-        return white_;
+    if (!picture || picture->width <= 0 || picture->height <= 0) return white_;
+    // A picture read from a file is decoded here, the first time it is drawn.
+    const std::vector<uint8_t>& pixels = picture->pixels();
+    if (pixels.size() < size_t(picture->width) * size_t(picture->height) * 4) return white_;
     Entry& e = entries_[picture];
-    if (e.texture && (e.pixels != picture->pixels.data() || e.width != picture->width ||
-                      e.height != picture->height)) {
+    if (e.texture &&
+        (e.pixels != pixels.data() || e.width != picture->width || e.height != picture->height)) {
         glDeleteTextures(1, &e.texture);
         e.texture = 0;
     }
     if (!e.texture) {
         // Pictures tile on meshes; the UI draws inside 0..1, where repeating changes nothing.
-        e.texture = Upload(picture->width, picture->height, picture->pixels.data(), true);
-        e.pixels = picture->pixels.data();
+        e.texture = Upload(picture->width, picture->height, pixels.data(), true);
+        e.pixels = pixels.data();
         e.width = picture->width;
         e.height = picture->height;
     }

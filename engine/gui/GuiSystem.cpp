@@ -31,6 +31,7 @@ ImVec2 Aligned(const GuiRect& r, ImVec2 size, GuiStyle::Align a) {
 }  // namespace
 
 GuiSystem::GuiSystem(Options options) : options_(std::move(options)) {
+    if (!options_.buildDrawData) return;  // nothing draws: buttons and sizes need no ImGui frame
     GuiFonts& fonts = GuiFonts::Shared(options_.regularFont, options_.boldFont);
     ImGuiContext* previous = ImGui::GetCurrentContext();
     context_ = ImGui::CreateContext(fonts.atlas());
@@ -44,6 +45,7 @@ GuiSystem::GuiSystem(Options options) : options_(std::move(options)) {
 }
 
 GuiSystem::~GuiSystem() {
+    if (!context_) return;
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::DestroyContext(context_);
     if (previous != context_) ImGui::SetCurrentContext(previous);
@@ -63,20 +65,21 @@ ImDrawData* GuiSystem::drawData() const {
 }
 
 void GuiSystem::FeedInput() {
+    const Screen& screen = App::Current().screen();
+    const ImVec2 display(float(std::max(screen.width, 1)), float(std::max(screen.height, 1)));
+    const Vec2 reference = options_.referenceResolution;
+    scale_ = 1.0f;
+    if (reference.x > 0.0f && reference.y > 0.0f)
+        scale_ = std::min(display.x / reference.x, display.y / reference.y);
+    if (!(scale_ > 0.0f) || !std::isfinite(scale_)) scale_ = 1.0f;
+    if (!context_) return;
     ImGuiIO& io = ImGui::GetIO();
-    App& a = App::Current();
-    io.DisplaySize =
-        ImVec2(float(std::max(a.screen().width, 1)), float(std::max(a.screen().height, 1)));
+    io.DisplaySize = display;
     float dt = App::Current().time().unscaledDeltaTime;
     io.DeltaTime = dt > 0.0f && std::isfinite(dt) ? dt : 1.0f / 60.0f;
     // Buttons take their presses from the pointers themselves (PressedBy); ImGui sees none.
     io.MouseDown[0] = io.MouseDown[1] = false;
     io.MousePos = ImVec2(-FLT_MAX, -FLT_MAX);
-    const Vec2 reference = options_.referenceResolution;
-    scale_ = 1.0f;
-    if (reference.x > 0.0f && reference.y > 0.0f)
-        scale_ = std::min(io.DisplaySize.x / reference.x, io.DisplaySize.y / reference.y);
-    if (!(scale_ > 0.0f) || !std::isfinite(scale_)) scale_ = 1.0f;
 }
 
 Vec2 GuiSystem::screenSize() const {
@@ -116,27 +119,27 @@ bool GuiSystem::PressedBy(const std::string& id, const GuiRect& pixels, bool& he
 }
 
 void GuiSystem::BeginGui() {
-    ImGui::SetCurrentContext(context_);
     framePictures_.clear();
     idUses_.clear();
     buttons_.clear();
     heldNext_.clear();
+    inPass_ = true;
+    if (context_) ImGui::SetCurrentContext(context_);
     FeedInput();
+    if (!context_) return;
     ImGui::NewFrame();
     ImGui::SetNextWindowPos(ImVec2(0.0f, 0.0f));
     ImGui::SetNextWindowSize(ImGui::GetIO().DisplaySize);
     ImGui::Begin("##screen", nullptr, kScreenWindow);
-    inPass_ = true;
 }
 
 void GuiSystem::EndGui() {
     if (!inPass_) return;
-    ImGui::SetCurrentContext(context_);
-    ImGui::End();
-    if (options_.buildDrawData)
+    if (context_) {
+        ImGui::SetCurrentContext(context_);
+        ImGui::End();
         ImGui::Render();
-    else
-        ImGui::EndFrame();
+    }
     inPass_ = false;
     lastButtons_.swap(buttons_);
     held_.swap(heldNext_);  // a button that was not drawn lets go of its pointers
@@ -150,7 +153,7 @@ bool GuiSystem::Usable(const GuiRect& r, const char* what) {
         warnedOutsidePass_ = true;
         return false;
     }
-    ImGui::SetCurrentContext(context_);
+    if (context_) ImGui::SetCurrentContext(context_);
     return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) &&
            std::isfinite(r.height) && r.width > 0.0f && r.height > 0.0f;
 }
@@ -172,6 +175,7 @@ bool GuiSystem::DoButton(const GuiRect& units, std::string_view text,
     const bool hovered =
         in && r.Contains(in->pointerPosition().x, screenHeight - in->pointerPosition().y);
     buttons_.push_back({label, r});
+    if (!context_) return pressed;
 
     ImDrawList* draw = ImGui::GetWindowDrawList();
     ImVec2 lo(r.x, r.y), hi(r.x + r.width, r.y + r.height);
@@ -221,6 +225,7 @@ void GuiSystem::DoLabel(const GuiRect& units, std::string_view text, const GuiSt
 }
 
 void GuiSystem::DrawText(const GuiRect& r, std::string_view text, const GuiStyle& style) {
+    if (!context_) return;
     GuiFonts& fonts = GuiFonts::Shared(options_.regularFont, options_.boldFont);
     ImFont* font = style.bold ? fonts.bold() : fonts.regular();
     float size = (style.fontSize > 0.0f ? style.fontSize : defaultFontSize) * scale_;

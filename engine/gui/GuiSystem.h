@@ -25,7 +25,9 @@ struct GuiItem {
 // The GUI pass on Dear ImGui: BeginGui starts an ImGui frame with one full-screen window that
 // the Gui calls draw into; EndGui ends the frame. With buildDrawData the frame is rendered into
 // ImGui's draw data for a window front end to draw (pictures appear as texture ids that are
-// Picture pointers, kept alive until the next pass); headless runs skip it.
+// Picture pointers, kept alive until the next pass). Without it (headless runs) there is no ImGui
+// context at all: buttons are pressed and listed, text is measured (building the fonts then),
+// and nothing is drawn.
 //
 // GUI units are the pixels of a screen of referenceResolution; on other screens they scale as a
 // canvas's units do (the smaller of the width and height ratios), so GUI buttons grow with the
@@ -59,7 +61,7 @@ public:
     Vec2 screenSize() const;
     // The size of a text drawn in this style, in GUI units.
     Vec2 TextSize(std::string_view text, const GuiStyle& style) const;
-    ImGuiContext* context() const { return context_; }
+    ImGuiContext* context() const { return context_; }  // null without buildDrawData
     // The last pass's draw data with buildDrawData, else nullptr.
     ImDrawData* drawData() const;
     // The buttons of the last finished pass, in drawing order.

@@ -94,6 +94,27 @@ TEST(MixerTest, EmptyOrMissingSoundsAreNotPlayed) {
     EXPECT_EQ(m.voiceCount(), 0u);
 }
 
+// A sound decoded on first read is decoded when it starts, on the thread that starts it; one that
+// cannot be decoded is not played.
+TEST(MixerTest, ASoundIsDecodedWhenItStartsAndOneThatCannotBeIsNotPlayed) {
+    int decodes = 0;
+    auto lazy = std::make_shared<Sound>("lazy", [&decodes] {
+        ++decodes;
+        return Sound::Clip{48000, 1, std::vector<float>(10, 0.25f)};
+    });
+    auto bad = std::make_shared<Sound>("bad", [] { return Sound::Clip{}; });
+    Mixer m;
+    EXPECT_FALSE(lazy->decoded());
+    Mixer::VoiceId v = m.Play(lazy, 1.0f, false, 1);
+    EXPECT_NE(v, 0u);
+    EXPECT_TRUE(lazy->decoded());
+    EXPECT_FLOAT_EQ(MixFrames(m, 1)[0], 0.25f);
+    m.Play(lazy, 1.0f, false, 1);
+    EXPECT_EQ(decodes, 1);
+    EXPECT_EQ(m.Play(bad, 1.0f, true, 1), 0u);
+    EXPECT_TRUE(bad->decoded());
+}
+
 // Advancing without mixing moves the voices exactly as mixing does: chunk by chunk the same
 // voices play, they end on the same frame, and what is mixed afterwards is the same.
 TEST(MixerTest, AdvancingPlaysTheVoicesOnAsMixingDoes) {
@@ -107,25 +128,36 @@ TEST(MixerTest, AdvancingPlaysTheVoicesOnAsMixingDoes) {
         {"short, at the output's rate", 48000, 1000, false},
         {"at another rate", 44100, 1501, false},
         {"looping at another rate", 22050, 613, true},
+        {"looping, shorter than a chunk", 44100, 3, true},
+        {"looping, past its end every frame", 192000, 2, true},
+        {"shorter than a frame", 192000, 3, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<float> samples(c.frames);
         for (size_t i = 0; i < samples.size(); ++i) samples[i] = float(i % 97) / 97.0f - 0.5f;
         auto sound = std::make_shared<Sound>("s", c.rate, 1, samples);
-        Mixer mixed, advanced;
+        Mixer mixed, advanced, once;  // `once` moves on by all the chunks in one go
         Mixer::VoiceId a = mixed.Play(sound, 0.5f, c.loop, 1);
         Mixer::VoiceId b = advanced.Play(sound, 0.5f, c.loop, 1);
+        once.Play(sound, 0.5f, c.loop, 1);
         std::vector<float> out(300 * Mixer::kChannels);
+        uint64_t total = 0;
         for (int chunk : {1, 7, 300, 299, 256, 300, 300, 300}) {
             mixed.Mix(out.data(), chunk);
             advanced.Advance(uint64_t(chunk));
+            total += uint64_t(chunk);
             ASSERT_EQ(mixed.IsPlaying(a), advanced.IsPlaying(b)) << "after a chunk of " << chunk;
         }
-        std::vector<float> after(64 * Mixer::kChannels), afterAdvance(after.size());
+        once.Advance(total);
+        std::vector<float> after(64 * Mixer::kChannels), afterAdvance(after.size()),
+            afterOnce(after.size());
         mixed.Mix(after.data(), 64);
         advanced.Mix(afterAdvance.data(), 64);
+        once.Mix(afterOnce.data(), 64);
         EXPECT_EQ(after, afterAdvance);
+        EXPECT_EQ(after, afterOnce);
         EXPECT_EQ(mixed.voiceCount(), c.loop ? 1u : 0u);
+        EXPECT_EQ(once.voiceCount(), mixed.voiceCount());
     }
 }

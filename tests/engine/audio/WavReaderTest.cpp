@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 #include <string>
@@ -26,12 +27,12 @@ TEST(WavReaderTest, ReadsEachSupportedEncoding) {
         w.Samples16({0, 16384, -32768, 32767});
         auto s = Parse(w.Build());
         ASSERT_TRUE(s);
-        EXPECT_EQ(s->sampleRate, 8000);
-        EXPECT_EQ(s->channels, 1);
-        ASSERT_EQ(s->samples.size(), 4u);
-        EXPECT_FLOAT_EQ(s->samples[1], 0.5f);
-        EXPECT_FLOAT_EQ(s->samples[2], -1.0f);
-        EXPECT_NEAR(s->samples[3], 1.0f, 1e-4);
+        EXPECT_EQ(s->sampleRate(), 8000);
+        EXPECT_EQ(s->channels(), 1);
+        ASSERT_EQ(s->samples().size(), 4u);
+        EXPECT_FLOAT_EQ(s->samples()[1], 0.5f);
+        EXPECT_FLOAT_EQ(s->samples()[2], -1.0f);
+        EXPECT_NEAR(s->samples()[3], 1.0f, 1e-4);
         EXPECT_DOUBLE_EQ(s->seconds(), 4.0 / 8000);
     }
     {
@@ -42,13 +43,13 @@ TEST(WavReaderTest, ReadsEachSupportedEncoding) {
         w.data = {128, 255, 0, 192};
         auto s = Parse(w.Build());
         ASSERT_TRUE(s);
-        EXPECT_EQ(s->channels, 2);
-        EXPECT_EQ(s->sampleRate, 22050);
-        ASSERT_EQ(s->samples.size(), 4u);
-        EXPECT_FLOAT_EQ(s->samples[0], 0.0f);
-        EXPECT_NEAR(s->samples[1], 127.0f / 128, 1e-6);
-        EXPECT_FLOAT_EQ(s->samples[2], -1.0f);
-        EXPECT_FLOAT_EQ(s->samples[3], 0.5f);
+        EXPECT_EQ(s->channels(), 2);
+        EXPECT_EQ(s->sampleRate(), 22050);
+        ASSERT_EQ(s->samples().size(), 4u);
+        EXPECT_FLOAT_EQ(s->samples()[0], 0.0f);
+        EXPECT_NEAR(s->samples()[1], 127.0f / 128, 1e-6);
+        EXPECT_FLOAT_EQ(s->samples()[2], -1.0f);
+        EXPECT_FLOAT_EQ(s->samples()[3], 0.5f);
     }
     {
         WavBuilder w;  // 32-bit float, out-of-range values clamped
@@ -57,7 +58,7 @@ TEST(WavReaderTest, ReadsEachSupportedEncoding) {
         w.SamplesFloat({0.25f, -0.75f, 1.5f});
         auto s = Parse(w.Build());
         ASSERT_TRUE(s);
-        EXPECT_EQ(s->samples, (std::vector<float>{0.25f, -0.75f, 1.0f}));
+        EXPECT_EQ(s->samples(), (std::vector<float>{0.25f, -0.75f, 1.0f}));
     }
     {
         WavBuilder w;  // extensible layout, 16-bit stereo, with a list chunk and an odd chunk
@@ -69,9 +70,9 @@ TEST(WavReaderTest, ReadsEachSupportedEncoding) {
         WavBuilder::Chunk(chunks, "data", w.data);
         auto s = Parse(WavBuilder::Riff(chunks));
         ASSERT_TRUE(s);
-        EXPECT_EQ(s->channels, 2);
-        ASSERT_EQ(s->samples.size(), 2u);
-        EXPECT_FLOAT_EQ(s->samples[0], 100.0f / 32768);
+        EXPECT_EQ(s->channels(), 2);
+        ASSERT_EQ(s->samples().size(), 2u);
+        EXPECT_FLOAT_EQ(s->samples()[0], 100.0f / 32768);
     }
     {
         WavBuilder w;  // 24-bit mono
@@ -79,9 +80,9 @@ TEST(WavReaderTest, ReadsEachSupportedEncoding) {
         w.data = {0x00, 0x00, 0x40, 0x00, 0x00, 0xC0};  // +0.5, -0.5
         auto s = Parse(w.Build());
         ASSERT_TRUE(s);
-        ASSERT_EQ(s->samples.size(), 2u);
-        EXPECT_NEAR(s->samples[0], 0.5f, 1e-6);
-        EXPECT_NEAR(s->samples[1], -0.5f, 1e-6);
+        ASSERT_EQ(s->samples().size(), 2u);
+        EXPECT_NEAR(s->samples()[0], 0.5f, 1e-6);
+        EXPECT_NEAR(s->samples()[1], -0.5f, 1e-6);
     }
 }
 
@@ -230,7 +231,9 @@ TEST(WavReaderTest, RefusesEveryDamagedOrUnsupportedFile) {
     }
 }
 
-TEST(WavReaderTest, FilesLoadByNameAndBadOnesLoadAsNothingWithALogLine) {
+// A file is decoded when the sound is first read: one that cannot be decoded says so then, once,
+// and reads as no samples at rate 0, which nothing plays.
+TEST(WavReaderTest, FilesLoadByNameAndBadOnesReadAsNothingWithALogLine) {
     Log::SetEcho(false);
     Log::ClearCapture();
     tests::support::TempDir dir;
@@ -248,9 +251,27 @@ TEST(WavReaderTest, FilesLoadByNameAndBadOnesLoadAsNothingWithALogLine) {
     EXPECT_EQ(WavReader::Load(dir.path() / "missing.wav"), nullptr);
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "missing.wav"));
 
+    EXPECT_FALSE(s->decoded());
+    EXPECT_EQ(s->samples().size(), 2u);
+    EXPECT_EQ(s->sampleRate(), 8000);
+
     Resources resources;
-    EXPECT_EQ(WavReader::LoadFolder(resources, dir.path()), 1);
+    EXPECT_EQ(WavReader::LoadFolder(resources, dir.path()), 2);
     EXPECT_TRUE(resources.Load<Sound>("cannonShot"));
-    EXPECT_FALSE(resources.Load<Sound>("broken"));
+    auto broken = resources.Load<Sound>("broken");
+    ASSERT_TRUE(broken);
+    EXPECT_FALSE(Log::Contains(LogLevel::Error, "broken.WAV")) << "nothing is decoded yet";
+    EXPECT_TRUE(broken->samples().empty());
+    EXPECT_EQ(broken->sampleRate(), 0);
+    EXPECT_EQ(broken->seconds(), 0.0);
     EXPECT_TRUE(Log::Contains(LogLevel::Error, "broken.WAV"));
+
+    // A file gone before its first read says so then.
+    std::ofstream(dir.path() / "gone.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(good.data()), good.size());
+    auto gone = WavReader::Load(dir.path() / "gone.wav");
+    ASSERT_TRUE(gone);
+    std::filesystem::remove(dir.path() / "gone.wav");
+    EXPECT_TRUE(gone->samples().empty());
+    EXPECT_TRUE(Log::Contains(LogLevel::Error, "gone.wav"));
 }

@@ -44,16 +44,18 @@ TEST(GameContent, EveryPictureSoundAndMaterialLoadsByName) {
           "texture_metal"}) {
         auto p = resources.Load<Picture>(name);
         ASSERT_TRUE(p) << name;
+        EXPECT_FALSE(p->decoded()) << name << " is decoded before it is first drawn";
         EXPECT_GE(p->width, 16) << name;
-        EXPECT_EQ(p->pixels.size(), size_t(p->width) * size_t(p->height) * 4) << name;
+        EXPECT_EQ(p->pixels().size(), size_t(p->width) * size_t(p->height) * 4) << name;
     }
     for (const char* name : {"cannon_shot", "empty_click", "block_land"}) {
         auto s = resources.Load<Sound>(name);
         ASSERT_TRUE(s) << name;
+        EXPECT_FALSE(s->decoded()) << name << " is decoded before it is first played";
         EXPECT_GT(s->seconds(), 0.05) << name;
         EXPECT_LT(s->seconds(), 2.0) << name;
         float peak = 0.0f;
-        for (float v : s->samples) peak = std::max(peak, std::abs(v));
+        for (float v : s->samples()) peak = std::max(peak, std::abs(v));
         EXPECT_GT(peak, 0.2f) << name << " is silent";
     }
     struct {
@@ -75,6 +77,8 @@ TEST(GameContent, EveryPictureSoundAndMaterialLoadsByName) {
     }
 }
 
+// What cannot be read at all is logged and skipped at load; a picture or sound damaged past its
+// header is logged when it is first read, and reads as nothing.
 TEST(ContentLoader, BadFilesAreLoggedAndSkippedWhileTheRestLoads) {
     tests::support::TempDir dir;
     const fs::path root = dir.path();
@@ -84,6 +88,11 @@ TEST(ContentLoader, BadFilesAreLoggedAndSkippedWhileTheRestLoads) {
     Write(root / "pictures" / "garbage.png", "this is not a picture");
     Write(root / "pictures" / "empty.png", "");
     Write(root / "pictures" / "notes.txt", "ignored: not a picture's extension");
+    {
+        std::ifstream in(root / "pictures" / "good.png", std::ios::binary);
+        std::string real(std::istreambuf_iterator<char>(in), {});
+        Write(root / "pictures" / "cut.png", real.substr(0, real.size() / 2));
+    }
     Write(root / "sounds" / "broken.wav", "RIFF\x10\x00\x00\x00WAVEfmt ");
     Write(root / "materials" / "Good.json", R"({"color": [0.5, 0.25, 1.0], "picture": "good"})");
     Write(root / "materials" / "Plain.json", R"({})");
@@ -98,13 +107,27 @@ TEST(ContentLoader, BadFilesAreLoggedAndSkippedWhileTheRestLoads) {
     engine::Log::ClearCapture();
     Resources resources;
     ContentLoader::Counts counts = ContentLoader::LoadFolder(resources, root);
-    EXPECT_EQ(counts.pictures, 1);
-    EXPECT_EQ(counts.sounds, 0);
+    EXPECT_EQ(counts.pictures, 2);   // good, and cut, whose header reads
+    EXPECT_EQ(counts.sounds, 1);     // broken, whose decoding waits for its first play
     EXPECT_EQ(counts.materials, 3);  // Good, Plain, Missing
-    EXPECT_EQ(counts.failed, 8);
-    for (const char* bad : {"garbage.png", "empty.png", "broken.wav", "NotJson.json", "Array.json",
+    EXPECT_EQ(counts.failed, 7);
+    for (const char* bad : {"garbage.png", "empty.png", "NotJson.json", "Array.json",
                             "ShortColor.json", "TextColor.json", "NumberPicture.json"})
         EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Error, bad)) << bad;
+    for (const char* later : {"cut.png", "broken.wav"})
+        EXPECT_FALSE(engine::Log::Contains(engine::LogLevel::Error, later)) << later;
+    auto cut = resources.Load<Picture>("cut");
+    ASSERT_TRUE(cut);
+    EXPECT_EQ(cut->width, 128);
+    EXPECT_TRUE(cut->pixels().empty());
+    EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Error, "cut.png"));
+    auto broken = resources.Load<Sound>("broken");
+    ASSERT_TRUE(broken);
+    EXPECT_TRUE(broken->samples().empty());
+    EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Error, "broken.wav"));
+    auto kept = resources.Load<Picture>("good");
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->pixels().size(), size_t(kept->width) * size_t(kept->height) * 4);
 
     auto good = resources.Load<Material>("Good");
     ASSERT_TRUE(good);
@@ -171,8 +194,8 @@ TEST(PictureReader, RefusesWhatIsNotAUsablePicture) {
     EXPECT_EQ(p->width, 64);
     EXPECT_EQ(p->height, 64);
     // Rows run top first: the top-left corner is clear, the middle is the ball.
-    EXPECT_EQ(p->pixels[3], 0);
-    EXPECT_EQ(p->pixels[(32 * 64 + 32) * 4 + 3], 255);
+    EXPECT_EQ(p->pixels()[3], 0);
+    EXPECT_EQ(p->pixels()[(32 * 64 + 32) * 4 + 3], 255);
 }
 
 TEST(PictureReader, AFileThatCannotBeOpenedLoadsAsNothingWithAnError) {

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 #include "EngineTest.h"
 
 using namespace engine;
@@ -24,4 +28,25 @@ TEST_F(ResourceLookup, MissingNamesAndWrongKindsLoadAsNothing) {
 
     r.Add(std::make_shared<Material>("Wood", Color(1.0f)));
     EXPECT_EQ(r.Load<Material>("Wood")->color.r, 1.0f) << "a newer asset of the same kind replaces";
+}
+
+// Pictures (and sounds) made on first read are made once, however many threads read them first,
+// and every reader sees the same pixels.
+TEST(DeferredResource, IsMadeOnceOnTheFirstReadWhateverTheThreads) {
+    std::atomic<int> makes = 0;
+    Picture picture("Sky", 2, 1, [&makes] {
+        ++makes;
+        return std::vector<uint8_t>{1, 2, 3, 4, 5, 6, 7, 8};
+    });
+    EXPECT_FALSE(picture.decoded());
+    EXPECT_EQ(picture.width, 2) << "the size is known before the pixels";
+    std::vector<const uint8_t*> seen(8, nullptr);
+    std::vector<std::thread> readers;
+    for (size_t i = 0; i < seen.size(); ++i)
+        readers.emplace_back([&, i] { seen[i] = picture.pixels().data(); });
+    for (std::thread& t : readers) t.join();
+    EXPECT_EQ(makes, 1);
+    EXPECT_TRUE(picture.decoded());
+    for (const uint8_t* p : seen) EXPECT_EQ(p, picture.pixels().data());
+    EXPECT_EQ(picture.pixels()[7], 8);
 }

@@ -7,6 +7,7 @@
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/gui/Gui.h"
+#include "engine/gui/GuiFonts.h"
 #include "engine/gui/GuiSystem.h"
 #include "engine/input/ScriptedInput.h"
 #include "engine/ui/UiSystems.h"
@@ -105,6 +106,38 @@ TEST_F(GuiTest, AButtonReportsAPressCompletedInsideItOnce) {
         else
             EXPECT_TRUE(pressedOn.empty()) << c.what;
     }
+}
+
+// Without draw data (a headless run) the pass keeps no ImGui frame: buttons still press and are
+// listed, labels draw nothing, and the fonts are built only when a text is measured. (CTest runs
+// each test in a process of its own, where no earlier test has built them.)
+TEST_F(GuiTest, WithoutDrawDataButtonsPressAndTheFontsWaitForATextToMeasure) {
+    GuiSystem::Options defaults;
+    GuiFonts& fonts = GuiFonts::Shared(defaults.regularFont, defaults.boldFont);
+    const bool builtBefore = fonts.built();
+    Start();
+    int pressed = 0;
+    panel->draw = [&] {
+        Gui::Label({0, 0, 300, 40}, "Level 1", GuiStyle::Label());
+        if (Gui::Button({200, 20, 70, 70}, "Top")) ++pressed;
+    };
+    finger->Press(FromTop(235, 55));
+    app->StepFrame();
+    finger->Release(FromTop(235, 55));
+    app->StepFrame();
+    EXPECT_EQ(pressed, 1);
+    ASSERT_EQ(gui->buttons().size(), 1u);
+    EXPECT_EQ(gui->buttons()[0].label, "Top");
+    EXPECT_EQ(gui->context(), nullptr);
+    EXPECT_EQ(gui->drawData(), nullptr);
+    if (!builtBefore) {
+        EXPECT_FALSE(fonts.built()) << "nothing measured a text yet";
+    }
+
+    const Vec2 size = Gui::TextSize("Level 1", GuiStyle::Label());
+    EXPECT_TRUE(fonts.built());
+    EXPECT_GT(size.x, 20.0f);
+    EXPECT_GT(size.y, 5.0f);
 }
 
 TEST_F(GuiTest, ATapWithinOneFrameIsSeenAndRightAlignedButtonsFollowTheScreenWidth) {

@@ -41,7 +41,7 @@ TEST_F(PicturesTest, AllPicturesThereReportsNothing) {
 
 TEST_F(PicturesTest, APlainRoundPictureIsADiscClearInItsCorners) {
     auto disc = Pictures::Plain("dot", 10, 10, engine::Color(0.0f, 1.0f, 0.0f, 0.5f), true);
-    auto at = [&](int x, int y) { return &disc->pixels[static_cast<size_t>(y * 10 + x) * 4]; };
+    auto at = [&](int x, int y) { return &disc->pixels()[static_cast<size_t>(y * 10 + x) * 4]; };
     EXPECT_EQ(at(0, 0)[3], 0) << "corner";
     EXPECT_EQ(at(9, 9)[3], 0) << "corner";
     const uint8_t* centre = at(5, 5);
@@ -50,5 +50,5 @@ TEST_F(PicturesTest, APlainRoundPictureIsADiscClearInItsCorners) {
     EXPECT_EQ(centre[3], 128);
     auto square = Pictures::Plain("block", 0, -3, engine::Color(1.0f), false);
     EXPECT_EQ(square->width, 1) << "never empty";
-    EXPECT_EQ(square->pixels[3], 255);
+    EXPECT_EQ(square->pixels()[3], 255);
 }
