@@ -37,8 +37,10 @@ play: build
 test: setup-test build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
+# The suite under AddressSanitizer and UndefinedBehaviorSanitizer (the benchmarks, which the
+# normal build compiles and no test runs, are left out).
 test-sanitize: setup-test
-	@cmake -S . -B $(BUILD_SAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOPPLE_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(BUILD_SAN) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DTOPPLE_SANITIZE=ON -DTOPPLE_SKIP=bench >/dev/null
 	@cmake --build $(BUILD_SAN) -j $(JOBS)
 	@cd $(BUILD_SAN) && ctest --output-on-failure -j $(JOBS) --timeout 900
 
