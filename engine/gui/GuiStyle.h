@@ -1,7 +1,9 @@
 #pragma once
+#include <memory>
 #include <optional>
 
 #include "engine/core/Math.h"
+#include "engine/core/Resources.h"
 #include "engine/core/TextAnchor.h"
 
 namespace engine {
@@ -20,6 +22,9 @@ struct GuiStyle {
     Color backgroundColor{0.26f, 0.26f, 0.26f, 0.9f};
     Color activeBackgroundColor{0.12f, 0.12f, 0.12f, 0.95f};
     Color frameColor{0.6f, 0.6f, 0.6f, 1.0f};
+    // With the background, drawn over the whole rectangle in place of the plain one and tinted by
+    // the background colour of the state, so that a GUI button wears a widget's picture.
+    std::shared_ptr<Picture> backgroundPicture;
     Align alignment = Align::MiddleCenter;
     // False: text wider than its rectangle runs over the edges, placed as if it fitted, rather
     // than being cut at them (a short button with a long word stays readable).

@@ -179,10 +179,16 @@ bool GuiSystem::DoButton(const GuiRect& units, std::string_view text,
 
     ImDrawList* draw = ImGui::GetWindowDrawList();
     ImVec2 lo(r.x, r.y), hi(r.x + r.width, r.y + r.height);
-    if (style.background)
-        draw->AddRectFilled(lo, hi,
-                            ToImColor(active ? style.activeBackgroundColor : style.backgroundColor),
-                            3.0f * scale_);
+    if (style.background) {
+        const ImU32 tint = ToImColor(active ? style.activeBackgroundColor : style.backgroundColor);
+        if (style.backgroundPicture) {
+            framePictures_.push_back(style.backgroundPicture);
+            draw->AddImage(reinterpret_cast<ImTextureID>(style.backgroundPicture.get()), lo, hi,
+                           ImVec2(0.0f, 0.0f), ImVec2(1.0f, 1.0f), tint);
+        } else {
+            draw->AddRectFilled(lo, hi, tint, 3.0f * scale_);
+        }
+    }
     if (style.frame) draw->AddRect(lo, hi, ToImColor(style.frameColor), 3.0f * scale_);
     Color c = active && style.activeTextColor   ? *style.activeTextColor
               : hovered && style.hoverTextColor ? *style.hoverTextColor

@@ -65,11 +65,12 @@ ClassicCannonParts BuildClassicCannon(engine::Scene& scene, engine::Transform& c
     auto& fire = ui::CreatePictureButton<ZovButton>(canvas, "bonba", pictures.Find("button_shoot"),
                                                     "Fire", Vec2(540.0f, -250.0f), Vec2(150.0f),
                                                     Color(0.84f, 0.22f, 0.19f, 1.0f));
-    Entity& frame = ui::CreatePicture(canvas, "PowerBar", nullptr, Vec2(430.0f, -230.0f),
-                                      Vec2(34.0f, 190.0f), Color(0.16f, 0.17f, 0.2f, 0.8f));
-    Entity& fill = ui::CreatePicture(frame.transform(), "PowerBarFill", nullptr, Vec2(0.0f),
-                                     Vec2(26.0f, 182.0f), Color(1.0f, 0.62f, 0.12f, 1.0f));
-    auto& fillImage = *fill.GetComponent<engine::Image>();
+    // The level's power gauge, a little shorter beside the smaller fire button; its picture is
+    // uncovered from the bottom as the charge rises.
+    const ui::Gauge gauge = ui::CreatePowerGauge(pictures, canvas, "PowerBar", "PowerBarFill",
+                                                 Vec2(430.0f, -230.0f), Vec2(34.0f, 190.0f));
+    Entity& frame = gauge.frame;
+    engine::Image& fillImage = gauge.fill;
     fillImage.type = engine::Image::Type::Filled;
     fillImage.fillMethod = engine::Image::FillMethod::Vertical;
     fillImage.SetFillAmount(0.0f);

@@ -66,20 +66,18 @@ LevelProgressBar& BuildProgressBar(Pictures& pictures, engine::Transform& root) 
     return progress;
 }
 
-// A tall framed gauge with ticks; its fill warms from yellow at the bottom to red at the top.
+// The power gauge, its fill a slider's that rises from the bottom.
 PowerBar& BuildPowerBar(Pictures& pictures, engine::Transform& root) {
-    Entity& bar = ui::CreatePicture(root, "PowerBar", pictures.Find("power_frame"),
-                                    Vec2(-290.0f, 160.0f), Vec2(40.0f, 230.0f), Theme::gaugeBack);
+    const ui::Gauge gauge = ui::CreatePowerGauge(pictures, root, "PowerBar", "Fill",
+                                                 Vec2(-290.0f, 160.0f), Vec2(40.0f, 230.0f));
+    Entity& bar = gauge.frame;
     ui::Anchor(bar, Vec2(1.0f, 0.0f));
-    Entity& fill = ui::CreatePicture(bar.transform(), "Fill", pictures.Find("power_fill"),
-                                     Vec2(0.0f), Vec2(0.0f), Theme::powerFill);
-    ui::Stretch(fill);
     // Shown only: no graphic catches the pointer, so a finger cannot set the charge.
     auto& slider = bar.AddComponent<engine::Slider>();
     slider.direction = engine::Slider::Direction::BottomToTop;
     slider.minValue = 0.0f;
     slider.maxValue = 1.0f;
-    slider.fillRect = fill.GetComponent<engine::RectTransform>();
+    slider.fillRect = gauge.fill.rectTransform();
     slider.SetValueWithoutNotify(0.0f);
     auto& power = bar.AddComponent<PowerBar>();
     power.fillBar = &slider;

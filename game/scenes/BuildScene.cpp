@@ -173,7 +173,7 @@ void BuildElementPanel(Pictures& pictures, engine::Transform& root, createCube& 
         y -= 92.0f;
     }
     auto& palette = Button(scroll.transform(), "PaletteButton", "Palette", Vec2(0.0f, -236.0f),
-                           Vec2(146.0f, 40.0f), kQuiet);
+                           Vec2(146.0f, 40.0f));
     engine::Ref<LeaveQuestion> leave = &question;
     OnClick(palette, [leave] {
         if (leave)
@@ -303,13 +303,13 @@ Entity& BuildInstructionPanel(Pictures& pictures, engine::Transform& root,
                     "Finish, hold the fire button and let go to shoot.",
                     Vec2(0.0f, 15.0f), Vec2(640.0f, 230.0f), Theme::smallFont, Theme::dark,
                     engine::TextAnchor::MiddleLeft);
-    auto& close = Button(plate, "InstructionCloseButton", "Close", Vec2(-150.0f, -165.0f),
+    auto& close = Button(plate, "InstructionCloseButton", "Close", Vec2(-150.0f, -150.0f),
                          Theme::dialogButton);
     engine::Ref<Entity> self = &panel;
     OnClick(close, [self] {
         if (self) self->SetActive(false);
     });
-    auto& never = Button(plate, "DontShowAgainButton", "Don't show again", Vec2(150.0f, -165.0f),
+    auto& never = Button(plate, "DontShowAgainButton", "Don't show again", Vec2(150.0f, -150.0f),
                          Vec2(280.0f, 60.0f), kQuiet);
     engine::Ref<instructionPanelPref> p = &pref;
     OnClick(never, [p] {

@@ -149,7 +149,7 @@ Entity& BuildPrivacyPanel(Pictures& pictures, Transform& canvas) {
                     "Achievements and scores stay in your local player profile.\n"
                     "Buildings you upload are shared by name with other players.",
                     Vec2(0.0f, 20.0f), Vec2(640.0f, 240.0f), Theme::smallFont);
-    ui::CreateCloseButton(modal, "PrivacyCloseButton", Vec2(0.0f, -180.0f));
+    ui::CreateCloseButton(modal, "PrivacyCloseButton", Vec2(0.0f, -165.0f));
     modal.layer.SetActive(false);
     return modal.layer;
 }
@@ -191,20 +191,21 @@ Entity& BuildHowToPlay(Pictures& pictures, Transform& canvas) {
     }
     pager.panelTransform = &pages;
 
+    // The arrows flank "Close" under the pages, inside the plate's ring.
     engine::Ref<CtrPanel> handle(&pager);
-    engine::Button& back = ui::CreateTextButton(t, "ArrowBack", "<", Vec2(-310.0f, 10.0f),
-                                                Vec2(60.0f, 70.0f), Theme::titleFont);
+    engine::Button& back = ui::CreateTextButton(t, "ArrowBack", "<", Vec2(-250.0f, -165.0f),
+                                                Vec2(80.0f, 60.0f), Theme::titleFont);
     back.onClick.Add([handle] {
         if (CtrPanel* p = handle.get()) p->Click_Prev();
     });
-    engine::Button& next = ui::CreateTextButton(t, "ArrowNext", ">", Vec2(310.0f, 10.0f),
-                                                Vec2(60.0f, 70.0f), Theme::titleFont);
+    engine::Button& next = ui::CreateTextButton(t, "ArrowNext", ">", Vec2(250.0f, -165.0f),
+                                                Vec2(80.0f, 60.0f), Theme::titleFont);
     next.onClick.Add([handle] {
         if (CtrPanel* p = handle.get()) p->Click_Next();
     });
     pager.arrowBack = &back.entity();
     pager.arrowNext = &next.entity();
-    ui::CreateCloseButton(modal, "HowToPlayCloseButton", Vec2(0.0f, -175.0f));
+    ui::CreateCloseButton(modal, "HowToPlayCloseButton", Vec2(0.0f, -165.0f));
     modal.layer.SetActive(false);
     return modal.layer;
 }

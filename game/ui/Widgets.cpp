@@ -120,6 +120,17 @@ Entity& CreatePlate(Pictures& pictures, Transform& parent, std::string name, Vec
     return e;
 }
 
+Gauge CreatePowerGauge(Pictures& pictures, Transform& parent, std::string name,
+                       std::string fillName, Vec2 at, Vec2 size) {
+    Entity& frame = CreatePicture(parent, std::move(name), pictures.Find("power_frame"), at, size,
+                                  Theme::gaugeBack);
+    Entity& fill =
+        CreatePicture(frame.transform(), std::move(fillName), pictures.Find("power_fill"),
+                      Vec2(0.0f), Vec2(0.0f), Theme::powerFill);
+    Stretch(fill);
+    return {frame, *fill.GetComponent<engine::Image>()};
+}
+
 Entity& CreateShade(Transform& parent, std::string name, Color shade) {
     Entity& layer = widgets::CreateImage(parent, std::move(name), Vec2(0.0f), Vec2(0.0f), shade);
     Stretch(layer);
@@ -184,6 +195,8 @@ engine::GuiStyle GuiButtonStyle(int fontSize) {
     s.frame = false;
     s.backgroundColor = Theme::button;
     s.activeBackgroundColor = Theme::button * engine::Color(0.8f, 0.8f, 0.8f, 1.0f);
+    // The widgets' pill, tinted as CreateTextButton tints it; a plain rectangle without it.
+    s.backgroundPicture = engine::app().resources().Load<engine::Picture>(Theme::buttonPicture);
     return s;
 }
 

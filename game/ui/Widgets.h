@@ -80,6 +80,17 @@ B& CreatePictureButton(engine::Transform& parent, std::string name,
 engine::Entity& CreatePlate(Pictures& pictures, engine::Transform& parent, std::string name,
                             engine::Vec2 at, engine::Vec2 size);
 
+// A tall framed gauge with ticks: the "power_frame" picture (a rectangle of Theme::gaugeBack
+// without it) holding its fill `fillName`, the "power_fill" picture that warms from yellow at the
+// bottom to red at the top (Theme::powerFill without it), over the whole frame. Neither catches
+// the pointer. The fill is whole until its owner drives it (a slider's fill, a filled image).
+struct Gauge {
+    engine::Entity& frame;
+    engine::Image& fill;
+};
+Gauge CreatePowerGauge(Pictures& pictures, engine::Transform& parent, std::string name,
+                       std::string fillName, engine::Vec2 at, engine::Vec2 size);
+
 // A dialog: a shaded layer over the whole canvas that keeps the pointer off what lies behind,
 // holding a plate. The layer is what is shown and hidden; it starts shown.
 struct Modal {
@@ -95,7 +106,8 @@ Modal CreateModal(Pictures& pictures, engine::Transform& canvas, const std::stri
 // A "Close" button on the dialog's plate that hides the dialog.
 engine::Button& CreateCloseButton(const Modal& modal, std::string name, engine::Vec2 at);
 
-// The look of a text button for the immediate-mode GUI pass: the theme's button colours.
+// The look of a text button for the immediate-mode GUI pass: the text buttons' picture and
+// colours, so that a GUI button looks like one made with CreateTextButton.
 engine::GuiStyle GuiButtonStyle(int fontSize = Theme::buttonFont);
 
 // A check box with its label to the right.

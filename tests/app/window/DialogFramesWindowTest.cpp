@@ -1,6 +1,7 @@
-// Every dialog's words stay inside their frame, on the screens a player has: each label is drawn,
-// then drawn again without its words, and every pixel that changed must lie inside the frame that
-// holds it (the plate within its border, the button, the ribbon).
+// Every dialog's words and buttons stay inside their frame, on the screens a player has: each
+// label is drawn, then drawn again without its words, and every pixel that changed must lie inside
+// the frame that holds it (the plate within its border, the button, the ribbon); each button is
+// drawn and hidden in the same way, and must lie inside the plate within its border.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include "WindowTest.h"
 #include "app/LevelRequest.h"
 #include "engine/core/App.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -23,8 +25,19 @@ struct Shape {
 };
 constexpr Shape kShapes[] = {{1280, 720}, {2400, 1080}, {1024, 768}};
 
-// A plate's border, in canvas units: words over it run over the frame.
+// A plain plate's border, in canvas units: words over it run over the frame.
 constexpr float kBorder = 14.0f;
+
+// Where the ring drawn on the plate pictures has its inner edge, as fractions of the picture
+// from its left, right, top and bottom sides: a button or words on the ring cross the frame.
+struct Ring {
+    const char* picture;
+    float left, right, top, bottom;
+};
+constexpr Ring kRings[] = {
+    {"panel", 16.0f / 256, 16.0f / 256, 16.0f / 256, 22.0f / 256},
+    {"panel_wide", 11.0f / 512, 11.0f / 512, 11.0f / 80, 13.0f / 80},
+};
 
 class DialogFrames : public WindowTest {
 protected:
@@ -51,14 +64,17 @@ protected:
     static engine::Rect RectOf(engine::Entity& e) {
         return e.GetComponent<engine::RectTransform>()->worldRect();
     }
+    // kBorder in pixels on this screen.
+    float Border() {
+        return kBorder * float(app().screen().height) / 720.0f *
+               std::min(1.0f, app().screen().width * 720.0f / (1280.0f * app().screen().height));
+    }
     // The frame a label must keep inside: the nearest picture above it, smaller than the
     // screen, that its own rectangle lies in (a button, a ribbon; not a check box beside it),
     // else the dialog's plate within its border.
     engine::Rect FrameOf(engine::Text& text, engine::Entity& layer, engine::Entity& plate) {
         const float screen = float(app().screen().width) * float(app().screen().height);
-        const float border =
-            kBorder * float(app().screen().height) / 720.0f *
-            std::min(1.0f, app().screen().width * 720.0f / (1280.0f * app().screen().height));
+        const float border = Border();
         for (engine::Transform* t = text.transform().parent(); t; t = t->parent()) {
             engine::Entity& up = t->entity();
             if (&up == &layer) break;
@@ -70,8 +86,47 @@ protected:
             const engine::Rect own = RectOf(text.entity());
             if (r.Contains(own.center())) return r;
         }
-        engine::Rect r = RectOf(plate);
+        return InsideOf(plate, border);
+    }
+    // The plate within the ring of its picture, else within `border` pixels.
+    static engine::Rect InsideOf(engine::Entity& plate, float border) {
+        const engine::Rect r = RectOf(plate);
+        auto* image = plate.GetComponent<engine::Image>();
+        for (const Ring& ring : kRings)
+            if (image && image->picture && image->picture->name() == ring.picture)
+                return {r.x + r.width * ring.left, r.y + r.height * ring.bottom,
+                        r.width * (1.0f - ring.left - ring.right),
+                        r.height * (1.0f - ring.top - ring.bottom)};
         return {r.x + border, r.y + border, r.width - 2 * border, r.height - 2 * border};
+    }
+    // The pixels that differ between the screen as it is and after `hide` (then `show`), and
+    // those of them outside `frame`.
+    struct Change {
+        int changed = 0, outside = 0;
+    };
+    Change ChangeOf(const std::function<void()>& hide, const std::function<void()>& show,
+                    const engine::Rect& frame) {
+        const int h = app().screen().height, w = app().screen().width;
+        const std::vector<Rgb> with = Frame();
+        hide();
+        Run(1);
+        const std::vector<Rgb> without = Frame();
+        show();
+        Run(1);
+        Change change;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const Rgb& a = with[size_t(y) * size_t(w) + size_t(x)];
+                const Rgb& b = without[size_t(y) * size_t(w) + size_t(x)];
+                if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 40)
+                    continue;
+                ++change.changed;
+                const float sx = float(x) + 0.5f, sy = float(h - 1 - y) + 0.5f;
+                if (sx < frame.x - 1 || sx > frame.max().x + 1 || sy < frame.y - 1 ||
+                    sy > frame.max().y + 1)
+                    ++change.outside;
+            }
+        return change;
     }
     // Checks every shown label of the open dialog `layer`, whose plate is `plate`.
     void CheckDialog(const std::string& what, const char* layerName, const char* plateName) {
@@ -85,41 +140,35 @@ protected:
         app().time().timeScale = 0.0f;  // nothing moves behind the dialog between the frames
         Run(2);
         std::vector<engine::Text*> texts;
+        std::vector<engine::Button*> buttons;
         std::function<void(engine::Transform&)> collect = [&](engine::Transform& t) {
             if (!t.entity().activeSelf()) return;
             if (auto* text = t.entity().GetComponent<engine::Text>();
                 text && text->enabled() && !text->text.empty())
                 texts.push_back(text);
+            if (auto* button = t.entity().GetComponent<engine::Button>();
+                button && button->enabled() && &t.entity() != layer)
+                buttons.push_back(button);
             for (size_t i = 0; i < t.childCount(); ++i) collect(t.GetChild(i));
         };
         collect(layer->transform());
         ASSERT_FALSE(texts.empty());
-        const int h = app().screen().height, w = app().screen().width;
         for (engine::Text* text : texts) {
-            const std::vector<Rgb> with = Frame();
             const std::string words = text->text;
-            text->text.clear();
-            Run(1);
-            const std::vector<Rgb> without = Frame();
-            text->text = words;
-            Run(1);
-            const engine::Rect frame = FrameOf(*text, *layer, *plate);
-            int outside = 0, changed = 0;
-            for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) {
-                    const Rgb& a = with[size_t(y) * size_t(w) + size_t(x)];
-                    const Rgb& b = without[size_t(y) * size_t(w) + size_t(x)];
-                    if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 40)
-                        continue;
-                    ++changed;
-                    const float sx = float(x) + 0.5f, sy = float(h - 1 - y) + 0.5f;
-                    if (sx < frame.x - 1 || sx > frame.max().x + 1 || sy < frame.y - 1 ||
-                        sy > frame.max().y + 1)
-                        ++outside;
-                }
-            EXPECT_GT(changed, 0) << "\"" << words << "\" is not drawn";
-            EXPECT_EQ(outside, 0) << "\"" << words << "\" (" << text->entity().name()
-                                  << ") runs out of its frame by " << outside << " pixels";
+            const Change c = ChangeOf([&] { text->text.clear(); }, [&] { text->text = words; },
+                                      FrameOf(*text, *layer, *plate));
+            EXPECT_GT(c.changed, 0) << "\"" << words << "\" is not drawn";
+            EXPECT_EQ(c.outside, 0) << "\"" << words << "\" (" << text->entity().name()
+                                    << ") runs out of its frame by " << c.outside << " pixels";
+        }
+        const engine::Rect inside = InsideOf(*plate, Border());
+        for (engine::Button* button : buttons) {
+            engine::Entity& e = button->entity();
+            const Change c =
+                ChangeOf([&] { e.SetActive(false); }, [&] { e.SetActive(true); }, inside);
+            EXPECT_GT(c.changed, 0) << e.name() << " is not drawn";
+            EXPECT_EQ(c.outside, 0)
+                << e.name() << " crosses the dialog's frame by " << c.outside << " pixels";
         }
         app().time().timeScale = keepTime;
     }

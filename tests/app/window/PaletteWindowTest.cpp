@@ -111,6 +111,12 @@ TEST_F(PaletteWindow, BoxesOfThreeSizesOneSelectedUnderTheEditorsButtons) {
     }
     EXPECT_GT(inside, 20) << "no word on the view button";
     EXPECT_EQ(outside, 0) << "the view button's word runs out of it";
+    // In the text buttons' pill, as "Menu" and "Build" are: "Top" (x 200 to 370, y 20 to 76) has
+    // round ends, so its corner shows the scene, and a darker lip along its bottom.
+    const Rgb corner = Pixel(202, 22), middle = Pixel(215, 48), lip = Pixel(215, 68);
+    EXPECT_FALSE(corner[0] > 200 && corner[1] > 150 && corner[2] < 120) << Describe(corner);
+    EXPECT_GT(middle[0] + middle[1] + middle[2], lip[0] + lip[1] + lip[2] + 60)
+        << Describe(middle) << Describe(lip);
     EXPECT_EQ(app().Find("Cylinder"), nullptr) << "the cannon shows only after Finish";
 }
 

@@ -71,17 +71,20 @@ Rgb WindowTest::PixelAtScreenPoint(engine::Vec2 p) {
 }
 
 void WindowTest::Click(engine::Vec2 p, int holdFrames) {
+    MouseButton(true, p);
+    Run(holdFrames);
+    MouseButton(false, p);
+    Run(1);
+}
+
+void WindowTest::MouseButton(bool down, engine::Vec2 p) {
     SDL_Event e{};
-    e.type = SDL_MOUSEBUTTONDOWN;
+    e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
     e.button.button = SDL_BUTTON_LEFT;
     e.button.which = 0;
     e.button.x = int(p.x);
     e.button.y = app().screen().height - int(p.y);
     win_->HandleEvent(e);
-    Run(holdFrames);
-    e.type = SDL_MOUSEBUTTONUP;
-    win_->HandleEvent(e);
-    Run(1);
 }
 
 engine::Vec2 WindowTest::CenterOf(const char* entity) {

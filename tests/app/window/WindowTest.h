@@ -37,6 +37,8 @@ protected:
     // A press and release of the left mouse button at a screen point (bottom-left origin),
     // through SDL's events; `holdFrames` frames pass between the two.
     void Click(engine::Vec2 bottomLeft, int holdFrames = 2);
+    // The left mouse button going down (or up) at a screen point, handed to the window at once.
+    void MouseButton(bool down, engine::Vec2 bottomLeft);
     // The centre of a widget found by entity name.
     engine::Vec2 CenterOf(const char* entity);
     // With $TOPPLE_SCREENSHOT_DIR set, keeps the last frame there as <name>.png (for looking at

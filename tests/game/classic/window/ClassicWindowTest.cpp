@@ -1,10 +1,12 @@
-// The classic mode in the real window: the classic menu under its sky, and a classic round
-// shot down with the mouse on the fire button until it is won.
+// The classic mode in the real window: the classic menu under its sky, the power gauge filling
+// while the fire button is held, and a classic round shot down with the mouse on the fire button
+// until it is won.
 #include <gtest/gtest.h>
 
 #include "WindowTest.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "game/classic/score.h"
 #include "game/core/Constants.h"
 
@@ -48,6 +50,52 @@ TEST_F(ClassicWindow, TheClassicMenuShowsItsButtonsOverTheSky) {
     for (const char* name : {"ClassicLevelButton", "BuildButton", "BackButton", "SoundButton",
                              "OrvelButton", "AchievementsButton", "LeaderboardButton"})
         EXPECT_NE(app().Find(name), nullptr) << name;
+}
+
+TEST_F(ClassicWindow, ThePowerGaugeIsFramedAndUncoversItsWarmFillFromTheBottomWhileHeld) {
+    OpenScene("Classic Level");
+    engine::Entity* gauge = app().Find("PowerBar");
+    engine::Entity* fillEntity = app().Find("PowerBarFill");
+    ASSERT_TRUE(gauge && fillEntity);
+    auto* fill = fillEntity->GetComponent<engine::Image>();
+    const engine::Rect r = gauge->GetComponent<engine::RectTransform>()->worldRect();
+    // A point of the gauge, as fractions of its width from the left and its height from the bottom.
+    auto at = [&](float across, float up) {
+        return PixelAtScreenPoint({r.x + r.width * across, r.y + r.height * up});
+    };
+    auto warm = [](const Rgb& c) { return c[0] > 200 && c[0] > c[2] + 100; };
+    auto yellow = [&](const Rgb& c) { return warm(c) && c[1] > 170; };
+    auto red = [&](const Rgb& c) { return warm(c) && c[1] < 120; };
+    // Empty: a light rim round a dark inside, with light ticks on its right.
+    const Rgb rim = at(2.5f / 48, 0.5f), inside = at(0.3f, 0.5f);
+    EXPECT_GT(rim[0] + rim[1] + rim[2], inside[0] + inside[1] + inside[2] + 200)
+        << Describe(rim) << Describe(inside);
+    EXPECT_LT(inside[0] + inside[1] + inside[2], 300) << Describe(inside);
+    int lightTicks = 0;
+    for (int y = int(r.y + r.height * 0.2f); y < int(r.y + r.height * 0.8f); ++y)
+        if (Rgb c = PixelAtScreenPoint({r.x + r.width * 36.0f / 48, float(y) + 0.5f});
+            c[0] + c[1] + c[2] > inside[0] + inside[1] + inside[2] + 60)
+            ++lightTicks;
+    EXPECT_GT(lightTicks, 2);
+    EXPECT_FALSE(warm(at(0.5f, 0.1f))) << Describe(at(0.5f, 0.1f));
+
+    const engine::Vec2 fire = CenterOf("bonba");
+    MouseButton(true, fire);
+    ASSERT_TRUE(RunUntil([&] { return fill->fillAmount() >= 0.25f; }, 120));
+    Run(1);
+    // Part charged: the yellow bottom of the fill, the top still the empty frame.
+    EXPECT_LT(fill->fillAmount(), 0.6f);
+    EXPECT_TRUE(yellow(at(0.5f, 0.08f))) << Describe(at(0.5f, 0.08f));
+    EXPECT_FALSE(warm(at(0.5f, 0.85f))) << Describe(at(0.5f, 0.85f));
+    ASSERT_TRUE(RunUntil([&] { return fill->fillAmount() >= 1.0f; }, 240));
+    Run(1);
+    KeepScreenshot("classic-charged");
+    // Full: the red top shows, the bottom stays yellow.
+    EXPECT_TRUE(red(at(0.5f, 0.92f))) << Describe(at(0.5f, 0.92f));
+    EXPECT_TRUE(yellow(at(0.5f, 0.08f))) << Describe(at(0.5f, 0.08f));
+    MouseButton(false, fire);
+    Run(2);
+    EXPECT_FALSE(warm(at(0.5f, 0.1f))) << "the gauge empties with the shot";
 }
 
 TEST_F(ClassicWindow, ThreeChargedShotsWinTheRoundAndTheCongratulationComesDown) {
