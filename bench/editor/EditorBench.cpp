@@ -2,11 +2,15 @@
 // with 200 placed elements and one floating under a finger held on the grid, against a frame of
 // the empty editor with the finger at the same spot. Every element follows the pointer each
 // frame; the ray through the pointer is the same for all of them, so it is cast once a frame.
+// The same two frames are then counted in instructions under callgrind, which a busy machine
+// cannot sway (unless `--no-instructions`; `--instructions` is that counting run itself).
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
@@ -15,7 +19,9 @@
 #include "engine/setup/PlatformSetup.h"
 #include "game/editor/cellBG.h"
 #include "game/scenes/BuildList.h"
+#include "support/Arguments.h"
 #include "support/EditorElements.h"
+#include "support/Instructions.h"
 #include "support/Ratio.h"
 
 namespace {
@@ -69,11 +75,48 @@ void BM_EditorFrameWith200Elements(benchmark::State& state) {
 }
 BENCHMARK(BM_EditorFrameWith200Elements)->Unit(benchmark::kMicrosecond);
 
+namespace instructions = bench::support::instructions;
+
+// Under callgrind: the instructions of `frames` frames of the editor with `elements` elements.
+uint64_t CountFrames(int elements, int frames) {
+    Editor editor(elements);
+    instructions::Begin();
+    for (int i = 0; i < frames; ++i) editor.app->StepFrame();
+    return instructions::End("editor-" + std::to_string(elements));
+}
+
+int CountInstructions() {
+    const int frames = 600;
+    const uint64_t empty = CountFrames(0, frames), full = CountFrames(200, frames);
+    if (empty == 0 || full == 0) {
+        std::printf("bench: editor frames could not be counted\n");
+        return 1;
+    }
+    std::printf("editor frame: 200 elements %.1f k instructions, empty %.1f k\n",
+                double(full) / frames * 1e-3, double(empty) / frames * 1e-3);
+    std::printf("ratio: editor 200-elements-frame-vs-empty-instructions %.3f (target 1.5)\n",
+                double(full) / double(empty));
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    return bench::support::RunAndCompare(
+    const bench::support::Arguments args(argc, argv);
+    if (args.Has("--instructions")) {
+        if (!instructions::Counting()) {
+            std::printf("bench: --instructions counts only under callgrind\n");
+            return 1;
+        }
+        return CountInstructions();
+    }
+    int status = bench::support::RunAndCompare(
         argc, argv,
         {{"editor 200-elements-frame-vs-empty", "BM_EditorFrameWith200Elements",
           "BM_EmptyEditorFrame", 1.5}});
+    if (!args.Has("--no-instructions") &&
+        !instructions::RunUnderCallgrind(std::filesystem::canonical("/proc/self/exe").string(),
+                                         {"--instructions"}))
+        status = 1;
+    return status;
 }
