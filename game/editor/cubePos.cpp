@@ -29,10 +29,11 @@ std::optional<engine::RaycastHit> cubePos::hit() const {
 }
 
 void cubePos::OnFrame() {
-    if (fixed_ || !pointer_) return;
+    if (!pointer_) return;
     engine::Entity& self = entity();
     if (!self.CompareTag(tags::kNotPlaced)) {
-        fixed_ = true;  // no element is ever made to float again
+        // No element is made to float again once placed: its follower steps out of the frame.
+        SetEnabled(false);
         return;
     }
     const PointerRay::Cast& cast = pointer_->ThisFrame();

@@ -17,8 +17,8 @@ namespace game {
 // where the button was let go on the way to the place button. It stays put while the pointer
 // is over a widget or a GUI button (else every press of a button would first drag it behind
 // the button) and once the building is finished. Every element sees the same pointer ray, cast
-// once a frame for all of them (PointerRay); a placed element, which never moves, does nothing
-// else with it.
+// once a frame for all of them (PointerRay); a placed element never moves again, and its
+// cubePos, switched off on its first frame as placed, is passed over by the frame.
 class cubePos : public engine::Behaviour {
 public:
     // The pointer ray of this frame and what it struck (nothing before the first frame).
@@ -30,7 +30,6 @@ public:
 
 private:
     PointerRay* pointer_ = nullptr;  // the app's, found on the first frame
-    bool fixed_ = false;             // seen placed: it never moves again
     // The last resting place worked out, kept while the spot and the placed elements stay.
     std::optional<RestingPlace::Spot> spot_;
     uint64_t spotChanges_ = 0;
