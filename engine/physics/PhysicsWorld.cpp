@@ -274,9 +274,9 @@ void PhysicsWorld::PhysicsStep(float dt) {
             if (Rigidbody* rb = b->rigidbody.get()) ApplySettings(*rb);
     }
     Synchronize();
-    ++steps_;
     if (still()) {
         StepStill();
+        ++steps_;
         return;
     }
     if (dynamic_ > 0)
@@ -289,6 +289,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
         // No sub-steps: exactly one Bullet step of length dt.
         bullet_->world.stepSimulation(dt, 0, dt);
     }
+    ++steps_;
     ++revision_;
     unsettled_ = 0;  // the step gave every new static box its first refresh
     if (dynamic_ == 0) return;
