@@ -1,7 +1,10 @@
 // One headless frame of "Build Scene" (the whole engine: input and widgets, physics, GUI pass)
 // with 200 placed elements and one floating under a finger held on the grid, against a frame of
-// the empty editor with the finger at the same spot. Every element follows the pointer each
-// frame; the ray through the pointer is the same for all of them, so it is cast once a frame.
+// the empty editor with the finger at the same spot. Only the floating element follows the
+// pointer (a placed one's follower switches itself off); the ray through the pointer is the
+// same for all of them, and with the finger held still and nothing moving it is answered from
+// the physics world's last cast, so these frames show no ray test: one that moves the finger
+// pays for a cast and the floating element's move.
 // The same two frames are then counted in instructions under callgrind, which a busy machine
 // cannot sway (unless `--no-instructions`; `--instructions` is that counting run itself).
 #include <benchmark/benchmark.h>
