@@ -32,8 +32,9 @@ void cubePos::OnFrame() {
     if (!pointer_) return;
     engine::Entity& self = entity();
     if (!self.CompareTag(tags::kNotPlaced)) {
-        // No element is made to float again once placed: its follower steps out of the frame.
-        SetEnabled(false);
+        // No element is made to float again once placed: its follower has nothing left to do
+        // and goes, as on the elements of a loaded building, so frames no longer visit it.
+        engine::Destroy(*this);
         return;
     }
     const PointerRay::Cast& cast = pointer_->ThisFrame();

@@ -17,8 +17,8 @@ namespace game {
 // where the button was let go on the way to the place button. It stays put while the pointer
 // is over a widget or a GUI button (else every press of a button would first drag it behind
 // the button) and once the building is finished. Every element sees the same pointer ray, cast
-// once a frame for all of them (PointerRay); a placed element never moves again, and its
-// cubePos, switched off on its first frame as placed, is passed over by the frame.
+// once a frame for all of them (PointerRay). A placed element never moves again: its cubePos
+// goes on its first frame as placed, so that a building's placed elements cost a frame nothing.
 class cubePos : public engine::Behaviour {
 public:
     // The pointer ray of this frame and what it struck (nothing before the first frame).

@@ -253,10 +253,10 @@ TEST_F(Placement, TheElementStaysWhereNothingOrAWidgetIsUnderThePointer) {
     EXPECT_EQ(cube->transform().position(), rest);
 }
 
-// Every element tells the pointer ray of the frame and what it struck, the placed ones as the
-// floating one; the ray and its answer follow a moving finger, and only the floating element
-// moves with it.
-TEST_F(Placement, EveryElementSeesThePointerRayOfTheFrame) {
+// The floating element tells the pointer ray of the frame and what it struck; the ray and its
+// answer follow a moving finger, and only the floating element moves with it: a placed one
+// carries no follower any more.
+TEST_F(Placement, TheFloatingElementSeesThePointerRayOfTheFrame) {
     cubes->cube();
     app->StepFrame();
     PointAt(Cell(2, 3));
@@ -270,17 +270,16 @@ TEST_F(Placement, EveryElementSeesThePointerRayOfTheFrame) {
         finger->Press(OnScreen(Cell(a, i)));
         app->StepFrame();
         const bool onThePlacedOne = a == 2 && i == 3;
-        for (engine::Entity* e : {placed, Floating()}) {
-            ASSERT_NE(e, nullptr);
-            auto* follow = e->GetComponent<game::cubePos>();
-            ASSERT_NE(follow, nullptr);
-            EXPECT_LT(glm::length(follow->ray().origin - origin), 1.0f) << e->tag();
-            auto hit = follow->hit();
-            ASSERT_TRUE(hit && hit->collider) << e->tag();
-            EXPECT_EQ(&hit->collider->entity() == placed, onThePlacedOne) << e->tag();
-            if (!onThePlacedOne) {
-                EXPECT_LT(glm::length(hit->point - Cell(a, i)), 0.5f) << e->tag();
-            }
+        EXPECT_EQ(placed->GetComponent<game::cubePos>(), nullptr);
+        ASSERT_NE(Floating(), nullptr);
+        auto* follow = Floating()->GetComponent<game::cubePos>();
+        ASSERT_NE(follow, nullptr);
+        EXPECT_LT(glm::length(follow->ray().origin - origin), 1.0f);
+        auto hit = follow->hit();
+        ASSERT_TRUE(hit && hit->collider);
+        EXPECT_EQ(&hit->collider->entity() == placed, onThePlacedOne);
+        if (!onThePlacedOne) {
+            EXPECT_LT(glm::length(hit->point - Cell(a, i)), 0.5f);
         }
         finger->Release(OnScreen(Cell(a, i)));
         app->StepFrame();
