@@ -44,7 +44,7 @@ struct Comparison {
     std::string what;
     std::string measured;  // benchmark name
     std::string baseline;  // benchmark name
-    double target;
+    double target;         // 0: none, the ratio is only reported ("report: <what> <value>")
 };
 
 // Returns non-zero when a comparison could not be made.
@@ -67,7 +67,10 @@ inline int RunAndCompare(int argc, char** argv, const std::vector<Comparison>& c
             status = 1;
             continue;
         }
-        std::printf("ratio: %s %.3f (target %g)\n", c.what.c_str(), m / b, c.target);
+        if (c.target > 0)
+            std::printf("ratio: %s %.3f (target %g)\n", c.what.c_str(), m / b, c.target);
+        else
+            std::printf("report: %s %.3f\n", c.what.c_str(), m / b);
     }
     benchmark::Shutdown();
     return status;

@@ -1,4 +1,6 @@
 #pragma once
+#include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -32,7 +34,14 @@ public:
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
-    void SetLayer(int layer) { layer_ = layer; }
+    void SetLayer(int layer) {
+        if (layer == layer_) return;
+        layer_ = layer;
+        layerStamp_.fetch_add(1, std::memory_order_relaxed);
+    }
+    // Every change of any entity's layer in the process raises this, so that a cache of what
+    // the layers let through (a ray cast's answer) can tell it still holds.
+    static uint64_t LayerStamp() { return layerStamp_.load(std::memory_order_relaxed); }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -111,6 +120,7 @@ private:
     std::string name_;
     std::string tag_ = "Untagged";
     int layer_ = 0;
+    static inline std::atomic<uint64_t> layerStamp_{0};
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool deleting_ = false;  // set just before the entity is freed

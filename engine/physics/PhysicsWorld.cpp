@@ -19,8 +19,9 @@ namespace {
 // being computed again from the shape. The broadphase gets the same calls with the same boxes
 // in the same order as before, which keeps steps bit-identical; do not skip the call for
 // static bodies while anything moves, as the broadphase's internal order depends on it. In a
-// world without dynamic bodies (an editor's placed pieces) nothing can collide, and static
-// bodies that did not move are left alone: the broadphase then files them among the fixed.
+// world without dynamic bodies nothing can collide, and static bodies that did not move are
+// left alone: the broadphase then files them among the fixed. A world without moving bodies at
+// all takes no Bullet step; it only gives new static boxes the first refresh (StepStill).
 class DynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
@@ -154,6 +155,7 @@ PhysicsWorld* PhysicsWorld::GetOrWarn() {
 }
 
 btDiscreteDynamicsWorld& PhysicsWorld::native() {
+    ++revision_;
     return bullet_->world;
 }
 
@@ -194,6 +196,12 @@ void PhysicsWorld::ApplySettings(Rigidbody& rb) {
 void PhysicsWorld::Add(std::unique_ptr<PhysicsBody> body) {
     PhysicsBody& b = *body;
     b.index = bodies_.size();
+    ++revision_;
+    if (b.dynamic || b.kinematic)
+        ++moving_;
+    else
+        ++unsettled_;
+    if (b.dynamic) ++dynamic_;
     byEntity_[b.key] = &b;
     bodies_.push_back(std::move(body));
     bullet_->world.addRigidBody(&b.object(), b.filterGroup(), b.filterMask());
@@ -204,6 +212,12 @@ void PhysicsWorld::Remove(PhysicsBody& body, bool staysActive) {
     ContactTracker::Scope scope(contacts_.get(), staysActive ? body.key : 0);
     body.SaveMotion(staysActive);
     bullet_->world.removeRigidBody(&body.object());
+    ++revision_;
+    if (body.dynamic || body.kinematic)
+        --moving_;
+    else if (!body.boxSettled)
+        --unsettled_;
+    if (body.dynamic) --dynamic_;
     byEntity_.erase(body.key);
     size_t i = body.index;
     if (i + 1 != bodies_.size()) {
@@ -241,6 +255,7 @@ void PhysicsWorld::Synchronize() {
             Vec3 p = t.position();
             Quat q = t.rotation();
             if (p != b.position || q != b.rotation) {
+                ++revision_;
                 b.Teleport(p, q);
                 bullet_->world.updateSingleAabb(&b.object());
             }
@@ -259,17 +274,25 @@ void PhysicsWorld::PhysicsStep(float dt) {
             if (Rigidbody* rb = b->rigidbody.get()) ApplySettings(*rb);
     }
     Synchronize();
-    for (auto& b : bodies_)
-        if (b->dynamic) b->velocityBefore = b->object().getLinearVelocity();
+    if (still()) {
+        StepStill();
+        ++steps_;
+        return;
+    }
+    if (dynamic_ > 0)
+        for (auto& b : bodies_)
+            if (b->dynamic) b->velocityBefore = b->object().getLinearVelocity();
 
     {
         ContactTracker::Scope scope(contacts_.get());
-        bullet_->world.leaveSettledAlone =
-            std::none_of(bodies_.begin(), bodies_.end(), [](const auto& b) { return b->dynamic; });
+        bullet_->world.leaveSettledAlone = dynamic_ == 0;
         // No sub-steps: exactly one Bullet step of length dt.
         bullet_->world.stepSimulation(dt, 0, dt);
     }
     ++steps_;
+    ++revision_;
+    unsettled_ = 0;  // the step gave every new static box its first refresh
+    if (dynamic_ == 0) return;
 
     // Sleeping bodies did not move; the others carry their transforms along.
     for (auto& bp : bodies_) {
@@ -288,6 +311,16 @@ void PhysicsWorld::PhysicsStep(float dt) {
     }
 }
 
+void PhysicsWorld::StepStill() {
+    // Static bodies neither move nor touch one another (the broadphase keeps static pairs out),
+    // so the step would change nothing but the boxes of bodies added since the last one.
+    if (unsettled_ == 0) return;
+    bullet_->world.leaveSettledAlone = true;
+    bullet_->world.updateAabbs();
+    unsettled_ = 0;
+    ++revision_;
+}
+
 void PhysicsWorld::AfterPhysicsStep() {
     ContactTracker::Scope scope(contacts_.get());
     contacts_->Dispatch();
@@ -303,6 +336,26 @@ std::optional<RaycastHit> PhysicsWorld::Raycast(const Ray& ray, float maxDistanc
     }
     if (!(maxDistance > 0.0f)) return std::nullopt;
     Synchronize();
+    const uint64_t layers = Entity::LayerStamp();
+    // An entity destroyed since takes its body out of every cast at once, before the body
+    // goes; only the one that was struck can change the answer.
+    if (const LastRay* last = lastRay_ ? &*lastRay_ : nullptr;
+        last && last->revision == revision_ && last->layerStamp == layers &&
+        last->ray.origin == ray.origin && last->ray.direction == ray.direction &&
+        last->maxDistance == maxDistance && last->layerMask == layerMask &&
+        last->hitTriggers == hitTriggers && (!last->hit || last->struck.get()))
+        return last->hit;
+    std::optional<RaycastHit> hit = CastRay(ray, maxDistance, layerMask, hitTriggers);
+    Ref<Entity> struck =
+        hit && hit->collider ? Ref<Entity>(&hit->collider->entity()) : Ref<Entity>();
+    lastRay_ = LastRay{ray,       maxDistance, layerMask,      hitTriggers,
+                       revision_, layers,      std::move(hit), std::move(struck)};
+    return lastRay_->hit;
+}
+
+std::optional<RaycastHit> PhysicsWorld::CastRay(const Ray& ray, float maxDistance,
+                                                uint32_t layerMask, bool hitTriggers) {
+    const float length = glm::length(ray.direction);
     Vec3 dir = ray.direction / length;
     if (!std::isfinite(maxDistance)) {
         // Unlimited: as far as the farthest corner of everything in the world.

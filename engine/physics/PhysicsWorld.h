@@ -22,7 +22,9 @@ class Rigidbody;
 // bodies, changed colliders and bodies are rebuilt, Bullet takes exactly one step of the fixed
 // step's length, and the transforms of the bodies that moved follow them. Contact and trigger
 // events follow in AfterPhysicsStep. Nothing here depends on timing or addresses, so the same
-// scene with the same input steps to bit-identical transforms.
+// scene with the same input steps to bit-identical transforms. A world of static bodies alone
+// (an editor's placed pieces) is still: nothing in it can move or touch, so its steps leave
+// Bullet alone, and a ray cast again into it unchanged gives the answer it gave.
 class PhysicsWorld : public AppSystem {
 public:
     PhysicsWorld();
@@ -38,7 +40,8 @@ public:
     void AfterPhysicsStep() override;
 
     // The nearest hit within `maxDistance` (infinite: the whole world) on the layers of the
-    // mask (bit n for layer n), triggers included unless told otherwise.
+    // mask (bit n for layer n), triggers included unless told otherwise. The same ray again,
+    // while no body, pose, layer or Bullet step changed anything, is answered from the last one.
     std::optional<RaycastHit> Raycast(const Ray& ray, float maxDistance, uint32_t layerMask,
                                       bool hitTriggers = true);
 
@@ -47,8 +50,10 @@ public:
     void Synchronize();
 
     size_t bodyCount() const { return bodies_.size(); }
+    bool still() const { return moving_ == 0; }  // no dynamic or kinematic body
     uint64_t stepCount() const { return steps_; }
     size_t touchingPairs() const;  // pairs of bodies that touch now
+    // Bullet itself; whoever takes it may change anything, so the last ray's answer is dropped.
     btDiscreteDynamicsWorld& native();
 
     // --- for the physics components
@@ -62,6 +67,20 @@ private:
     void Add(std::unique_ptr<PhysicsBody> body);
     void Remove(PhysicsBody& body, bool staysActive);
     void FlushChanged();
+    void StepStill();
+
+    // The last ray cast and its answer, good while `revision_` and the layers stay.
+    struct LastRay {
+        Ray ray;
+        float maxDistance = 0.0f;
+        uint32_t layerMask = 0;
+        bool hitTriggers = false;
+        uint64_t revision = 0, layerStamp = 0;
+        std::optional<RaycastHit> hit;
+        Ref<Entity> struck;  // the entity of the collider struck
+    };
+    std::optional<RaycastHit> CastRay(const Ray& ray, float maxDistance, uint32_t layerMask,
+                                      bool hitTriggers);
 
     std::unique_ptr<Bullet> bullet_;
     std::unique_ptr<ContactTracker> contacts_;
@@ -73,6 +92,12 @@ private:
     float stepSeconds_ = 0.02f;
     uint64_t steps_ = 0;
     uint64_t syncedStamp_ = 0;  // Transform::CurrentStamp() after the last Synchronize
+    size_t moving_ = 0;         // dynamic or kinematic bodies
+    size_t dynamic_ = 0;
+    size_t unsettled_ = 0;  // static bodies whose box has not had its first refresh
+    // Raised by every change a ray could meet: a body added, removed or moved, a Bullet step.
+    uint64_t revision_ = 0;
+    std::optional<LastRay> lastRay_;
 };
 
 }  // namespace engine

@@ -2,6 +2,7 @@
 
 #include "engine/input/Input.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/render/Camera.h"
 #include "engine/setup/PointerOverUi.h"
 
@@ -24,7 +25,10 @@ const PointerRay::Cast& PointerRay::ThisFrame() {
     c.hasCamera = true;
     c.pointerDown = input->pointerHeld() || input->pointerDown();
     c.ray = camera->ScreenPointToRay(input->pointerPosition());
-    c.hit = engine::Physics::Raycast(c.ray);
+    if (!world_) world_ = engine::PhysicsWorld::GetOrWarn();
+    if (world_)
+        c.hit = world_->Raycast(c.ray, engine::Physics::kUnlimited,
+                                engine::Physics::kDefaultRaycastLayers);
     return c;
 }
 

@@ -6,6 +6,10 @@
 #include "engine/physics/RaycastHit.h"
 #include "engine/render/Ray.h"
 
+namespace engine {
+class PhysicsWorld;
+}
+
 namespace game {
 
 // The ray from the main camera through the pointer and what it strikes, cast once per frame
@@ -30,6 +34,7 @@ public:
 
 private:
     Cast cast_;
+    engine::PhysicsWorld* world_ = nullptr;  // the app's, found on the first cast
     uint64_t frame_ = UINT64_MAX;
     uint64_t overUiFrame_ = UINT64_MAX;
     bool overUi_ = false;

@@ -20,15 +20,28 @@ void cubePos::OnFirstFrame() {
         renderer->SetMaterial(engine::app().resources().Load<engine::Material>(name));
 }
 
+engine::Ray cubePos::ray() const {
+    return pointer_ ? pointer_->ThisFrame().ray : engine::Ray{};
+}
+
+std::optional<engine::RaycastHit> cubePos::hit() const {
+    return pointer_ ? pointer_->ThisFrame().hit : std::nullopt;
+}
+
 void cubePos::OnFrame() {
     if (!pointer_) return;
+    engine::Entity& self = entity();
+    if (!self.CompareTag(tags::kNotPlaced)) {
+        // No element is made to float again once placed: its follower has nothing left to do
+        // and goes, as on the elements of a loaded building, so frames no longer visit it.
+        engine::Destroy(*this);
+        return;
+    }
     const PointerRay::Cast& cast = pointer_->ThisFrame();
     if (!cast.hasCamera) return;
-    ray = cast.ray;
-    hit = cast.hit;
-    engine::Entity& self = entity();
-    if (!hit || !cast.pointerDown || !self.CompareTag(tags::kNotPlaced) || UIHandler::buildFinished)
-        return;
+    const engine::Ray& ray = cast.ray;
+    const std::optional<engine::RaycastHit>& hit = cast.hit;
+    if (!hit || !cast.pointerDown || UIHandler::buildFinished) return;
     engine::Collider* collider = hit->collider.get();
     if (!collider) return;
     engine::Entity& struck = collider->entity();

@@ -16,11 +16,14 @@ namespace game {
 // (RestingPlace). A mouse moving with its button up moves nothing, so that the element stays
 // where the button was let go on the way to the place button. It stays put while the pointer
 // is over a widget or a GUI button (else every press of a button would first drag it behind
-// the button) and once the building is finished.
+// the button) and once the building is finished. Every element sees the same pointer ray, cast
+// once a frame for all of them (PointerRay). A placed element never moves again: its cubePos
+// goes on its first frame as placed, so that a building's placed elements cost a frame nothing.
 class cubePos : public engine::Behaviour {
 public:
-    engine::Ray ray;
-    std::optional<engine::RaycastHit> hit;
+    // The pointer ray of this frame and what it struck (nothing before the first frame).
+    engine::Ray ray() const;
+    std::optional<engine::RaycastHit> hit() const;
 
     void OnFirstFrame() override;
     void OnFrame() override;

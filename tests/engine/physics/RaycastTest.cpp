@@ -190,3 +190,42 @@ TEST_F(PhysicsRaycastTest, StaticBoxesLeftAloneAreStillHitAndStoodOn) {
     app->RunFrames(150);
     EXPECT_NEAR(falling.transform().position().y, 1.0f, 0.05f) << "rests on the third box";
 }
+
+// The same ray asked again and again: whatever changed between two asks (a step of a body
+// falling across it, a collider switched off, made a trigger or a layer changed) shows in the
+// next answer, in a world that moves as in one that stands still.
+TEST_F(PhysicsRaycastTest, TheSameRayAgainSeesEveryChangeBetweenAsks) {
+    Row();
+    const Vec3 from(0.0f, 0.0f, 0.0f);
+    auto nearest = [&]() -> std::string {
+        auto hit = Physics::Raycast(from, kForward, Physics::kUnlimited,
+                                    Physics::kDefaultRaycastLayers, false);
+        return hit && hit->collider ? hit->collider->name() : "nothing";
+    };
+    app->RunFrames(3);
+    EXPECT_EQ(nearest(), "Box1");
+    row[0]->GetComponent<Collider>()->SetEnabled(false);
+    EXPECT_EQ(nearest(), "Box2");
+    row[0]->GetComponent<Collider>()->SetEnabled(true);
+    EXPECT_EQ(nearest(), "Box1");
+    row[0]->GetComponent<Collider>()->SetTrigger(true);
+    EXPECT_EQ(nearest(), "Box2") << "triggers left out";
+    row[1]->SetLayer(Physics::kIgnoreRaycastLayer);
+    EXPECT_EQ(nearest(), "Box3");
+    row[1]->SetLayer(Physics::kDefaultLayer);
+    EXPECT_EQ(nearest(), "Box2");
+
+    // A ball dropped across the ray between Box1 and Box2, asked about every frame.
+    Entity& ball = Cube({0.0f, 3.0f, 7.5f}, true, "Ball");
+    bool crossed = false;
+    for (int frame = 0; frame < 60; ++frame) {
+        app->RunFrames(1);
+        const float y = ball.transform().position().y;
+        const std::string expected = std::abs(y) < 0.45f ? "Ball" : "Box2";
+        if (expected == "Ball") crossed = true;
+        if (std::abs(std::abs(y) - 0.5f) > 0.05f) {
+            EXPECT_EQ(nearest(), expected) << "y " << y;
+        }
+    }
+    EXPECT_TRUE(crossed);
+}

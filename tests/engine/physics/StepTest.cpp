@@ -56,3 +56,42 @@ TEST_F(PhysicsStepTest, GravityPointsDownTheYAxis) {
     EXPECT_NEAR(sleeper.transform().position().y, 3.0f, 1e-3f);
     EXPECT_GT(sleeper.transform().position().x, 6.0f);
 }
+
+// Static bodies alone neither move nor touch: their steps leave Bullet alone, though the step
+// count goes on. A kinematic or dynamic body brings Bullet's steps back, and a body arriving in
+// a world that stood still lands on the boxes placed while it did.
+TEST_F(PhysicsStepTest, AWorldOfStaticBodiesAloneStandsStillUntilSomethingCanMove) {
+    int ticks = 0;
+    world->native().setInternalTickCallback(&CountTick, &ticks);
+    Ground();
+    app->RunFrames(10);
+    Entity& box = Cube({0.0f, 0.5f, 0.0f}, false, "Box");  // placed while still
+    app->RunFrames(10);
+    EXPECT_TRUE(world->still());
+    EXPECT_EQ(ticks, 0);
+    EXPECT_EQ(world->stepCount(), 20u);
+
+    Entity& mover = Cube({5.0f, 0.5f, 0.0f});
+    mover.GetComponent<Rigidbody>()->SetKinematic(true);
+    app->RunFrames(1);
+    EXPECT_FALSE(world->still());
+    mover.transform().SetPosition({5.0f, 0.5f, 0.1f});
+    app->RunFrames(1);
+    EXPECT_EQ(ticks, 2);
+    EXPECT_NEAR(mover.GetComponent<Rigidbody>()->velocity().z, 0.1f / 0.02f, 1e-3f)
+        << "a kinematic body gets the speed of its move";
+
+    Destroy(mover);
+    app->RunFrames(2);
+    EXPECT_TRUE(world->still());
+    const int withoutMover = ticks;
+    app->RunFrames(5);
+    EXPECT_EQ(ticks, withoutMover);
+
+    Entity& falling = Cube({0.0f, 3.0f, 0.0f});
+    app->RunFrames(150);
+    EXPECT_FALSE(world->still());
+    EXPECT_EQ(ticks, withoutMover + 150);
+    EXPECT_NEAR(falling.transform().position().y, box.transform().position().y + 1.0f, 0.05f)
+        << "rests on the box";
+}

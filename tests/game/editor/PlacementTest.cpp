@@ -5,12 +5,15 @@
 #include "game/editor/BuildingElements.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "EditorTest.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/editor/BuildingElements.h"
+#include "game/editor/cubePos.h"
 
 namespace {
 
@@ -248,6 +251,42 @@ TEST_F(Placement, TheElementStaysWhereNothingOrAWidgetIsUnderThePointer) {
     engine::Vec2 button = app->Find("Over")->GetComponent<engine::RectTransform>()->WorldCenter();
     PointAtScreen(button);
     EXPECT_EQ(cube->transform().position(), rest);
+}
+
+// The floating element tells the pointer ray of the frame and what it struck; the ray and its
+// answer follow a moving finger, and only the floating element moves with it: a placed one
+// carries no follower any more.
+TEST_F(Placement, TheFloatingElementSeesThePointerRayOfTheFrame) {
+    cubes->cube();
+    app->StepFrame();
+    PointAt(Cell(2, 3));
+    cubes->cube();  // the first is fixed on (2, 3)
+    app->StepFrame();
+    engine::Entity* placed = app->FindWithTag("placed");
+    ASSERT_NE(placed, nullptr);
+    const engine::Vec3 origin = engine::Camera::main()->transform().position();
+    for (const auto& [a, i] : {std::pair{7, 1}, std::pair{4, 8}, std::pair{2, 3}}) {
+        SCOPED_TRACE("cell " + std::to_string(a) + ", " + std::to_string(i));
+        finger->Press(OnScreen(Cell(a, i)));
+        app->StepFrame();
+        const bool onThePlacedOne = a == 2 && i == 3;
+        EXPECT_EQ(placed->GetComponent<game::cubePos>(), nullptr);
+        ASSERT_NE(Floating(), nullptr);
+        auto* follow = Floating()->GetComponent<game::cubePos>();
+        ASSERT_NE(follow, nullptr);
+        EXPECT_LT(glm::length(follow->ray().origin - origin), 1.0f);
+        auto hit = follow->hit();
+        ASSERT_TRUE(hit && hit->collider);
+        EXPECT_EQ(&hit->collider->entity() == placed, onThePlacedOne);
+        if (!onThePlacedOne) {
+            EXPECT_LT(glm::length(hit->point - Cell(a, i)), 0.5f);
+        }
+        finger->Release(OnScreen(Cell(a, i)));
+        app->StepFrame();
+        EXPECT_EQ(placed->transform().position(), Cell(2, 3) + Vec3(0, 0.5f, 0));
+        EXPECT_EQ(Floating()->transform().position(),
+                  Cell(a, i) + Vec3(0, onThePlacedOne ? 1.5f : 0.5f, 0));
+    }
 }
 
 TEST_F(Placement, AfterFinishingTheFloatingElementNoLongerFollows) {
