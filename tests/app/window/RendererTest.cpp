@@ -3,6 +3,7 @@
 
 #include <glm/glm.hpp>
 #include <set>
+#include <vector>
 
 #include "WindowTest.h"
 #include "engine/core/Scene.h"
@@ -43,15 +44,18 @@ int Luma(const Rgb& c) {
 
 class RendererWindow : public WindowTest {
 protected:
-    // A grey field seen from above and behind, with a 2-unit block named "Block" over it.
-    void OpenShadowScene(Vec3 block) {
-        Open([block](engine::App& a) {
-            a.AddScene("Shadow", [block](engine::Scene& s) {
+    // A grey field seen from above and behind, with a 2-unit block named "Block" over it and
+    // more named "Post".
+    void OpenShadowScene(Vec3 block, std::vector<Vec3> posts = {}) {
+        Open([block, posts](engine::App& a) {
+            a.AddScene("Shadow", [block, posts](engine::Scene& s) {
                 Camera(s, Vec3(0.0f, 12.0f, -14.0f), Vec3(0.0f, 0.0f, 0.0f));
                 auto plain = std::make_shared<engine::Material>(
                     "Plain", engine::Color(0.8f, 0.8f, 0.8f, 1.0f));
                 Shape(s, "Ground", engine::PrimitiveType::Plane, Vec3(0.0f), Vec3(4.0f), plain);
                 Shape(s, "Block", engine::PrimitiveType::Cube, block, Vec3(2.0f), plain);
+                for (Vec3 p : posts)
+                    Shape(s, "Post", engine::PrimitiveType::Cube, p, Vec3(2.0f), plain);
             });
         });
     }
@@ -109,7 +113,10 @@ TEST_F(RendererWindow, ABlockShadowsTheGroundUnderItAlongTheLight) {
 // The shadow map is drawn again only when a caster or the light changed: a block that moves
 // takes its shadow along at once, and frames where nothing moved keep the map as it was.
 TEST_F(RendererWindow, AMovedBlockTakesItsShadowAlongAndAStillOneKeepsTheMap) {
-    OpenShadowScene(Vec3(-3.0f, 3.0f, 0.0f));
+    // The posts hold the map's box where it is while the block moves between them, so a map
+    // that was not drawn again would show the block's shadow where it stood before.
+    const Vec3 before(-1.0f, 4.0f, 0.0f), after(2.0f, 4.0f, 0.0f);
+    OpenShadowScene(before, {Vec3(-6.0f, 4.0f, 0.0f), Vec3(6.0f, 4.0f, 0.0f)});
     const Vec3 lightDirection = glm::normalize(win_->renderer().scene().lightDirection);
     app().LoadScene(0);
     // Where the light through the block's centre meets the ground.
@@ -118,7 +125,6 @@ TEST_F(RendererWindow, AMovedBlockTakesItsShadowAlongAndAStillOneKeepsTheMap) {
         engine::Vec3 s = engine::Camera::main()->WorldToScreenPoint(p);
         return Luma(PixelAtScreenPoint({s.x, s.y}));
     };
-    const Vec3 before(-3.0f, 3.0f, 0.0f), after(3.0f, 3.0f, 0.0f);
     Run(2);
     EXPECT_TRUE(stats().shadowMapKept);
     EXPECT_EQ(stats().shadowDrawCalls, 0);
