@@ -6,10 +6,15 @@
 //   textured quad over the window and a depth pass over a map of the size the game's shadow map
 //   has) in the same window, in alternated rounds, the median of the rounds' ratios counting;
 // - the draw calls of "Level25" (both passes) against two per distinct (mesh, picture) pair.
+// With arguments it does one thing only:
+//   bench_render --build-scene-frames N      the Build Scene's CPU per frame over N frames (for a
+//                                            profiler's eyes)
+//   bench_render --build-scene-shot FILE W H a W × H picture of the Build Scene with 200 elements
 #include <time.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +27,7 @@
 #include "engine/core/Scene.h"
 #include "engine/render/Camera.h"
 #include "support/EditorElements.h"
+#include "support/Instructions.h"
 #include "support/Median.h"
 
 namespace {
@@ -49,8 +55,10 @@ void Frame(game::window::WindowApp& w) {
 // for `ready`, then warms up. Null when it does not come up.
 Window Open(const std::function<void(engine::App&)>& scenes,
             const std::function<void(engine::App&)>& start,
-            const std::function<bool(engine::App&)>& ready) {
+            const std::function<bool(engine::App&)>& ready, int width = 1280, int height = 720) {
     game::window::WindowApp::Config config;
+    config.width = width;
+    config.height = height;
     config.vsync = false;
     config.openAudio = false;
     config.seed = 1u;
@@ -93,10 +101,10 @@ Window OpenLevel(int level) {
         [name](engine::App& a) { return a.activeScene().name() == name; });
 }
 
-Window OpenEditorWith(int elements) {
+Window OpenEditorWith(int elements, int width = 1280, int height = 720) {
     Window w = Open(
         {}, [](engine::App& a) { a.LoadScene(0); },
-        [](engine::App& a) { return a.activeScene().name() == "Menu"; });
+        [](engine::App& a) { return a.activeScene().name() == "Menu"; }, width, height);
     if (!w) return nullptr;
     w->app().LoadScene("Build Scene");
     for (int i = 0; i < 3; ++i) Frame(*w);
@@ -147,14 +155,49 @@ bool CompareWithFloor(game::window::WindowApp& w, const char* what, const char* 
     return true;
 }
 
+// The single jobs the arguments ask for; the exit code.
+int RunArguments(int argc, char** argv) {
+    const std::string what = argv[1];
+    if (what == "--build-scene-frames" && argc == 3) {
+        Window editor = OpenEditorWith(200);
+        if (!editor) return 1;
+        const int frames = std::max(std::atoi(argv[2]), 1);
+        namespace instructions = bench::support::instructions;
+        instructions::Begin();
+        const double cpu = CpuPerFrame(frames, [&] { Frame(*editor); });
+        const uint64_t counted = instructions::End("build-scene-frames");
+        std::printf("Build Scene, 200 elements: %.3f ms cpu per frame over %d frames\n", cpu * 1e3,
+                    frames);
+        if (instructions::Counting())
+            std::printf("Build Scene, 200 elements: %.1f M instructions per frame\n",
+                        double(counted) / frames * 1e-6);
+        return 0;
+    }
+    if (what == "--build-scene-shot" && argc == 5) {
+        Window editor = OpenEditorWith(200, std::atoi(argv[3]), std::atoi(argv[4]));
+        if (!editor) return 1;
+        editor->Step(kFrameTime);  // the back buffer holds this frame until it is presented
+        std::string error;
+        if (!editor->SaveScreenshot(argv[2], error)) {
+            std::fprintf(stderr, "bench_render: %s\n", error.c_str());
+            return 1;
+        }
+        return 0;
+    }
+    std::fprintf(stderr,
+                 "usage: bench_render [--build-scene-frames N | --build-scene-shot FILE W H]\n");
+    return 2;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     tests::window::XvfbDisplay display;
     if (!display.ok()) {
         std::fprintf(stderr, "bench_render: %s\n", display.error().c_str());
         return 1;
     }
+    if (argc > 1) return RunArguments(argc, argv);
     Window empty = Open(
         [](engine::App& a) {
             a.AddScene("Empty", [](engine::Scene& s) {

@@ -11,9 +11,10 @@ struct RenderStats {
     int sceneDrawCalls = 0;
     int shadowDrawCalls = 0;
     int skyDrawCalls = 0;
-    int uiDrawCalls = 0;    // widgets, GUI pass and overlays
-    int looks = 0;          // distinct (mesh, picture) pairs the scene pass showed
-    int shadowMapSize = 0;  // the shadow map's side, in texels
+    int uiDrawCalls = 0;         // widgets, GUI pass and overlays
+    int looks = 0;               // distinct (mesh, picture) pairs the scene pass showed
+    int shadowMapSize = 0;       // the shadow map's side, in texels
+    bool shadowMapKept = false;  // the map of an earlier frame held this frame's casters
     std::map<std::string, int> meshDrawCalls;
     std::map<std::string, int> meshInstances;
 

@@ -25,23 +25,30 @@ layout(location = 7) in vec4 aColor;
 uniform mat4 uViewProjection;
 uniform mat4 uLight;
 uniform vec2 uUvScale;
-uniform bool uGroundUv;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 out vec4 vLightPosition;
+#ifdef EDGES
 out vec3 vLocal;
 out vec3 vScale;
+#endif
 out vec3 vWorld;
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vNormal = transpose(inverse(mat3(aModel))) * aNormal;
+#ifdef GROUND
     // The ground's picture follows the world, so that fields side by side tile as one.
-    vUv = uGroundUv ? world.xz * 0.5 : aUv * uUvScale;
+    vUv = world.xz * 0.5;
+#else
+    vUv = aUv * uUvScale;
+#endif
     vColor = aColor;
     vLightPosition = uLight * world;
+#ifdef EDGES
     vLocal = aPosition;
     vScale = vec3(length(aModel[0].xyz), length(aModel[1].xyz), length(aModel[2].xyz));
+#endif
     vWorld = world.xyz;
     gl_Position = uViewProjection * world;
 }
@@ -52,15 +59,16 @@ in vec3 vNormal;
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vLightPosition;
+#ifdef EDGES
 in vec3 vLocal;
 in vec3 vScale;
+#endif
 in vec3 vWorld;
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadow;
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
-uniform bool uEdges;
 uniform vec3 uEye;
 uniform vec3 uFog;
 uniform float uFogDensity;
@@ -79,6 +87,7 @@ float Lit(float facing) {
     return texture(uShadow, p);
 }
 
+#ifdef EDGES
 // Darkens a box's faces towards its edges, so that equal blocks side by side show their seam.
 float EdgeShade() {
     vec3 d = (0.5 - abs(vLocal)) * vScale;
@@ -88,12 +97,12 @@ float EdgeShade() {
     float width = max(0.045, 1.5 * fwidth(edge));
     return mix(0.5, 1.0, smoothstep(0.0, width, edge));
 }
-
-uniform bool uGroundUv;
+#endif
 
 void main() {
     vec4 base = texture(uTexture, vUv) * vColor;
-    if (uGroundUv) {
+#ifdef GROUND
+    {
         // Lighter and darker patches a few metres across, so that the field reads as grass, not
         // as a flat colour, far beyond where its picture's grain can be seen.
         vec2 w = vWorld.xz;
@@ -101,11 +110,14 @@ void main() {
                         sin(w.y * 0.27 + 1.3 * sin(w.x * 0.17)) + 0.5 * sin((w.x + w.y) * 0.61);
         base.rgb *= 1.0 + 0.045 * patches;
     }
+#endif
     vec3 n = normalize(vNormal);
     float facing = max(dot(n, uToLight), 0.0);
     float light = facing > 0.0 ? Lit(facing) * facing : 0.0;
     vec3 color = base.rgb * (uAmbient + uLightColor * light);
-    if (uEdges) color *= EdgeShade();
+#ifdef EDGES
+    color *= EdgeShade();
+#endif
     // Far things fade into the haze of the horizon.
     float fog = 1.0 - exp(-uFogDensity * distance(vWorld, uEye));
     fragColor = vec4(mix(color, uFog, fog), base.a);
@@ -173,6 +185,46 @@ void main() {
     fragColor = vec4(sky, 1.0);
 }
 )";
+
+// The part of the view, in normalised device coordinates, where the sky can show through: a
+// convex polygon of at most five corners (fewer than three when the far field covers it all).
+// Beyond it every way through a pixel meets the far field, `height` under the eye and `reach`
+// around it, between the near and the far plane. Needs a perspective view.
+std::vector<engine::Vec2> SkyCorners(const engine::Mat4& inverseViewProjection,
+                                     const engine::Vec3& eye, std::optional<float> height,
+                                     float reach) {
+    const engine::Vec2 screen[4] = {{-1.0f, -1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}, {-1.0f, 1.0f}};
+    std::vector<engine::Vec2> all(screen, screen + 4);
+    if (!height || *height <= 0.0f) return all;
+    auto unproject = [&](engine::Vec2 p, float z) {
+        engine::Vec4 q = inverseViewProjection * engine::Vec4(p, z, 1.0f);
+        return engine::Vec3(q) / q.w - eye;
+    };
+    // From the eye to the far plane through each corner; these are linear across the screen, and
+    // a way's length and its sideways length are largest at a corner.
+    engine::Vec3 toFar[4];
+    float longest = 0.0f, widest = 0.0f;
+    for (int i = 0; i < 4; ++i) {
+        toFar[i] = unproject(screen[i], 1.0f);
+        longest = std::max(longest, glm::length(toFar[i]));
+        widest = std::max(widest, glm::length(engine::Vec2(toFar[i].x, toFar[i].z)));
+    }
+    // Along eye + u × toFar the near plane lies at u = near / far; the field is met at
+    // u = height / -toFar.y, which must lie before the far plane (u < 1, with a margin) and
+    // within reach (u × sideways length). A field nearer than the near plane anywhere: no cut.
+    const float nearU = glm::length(unproject(screen[0], -1.0f)) / glm::length(toFar[0]);
+    if (!(longest * nearU < *height)) return all;
+    const float steepest = *height * std::max(1.0f / 0.99f, widest / reach);
+    // Where -toFar.y reaches `steepest` the field covers the pixel: keep the rest.
+    std::vector<engine::Vec2> kept;
+    for (int i = 0; i < 4; ++i) {
+        int j = (i + 1) % 4;
+        float a = steepest + toFar[i].y, b = steepest + toFar[j].y;  // > 0: the sky may show
+        if (a > 0.0f) kept.push_back(screen[i]);
+        if ((a > 0.0f) != (b > 0.0f)) kept.push_back(glm::mix(screen[i], screen[j], a / (a - b)));
+    }
+    return kept;
+}
 
 bool IsPlane(const engine::Mesh& m) {
     return m.name() == "Plane";
@@ -270,6 +322,11 @@ std::vector<float> HillHeights(int size) {
 
 }  // namespace
 
+SceneRenderer::Surface SceneRenderer::SurfaceOf(const Group& g) {
+    if (g.ground) return Surface::Ground;
+    return IsBox(*g.mesh) ? Surface::Box : Surface::Plain;
+}
+
 SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {}
 
 SceneRenderer::~SceneRenderer() {
@@ -282,8 +339,18 @@ SceneRenderer::~SceneRenderer() {
 }
 
 bool SceneRenderer::Init(std::string& error) {
-    if (!lit_.Build(kLitVertex, kLitFragment, error) ||
-        !depth_.Build(kDepthVertex, kDepthFragment, error) ||
+    // Each kind of surface has a program of its own: a shader that chose between them at run
+    // time would work out every kind's colour on every pixel wherever its branches are not real
+    // jumps (a software rasterizer masks both sides).
+    for (Surface surface : {Surface::Plain, Surface::Box, Surface::Ground}) {
+        const std::string defines = surface == Surface::Box      ? "#define EDGES\n"
+                                    : surface == Surface::Ground ? "#define GROUND\n"
+                                                                 : "";
+        if (!lit_[size_t(surface)].Build((defines + kLitVertex).c_str(),
+                                         (defines + kLitFragment).c_str(), error))
+            return false;
+    }
+    if (!depth_.Build(kDepthVertex, kDepthFragment, error) ||
         !sky_.Build(kSkyVertex, kSkyFragment, error))
         return false;
     glGenBuffers(1, &instanceBuffer_);
@@ -380,7 +447,9 @@ void SceneRenderer::Collect(engine::App& app, const engine::Vec3& eye) {
     }
 
     // The widest field goes on to the horizon in its own look, as a plane under the eye.
+    farFieldHeight_.reset();
     if (widestPlane) {
+        farFieldHeight_ = eye.y - (widestPlane->bounds().max().y - kFarFieldDrop);
         const engine::Material* material = widestPlane->sharedMaterial().get();
         place(nullptr, {engine::PrimitiveMesh(engine::PrimitiveType::Plane).get(),
                         material ? material->picture.get() : nullptr, false, true, true});
@@ -421,7 +490,7 @@ void SceneRenderer::Collect(engine::App& app, const engine::Vec3& eye) {
             engine::Color color = material ? material->color : engine::Color(1.0f);
             engine::Mat4 model;
             if (!r) {
-                float top = widestPlane->bounds().max().y - 0.04f;
+                float top = widestPlane->bounds().max().y - kFarFieldDrop;
                 model =
                     glm::scale(glm::translate(engine::Mat4(1.0f), engine::Vec3(eye.x, top, eye.z)),
                                engine::Vec3(kFarFieldSize / 10.0f, 1.0f, kFarFieldSize / 10.0f));
@@ -491,12 +560,31 @@ engine::Mat4 SceneRenderer::LightMatrix(int& size) const {
 
 void SceneRenderer::DrawShadows(const engine::Mat4& light, int size, GLuint target,
                                 RenderStats& stats) {
-    // With nothing to cast, a map already cleared stays as it is: a frame without a building
-    // costs no pass over the whole map.
-    bool casters =
-        std::any_of(groups_.begin(), groups_.end(), [](const Group& g) { return g.casts; });
-    if (!casters && !shadowDirty_) return;
-    shadowDirty_ = casters;
+    // What the map is to hold: the light's view, its side, and every caster's mesh and place
+    // (their colours cast alike). A map that holds it already is kept as it is, so a building
+    // standing still, or no building at all, costs no pass over the map.
+    ShadowKey key;
+    for (const Group& g : groups_) {
+        if (!g.casts) continue;  // the ground, and what is marked not to cast, cast nothing
+        key.meshes.emplace_back(g.mesh, g.count);
+        for (size_t i = g.first; i < g.first + g.count; ++i) {
+            const float* model = &instances_[i * 20];
+            key.places.insert(key.places.end(), model, model + 16);
+        }
+    }
+    const bool casters = !key.meshes.empty();
+    if (casters) {
+        const float* l = glm::value_ptr(light);
+        key.places.insert(key.places.end(), l, l + 16);
+        key.size = size;
+    }
+    if (shadowKept_ && key.size == shadowKey_.size && key.meshes == shadowKey_.meshes &&
+        key.places == shadowKey_.places) {
+        stats.shadowMapKept = true;
+        return;
+    }
+    shadowKey_ = std::move(key);
+    shadowKept_ = true;
     if (casters && size != shadowSize_) {
         SizeShadowMap(shadowTexture_, size);
         shadowSize_ = size;
@@ -514,7 +602,7 @@ void SceneRenderer::DrawShadows(const engine::Mat4& light, int size, GLuint targ
     depth_.Use();
     glUniformMatrix4fv(depth_.Uniform("uLight"), 1, GL_FALSE, glm::value_ptr(light));
     for (const Group& g : groups_) {
-        if (!g.casts) continue;  // the ground casts on nothing
+        if (!g.casts) continue;
         const MeshCache::Gpu& gpu = meshes_.Get(g.mesh);
         glBindVertexArray(gpu.vao);
         MeshCache::PointInstances(instanceBuffer_, g.first * MeshCache::kInstanceStride);
@@ -536,8 +624,26 @@ SceneRenderer::SkyColors SceneRenderer::Sky() const {
     return {z, h};
 }
 
-void SceneRenderer::DrawSky(const engine::Mat4& inverseViewProjection, float time,
-                            RenderStats& stats) {
+void SceneRenderer::DrawSky(const engine::Mat4& inverseViewProjection, const engine::Vec3& eye,
+                            const Viewport& view, float time, RenderStats& stats) {
+    // Only the pixels of the box around where the sky can show are gone through at all.
+    const std::vector<engine::Vec2> corners =
+        SkyCorners(inverseViewProjection, eye, farFieldHeight_, kFarFieldSize * 0.5f * 0.99f);
+    if (corners.size() < 3) return;
+    engine::Vec2 lo(1.0f), hi(-1.0f);
+    for (const engine::Vec2& c : corners) {
+        lo = glm::min(lo, c);
+        hi = glm::max(hi, c);
+    }
+    auto pixel = [](float ndc, int origin, int size, float round) {
+        return origin + int(round + (ndc * 0.5f + 0.5f) * float(size));
+    };
+    const int x0 = pixel(lo.x, view.x, view.width, -1.0f),
+              y0 = pixel(lo.y, view.y, view.height, -1.0f);
+    const int x1 = pixel(hi.x, view.x, view.width, 2.0f),
+              y1 = pixel(hi.y, view.y, view.height, 2.0f);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
     // Only where the far plane still shows, and without a mark in the depth buffer.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -571,6 +677,7 @@ void SceneRenderer::DrawSky(const engine::Mat4& inverseViewProjection, float tim
     glBindVertexArray(emptyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     glDepthMask(GL_TRUE);
+    glDisable(GL_SCISSOR_TEST);
     ++stats.skyDrawCalls;
 }
 
@@ -581,12 +688,15 @@ void SceneRenderer::DrawGroups(bool seeThrough, RenderStats& stats) {
     } else {
         glDisable(GL_BLEND);
     }
-    GLint groundUv = lit_.Uniform("uGroundUv"), edges = lit_.Uniform("uEdges");
+    const ShaderProgram* used = nullptr;
     for (const Group& g : groups_) {
         if (g.seeThrough != seeThrough) continue;
+        const ShaderProgram& lit = lit_[size_t(SurfaceOf(g))];
+        if (&lit != used) {
+            lit.Use();
+            used = &lit;
+        }
         glBindTexture(GL_TEXTURE_2D, textures_.Get(g.picture.get()));
-        glUniform1i(groundUv, g.ground ? 1 : 0);
-        glUniform1i(edges, IsBox(*g.mesh) && !g.ground ? 1 : 0);
         const MeshCache::Gpu& gpu = meshes_.Get(g.mesh);
         glBindVertexArray(gpu.vao);
         MeshCache::PointInstances(instanceBuffer_, g.first * MeshCache::kInstanceStride);
@@ -630,45 +740,48 @@ void SceneRenderer::Draw(engine::App& app, GLuint target, int width, int height,
     const engine::ScreenBand band = camera->viewport();
     const float sx = float(width) / float(std::max(app.screen().width, 1));
     const float sy = float(height) / float(std::max(app.screen().height, 1));
-    glViewport(GLint(std::lround(band.x * sx)), GLint(std::lround(band.y * sy)),
-               GLsizei(std::lround(band.width * sx)), GLsizei(std::lround(band.height * sy)));
+    const Viewport view{GLint(std::lround(band.x * sx)), GLint(std::lround(band.y * sy)),
+                        GLsizei(std::lround(band.width * sx)),
+                        GLsizei(std::lround(band.height * sy))};
+    glViewport(view.x, view.y, view.width, view.height);
     engine::Mat4 viewProjection = camera->viewProjectionMatrix();
     glEnable(GL_DEPTH_TEST);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     glFrontFace(GL_CW);  // meshes wind clockwise as our cameras see them
-    lit_.Use();
-    glUniformMatrix4fv(lit_.Uniform("uViewProjection"), 1, GL_FALSE,
-                       glm::value_ptr(viewProjection));
     // From the light's clip space to the map's texture coordinates and depths.
     const engine::Mat4 toMap =
         glm::scale(glm::translate(engine::Mat4(1.0f), engine::Vec3(0.5f)), engine::Vec3(0.5f)) *
         light;
-    glUniformMatrix4fv(lit_.Uniform("uLight"), 1, GL_FALSE, glm::value_ptr(toMap));
-    engine::Vec3 toLight = -glm::normalize(lightDirection);
-    glUniform3f(lit_.Uniform("uToLight"), toLight.x, toLight.y, toLight.z);
-    glUniform3f(lit_.Uniform("uLightColor"), lightColor.r, lightColor.g, lightColor.b);
-    glUniform3f(lit_.Uniform("uAmbient"), ambientColor.r, ambientColor.g, ambientColor.b);
-    glUniform3f(lit_.Uniform("uEye"), eye.x, eye.y, eye.z);
-    engine::Color fog = Sky().horizon;
-    glUniform3f(lit_.Uniform("uFog"), fog.r, fog.g, fog.b);
+    const engine::Vec3 toLight = -glm::normalize(lightDirection);
+    const engine::Color fog = Sky().horizon;
     // The haze belongs to the horizon: a scene built larger (the palette editor's boxes are a
     // hundred units long) thins it in proportion, so its own objects keep their colours.
     const float reach = glm::length(sceneBounds_.extents);
-    glUniform1f(lit_.Uniform("uFogDensity"),
-                reach > kHazeFreeReach ? fogDensity * kHazeFreeReach / reach : fogDensity);
-    glUniform1i(lit_.Uniform("uTexture"), 0);
-    glUniform1i(lit_.Uniform("uShadow"), 1);
+    for (const ShaderProgram& lit : lit_) {
+        lit.Use();
+        glUniformMatrix4fv(lit.Uniform("uViewProjection"), 1, GL_FALSE,
+                           glm::value_ptr(viewProjection));
+        glUniformMatrix4fv(lit.Uniform("uLight"), 1, GL_FALSE, glm::value_ptr(toMap));
+        glUniform3f(lit.Uniform("uToLight"), toLight.x, toLight.y, toLight.z);
+        glUniform3f(lit.Uniform("uLightColor"), lightColor.r, lightColor.g, lightColor.b);
+        glUniform3f(lit.Uniform("uAmbient"), ambientColor.r, ambientColor.g, ambientColor.b);
+        glUniform3f(lit.Uniform("uEye"), eye.x, eye.y, eye.z);
+        glUniform3f(lit.Uniform("uFog"), fog.r, fog.g, fog.b);
+        glUniform1f(lit.Uniform("uFogDensity"),
+                    reach > kHazeFreeReach ? fogDensity * kHazeFreeReach / reach : fogDensity);
+        glUniform1i(lit.Uniform("uTexture"), 0);
+        glUniform1i(lit.Uniform("uShadow"), 1);
+        glUniform2f(lit.Uniform("uUvScale"), 1.0f, 1.0f);
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
-    glUniform2f(lit_.Uniform("uUvScale"), 1.0f, 1.0f);
     DrawGroups(false, stats);
 
-    DrawSky(glm::inverse(viewProjection), float(app.time().time), stats);
+    DrawSky(glm::inverse(viewProjection), eye, view, float(app.time().time), stats);
 
     glEnable(GL_CULL_FACE);
-    lit_.Use();
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -26,6 +27,7 @@ public:
     static constexpr int kMinShadowMapSize = 256;
     static constexpr int kMaxShadowMapSize = 2048;
     static constexpr float kFarFieldSize = 1600.0f;  // across, in units, centred under the eye
+    static constexpr float kFarFieldDrop = 0.04f;    // under the widest field's top
 
     SceneRenderer(TextureCache& textures);
     ~SceneRenderer();
@@ -56,12 +58,20 @@ private:
         float nearest = 0.0f;         // distance from the eye to its nearest instance
         bool casts = false;           // drawn into the shadow map
     };
+    // How a group is lit: plainly, as a box with darker edges, or as a field with patches.
+    enum class Surface { Plain, Box, Ground };
+    static Surface SurfaceOf(const Group& g);
     struct SkyColors {
         engine::Color zenith, horizon;
     };
     void Collect(engine::App& app, const engine::Vec3& eye);
     SkyColors Sky() const;
-    void DrawSky(const engine::Mat4& inverseViewProjection, float time, RenderStats& stats);
+    struct Viewport {
+        GLint x, y;
+        GLsizei width, height;
+    };
+    void DrawSky(const engine::Mat4& inverseViewProjection, const engine::Vec3& eye,
+                 const Viewport& view, float time, RenderStats& stats);
     // The light's view of the casters, and the side of the map that covers them.
     engine::Mat4 LightMatrix(int& size) const;
     void DrawShadows(const engine::Mat4& light, int size, GLuint target, RenderStats& stats);
@@ -69,18 +79,28 @@ private:
 
     TextureCache& textures_;
     MeshCache meshes_;
-    ShaderProgram lit_, depth_, sky_;
+    std::array<ShaderProgram, 3> lit_;  // by Surface
+    ShaderProgram depth_, sky_;
     GLuint instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;
     GLuint shadowFbo_ = 0, shadowTexture_ = 0;
-    int shadowSize_ = 0;       // the side the map's storage has
-    bool shadowDirty_ = true;  // the map holds casters from an earlier frame (or was never cleared)
+    int shadowSize_ = 0;  // the side the map's storage has
+    // What the map holds (when kept): the casters' meshes (held, so that no other mesh can take
+    // their addresses) with their instance counts, their places and the light's view, the side.
+    struct ShadowKey {
+        std::vector<std::pair<std::shared_ptr<const engine::Mesh>, size_t>> meshes;
+        std::vector<float> places;
+        int size = 0;
+    };
+    ShadowKey shadowKey_;
+    bool shadowKept_ = false;  // false until the map was first drawn or cleared
     GLuint emptyVao_ = 0;
     GLuint cloudTexture_ = 0, hillsTexture_ = 0;
     std::vector<Group> groups_;
     std::vector<float> instances_;
     engine::Bounds sceneBounds_;
     std::optional<engine::Color> skyTint_;
+    std::optional<float> farFieldHeight_;  // the eye's height over the far field, when there is one
 };
 
 }  // namespace engine::gl

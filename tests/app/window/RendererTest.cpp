@@ -3,6 +3,7 @@
 
 #include <glm/glm.hpp>
 #include <set>
+#include <vector>
 
 #include "WindowTest.h"
 #include "engine/core/Scene.h"
@@ -41,7 +42,24 @@ int Luma(const Rgb& c) {
     return (c[0] * 3 + c[1] * 6 + c[2]) / 10;
 }
 
-class RendererWindow : public WindowTest {};
+class RendererWindow : public WindowTest {
+protected:
+    // A grey field seen from above and behind, with a 2-unit block named "Block" over it and
+    // more named "Post".
+    void OpenShadowScene(Vec3 block, std::vector<Vec3> posts = {}) {
+        Open([block, posts](engine::App& a) {
+            a.AddScene("Shadow", [block, posts](engine::Scene& s) {
+                Camera(s, Vec3(0.0f, 12.0f, -14.0f), Vec3(0.0f, 0.0f, 0.0f));
+                auto plain = std::make_shared<engine::Material>(
+                    "Plain", engine::Color(0.8f, 0.8f, 0.8f, 1.0f));
+                Shape(s, "Ground", engine::PrimitiveType::Plane, Vec3(0.0f), Vec3(4.0f), plain);
+                Shape(s, "Block", engine::PrimitiveType::Cube, block, Vec3(2.0f), plain);
+                for (Vec3 p : posts)
+                    Shape(s, "Post", engine::PrimitiveType::Cube, p, Vec3(2.0f), plain);
+            });
+        });
+    }
+};
 
 TEST_F(RendererWindow, HundredTwentyBlocksInThreeTexturesTakeOneDrawCallPerTexture) {
     Open([](engine::App& a) {
@@ -73,16 +91,7 @@ TEST_F(RendererWindow, HundredTwentyBlocksInThreeTexturesTakeOneDrawCallPerTextu
 
 TEST_F(RendererWindow, ABlockShadowsTheGroundUnderItAlongTheLight) {
     Vec3 lightDirection(0.0f);
-    Open([](engine::App& a) {
-        a.AddScene("Shadow", [](engine::Scene& s) {
-            Camera(s, Vec3(0.0f, 12.0f, -14.0f), Vec3(0.0f, 0.0f, 0.0f));
-            auto plain =
-                std::make_shared<engine::Material>("Plain", engine::Color(0.8f, 0.8f, 0.8f, 1.0f));
-            Shape(s, "Ground", engine::PrimitiveType::Plane, Vec3(0.0f), Vec3(4.0f), plain);
-            Shape(s, "Block", engine::PrimitiveType::Cube, Vec3(0.0f, 3.0f, 0.0f), Vec3(2.0f),
-                  plain);
-        });
-    });
+    OpenShadowScene(Vec3(0.0f, 3.0f, 0.0f));
     lightDirection = glm::normalize(win_->renderer().scene().lightDirection);
     app().LoadScene(0);
     Run(2);
@@ -101,6 +110,40 @@ TEST_F(RendererWindow, ABlockShadowsTheGroundUnderItAlongTheLight) {
     EXPECT_GT(Luma(PixelAtScreenPoint({top.x, top.y - 4.0f})), Luma(inShadow));
 }
 
+// The shadow map is drawn again only when a caster or the light changed: a block that moves
+// takes its shadow along at once, and frames where nothing moved keep the map as it was.
+TEST_F(RendererWindow, AMovedBlockTakesItsShadowAlongAndAStillOneKeepsTheMap) {
+    // The posts hold the map's box where it is while the block moves between them, so a map
+    // that was not drawn again would show the block's shadow where it stood before.
+    const Vec3 before(-1.0f, 4.0f, 0.0f), after(2.0f, 4.0f, 0.0f);
+    OpenShadowScene(before, {Vec3(-6.0f, 4.0f, 0.0f), Vec3(6.0f, 4.0f, 0.0f)});
+    const Vec3 lightDirection = glm::normalize(win_->renderer().scene().lightDirection);
+    app().LoadScene(0);
+    // Where the light through the block's centre meets the ground.
+    auto shadowAt = [&](Vec3 center) {
+        Vec3 p = center + lightDirection * (center.y / -lightDirection.y);
+        engine::Vec3 s = engine::Camera::main()->WorldToScreenPoint(p);
+        return Luma(PixelAtScreenPoint({s.x, s.y}));
+    };
+    Run(2);
+    EXPECT_TRUE(stats().shadowMapKept);
+    EXPECT_EQ(stats().shadowDrawCalls, 0);
+    const int shadowed = shadowAt(before), open = shadowAt(after);
+    EXPECT_LT(shadowed * 10, open * 8) << "shadow " << shadowed << ", lit " << open;
+
+    app().Find("Block")->transform().SetPosition(after);
+    Run(1);
+    EXPECT_FALSE(stats().shadowMapKept);
+    EXPECT_EQ(stats().shadowDrawCalls, 1);
+    EXPECT_LT(shadowAt(after) * 10, shadowAt(before) * 8)
+        << "shadow " << shadowAt(after) << ", lit " << shadowAt(before);
+    // Still again: the map is kept and still right.
+    Run(1);
+    EXPECT_TRUE(stats().shadowMapKept);
+    EXPECT_LT(shadowAt(after) * 10, shadowAt(before) * 8)
+        << "shadow " << shadowAt(after) << ", lit " << shadowAt(before);
+}
+
 TEST_F(RendererWindow, MaterialsSharingAPictureShareADrawCallAndKeepTheirColours) {
     Open([](engine::App& a) {
         a.AddScene("Colours", [](engine::Scene& s) {
@@ -117,10 +160,12 @@ TEST_F(RendererWindow, MaterialsSharingAPictureShareADrawCallAndKeepTheirColours
         });
     });
     app().LoadScene(0);
-    Run(2);
+    Run(1);
+    // The shadow pass shares the call too (a frame after, nothing having moved, keeps the map).
+    EXPECT_EQ(stats().shadowDrawCalls, 1);
+    Run(1);
     EXPECT_EQ(stats().DrawCallsFor("Cube"), 1);
     EXPECT_EQ(stats().InstancesOf("Cube"), 2);
-    EXPECT_EQ(stats().shadowDrawCalls, 1);
     engine::Camera* camera = engine::Camera::main();
     engine::Vec3 left = camera->WorldToScreenPoint(Vec3(-1.5f, 1.0f, -1.0f));
     engine::Vec3 right = camera->WorldToScreenPoint(Vec3(1.5f, 1.0f, -1.0f));
