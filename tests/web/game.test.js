@@ -161,9 +161,22 @@ test('a building saved in the Build Scene is listed by Online in a fresh profile
   await game.page.screenshot({ path: path.join(SHOTS, 'web-build.png') });
 
   await game.tap('OpenSaveButton');
-  await game.tap('BuildingSaveName');
-  await game.page.keyboard.type('Web House');
-  await h.sleep(200);
+  // The name as the field shows it. On a slow machine the field may take its focus a few frames
+  // after the tap, and letters typed before then are lost (a save with an empty name asks the
+  // server for a file name it refuses). So the name is typed again while the field stays empty.
+  const fieldText = (d) => {
+    const at = d.entities.findIndex((e) => e.name === 'BuildingSaveName' && e.active);
+    const label = at < 0 ? undefined : d.entities.slice(at + 1).find((e) => e.name === 'Text');
+    return label ? label.text : '';
+  };
+  for (let attempt = 1; ; attempt++) {
+    await game.tap('BuildingSaveName');
+    await h.sleep(300);
+    await game.page.keyboard.type('Web House');
+    const shown = await game.waitFor('the name in its field', (d) => fieldText(d) !== '', 10).then(fieldText, () => '');
+    if (shown === 'Web House') break;
+    assert.ok(shown === '' && attempt < 3, 'the field reads "' + shown + '" after typing "Web House"');
+  }
   await game.tap('SaveButton');
   await game.waitFor('the upload', (d) => d.log.some((l) => /name list merged/.test(l.text)), 180);
   assert.ok(fs.existsSync(path.join(dataFolder, 'building|Web House.bin')), 'the server stored it');
