@@ -34,10 +34,16 @@ out vec3 vLocal;
 out vec3 vScale;
 #endif
 out vec3 vWorld;
+#ifdef GROUND
+uniform vec3 uToLight;
+out float vFacing;
+#endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vNormal = transpose(inverse(mat3(aModel))) * aNormal;
 #ifdef GROUND
+    // A field's faces are flat, so how squarely they face the light is the same all over each.
+    vFacing = max(dot(normalize(vNormal), uToLight), 0.0);
     // The ground's picture follows the world, so that fields side by side tile as one.
     vUv = world.xz * 0.5;
 #else
@@ -55,7 +61,9 @@ void main() {
 )";
 
 const char* kLitFragment = R"(
+#ifndef GROUND
 in vec3 vNormal;
+#endif
 in vec2 vUv;
 in vec4 vColor;
 in vec4 vLightPosition;
@@ -64,6 +72,9 @@ in vec3 vLocal;
 in vec3 vScale;
 #endif
 in vec3 vWorld;
+#ifdef GROUND
+in float vFacing;
+#endif
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadow;
 uniform vec3 uToLight;
@@ -111,8 +122,11 @@ void main() {
         base.rgb *= 1.0 + 0.045 * patches;
     }
 #endif
-    vec3 n = normalize(vNormal);
-    float facing = max(dot(n, uToLight), 0.0);
+#ifdef GROUND
+    float facing = vFacing;
+#else
+    float facing = max(dot(normalize(vNormal), uToLight), 0.0);
+#endif
     float light = facing > 0.0 ? Lit(facing) * facing : 0.0;
     vec3 color = base.rgb * (uAmbient + uLightColor * light);
 #ifdef EDGES
