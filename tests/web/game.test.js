@@ -163,7 +163,7 @@ test('a building saved in the Build Scene is listed by Online in a fresh profile
   await game.tap('OpenSaveButton');
   // The name as the field shows it. On a slow machine the field may take its focus a few frames
   // after the tap, and letters typed before then are lost (a save with an empty name asks the
-  // server for a file name it refuses). So the name is typed again while the field stays empty.
+  // server for a file name it refuses). So the name is typed again until the field reads it.
   const fieldText = (d) => {
     const at = d.entities.findIndex((e) => e.name === 'BuildingSaveName' && e.active);
     const label = at < 0 ? undefined : d.entities.slice(at + 1).find((e) => e.name === 'Text');
@@ -173,9 +173,16 @@ test('a building saved in the Build Scene is listed by Online in a fresh profile
     await game.tap('BuildingSaveName');
     await h.sleep(300);
     await game.page.keyboard.type('Web House');
-    const shown = await game.waitFor('the name in its field', (d) => fieldText(d) !== '', 10).then(fieldText, () => '');
-    if (shown === 'Web House') break;
-    assert.ok(shown === '' && attempt < 3, 'the field reads "' + shown + '" after typing "Web House"');
+    const whole = await game.waitFor('the name in its field', (d) => fieldText(d) === 'Web House', 10)
+      .then(() => true, () => false);
+    if (whole) break;
+    const shown = fieldText(await game.dump());
+    assert.ok(attempt < 3, 'the field reads "' + shown + '" after typing "Web House"');
+    // What did arrive is taken away a key a frame (the field takes one Backspace a frame).
+    for (const _ of shown) {
+      await game.page.keyboard.press('Backspace');
+      await h.sleep(150);
+    }
   }
   await game.tap('SaveButton');
   await game.waitFor('the upload', (d) => d.log.some((l) => /name list merged/.test(l.text)), 180);
