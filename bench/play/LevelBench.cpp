@@ -12,7 +12,6 @@
 // square grid) played the same way, each against its bare Bullet replay, to show whether the
 // engine's cost per block grows faster than Bullet's.
 #include <btBulletDynamicsCommon.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -46,6 +45,7 @@
 #include "support/BareBulletWorld.h"
 #include "support/Instructions.h"
 #include "support/Median.h"
+#include "support/ProcessUsage.h"
 
 namespace {
 
@@ -246,12 +246,6 @@ BareRun PlayInBareBullet(const EngineRun& run, Counted counted = Counted::Nothin
             std::chrono::duration<double>(end - play).count(), counts};
 }
 
-double PeakRssMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss / 1024.0;  // kilobytes on Linux
-}
-
 // A content folder beside the real one whose level 1 is `blocks` cubes in towers of ten on a
 // grid, two metres apart; everything else is the real content.
 std::filesystem::path GeneratedContent(const std::filesystem::path& real,
@@ -290,7 +284,7 @@ int MeasureLevel(int runs, const std::string& folder) {
         if (i > 0 && i % 2 == 0) bare = PlayInBareBullet(first).seconds;
         EngineRun run = PlayThroughEngine(level, folder + "/" + std::to_string(i));
         if (i == 0) {
-            rss = PeakRssMb();  // before the bare world adds to the process
+            rss = bench::support::PeakResidentMb();  // before the bare world adds to the process
             first = run;
         }
         if (i == 0 || i % 2 == 1) bare = PlayInBareBullet(first).seconds;

@@ -10,8 +10,6 @@
 //   bench_render --build-scene-frames N      the Build Scene's CPU per frame over N frames (for a
 //                                            profiler's eyes)
 //   bench_render --build-scene-shot FILE W H a W × H picture of the Build Scene with 200 elements
-#include <time.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +27,7 @@
 #include "support/EditorElements.h"
 #include "support/Instructions.h"
 #include "support/Median.h"
+#include "support/ProcessUsage.h"
 
 namespace {
 
@@ -37,12 +36,6 @@ constexpr int kWarmFrames = 30;
 constexpr int kFrames = 300;
 constexpr int kRounds = 7;
 constexpr int kRoundFrames = 40;
-
-double ProcessSeconds() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
 
 using Window = std::unique_ptr<game::window::WindowApp>;
 
@@ -84,10 +77,10 @@ Window Open(const std::function<void(engine::App&)>& scenes,
 // drained at both ends.
 double CpuPerFrame(int frames, const std::function<void()>& frame) {
     glFinish();
-    double begin = ProcessSeconds();
+    double begin = bench::support::ProcessCpuSeconds();
     for (int i = 0; i < frames; ++i) frame();
     glFinish();
-    return (ProcessSeconds() - begin) / frames;
+    return (bench::support::ProcessCpuSeconds() - begin) / frames;
 }
 
 Window OpenLevel(int level) {
