@@ -130,6 +130,7 @@ void Input::Apply(const InputEvent& e) {
             break;
         case InputEvent::Type::KeyDown:
             keys_[Index(e.key)].Press();
+            if (e.key == Key::Backspace) text_.push_back(kBackspace);
             break;
         case InputEvent::Type::KeyUp:
             keys_[Index(e.key)].Release();

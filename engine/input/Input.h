@@ -99,6 +99,10 @@ public:
     bool GetKeyDown(Key k) const { return keys_[Index(k)].down; }
     bool GetKey(Key k) const { return keys_[Index(k)].held; }
     bool GetKeyUp(Key k) const { return keys_[Index(k)].up; }
+    // The frame's typing in the order it came: the code points typed, and kBackspace for each
+    // press of Backspace among them (a field that reads only GetKeyDown(Backspace) would apply
+    // it after the letters, and once however often it was pressed).
+    static constexpr char32_t kBackspace = U'\b';
     const std::u32string& text() const { return text_; }
 
     void ReadInput() override;  // the frame's input phase

@@ -73,14 +73,14 @@ void TextField::OnFrame() {
     }
     std::u32string points = format::DecodeUtf8Lenient(text_);
     bool changed = false;
-    for (char32_t c : input->text())
-        if (Typable(c) && (maxLength <= 0 || points.size() < size_t(maxLength))) {
+    for (char32_t c : input->text()) {
+        if (c == Input::kBackspace && !points.empty()) {
+            points.pop_back();
+            changed = true;
+        } else if (Typable(c) && (maxLength <= 0 || points.size() < size_t(maxLength))) {
             points.push_back(c);
             changed = true;
         }
-    if (input->GetKeyDown(Key::Backspace) && !points.empty()) {
-        points.pop_back();
-        changed = true;
     }
     if (changed) SetText(format::EncodeUtf8(points));
     if (input->GetKeyDown(Key::Return)) {

@@ -10,11 +10,11 @@ namespace engine {
 
 // A one-line text box. A press on it takes the keyboard focus, a press anywhere else lets go of
 // it. While it has the focus, the frame's typed text (engine::Input, code points from the
-// window or a drive script) is added at the end up to maxLength code points, Backspace takes
-// the last one away and Return ends the editing (onEndEdit) and lets go of the focus. The text
-// is kept as UTF-8 and shown in textComponent; while it is empty and the field has no focus,
-// the placeholder shows instead. The window draws a blinking caret after the text while
-// focused. One field has the focus at a time.
+// window or a drive script) is added at the end up to maxLength code points, each Backspace
+// among it takes the last one away where it came and Return ends the editing (onEndEdit) and lets
+// go of the focus. The text is kept as UTF-8 and shown in textComponent; while it is empty and the
+// field has no focus, the placeholder shows instead. The window draws a blinking caret after the
+// text while focused. One field has the focus at a time.
 class TextField : public Selectable {
 public:
     Ref<Text> textComponent;

@@ -106,6 +106,19 @@ TEST_F(TextFieldTest, BackspaceTakesACodePointAndReturnEndsTheEditing) {
     EXPECT_EQ(name->text(), "ok");
 }
 
+TEST_F(TextFieldTest, KeysPressedWithinOneFrameApplyInTheOrderTheyCame) {
+    // A slow frame gathers a burst of typing: every Backspace counts, each where it came.
+    Tap(Centre(name));
+    finger->Type("abc");
+    for (int i = 0; i < 2; ++i) {
+        finger->KeyDown(engine::Key::Backspace);
+        finger->KeyUp(engine::Key::Backspace);
+    }
+    finger->Type("xy");
+    app->StepFrame();
+    EXPECT_EQ(name->text(), "axy");
+}
+
 TEST_F(TextFieldTest, APressElsewhereOrOnAnotherFieldTakesTheFocusAway) {
     Tap(Centre(name));
     Tap(Centre(other));
