@@ -178,7 +178,7 @@ test('a building saved in the Build Scene is listed by Online in a fresh profile
     if (whole) break;
     const shown = fieldText(await game.dump());
     assert.ok(attempt < 3, 'the field reads "' + shown + '" after typing "Web House"');
-    // What did arrive is taken away a key a frame (the field takes one Backspace a frame).
+    // What did arrive is taken away, a key at a time, before the name is typed again.
     for (const _ of shown) {
       await game.page.keyboard.press('Backspace');
       await h.sleep(150);
