@@ -32,6 +32,12 @@ layout(location = 0) out vec4 fragColor;
 void main() { fragColor = vColor * texture(uTexture, vUv); }
 )";
 
+const char* kPlainFragment = R"(
+in vec4 vColor;
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vColor; }
+)";
+
 }  // namespace
 
 ImGuiDraw::ImGuiDraw(TextureCache& textures) : textures_(textures) {}
@@ -44,7 +50,8 @@ ImGuiDraw::~ImGuiDraw() {
 }
 
 bool ImGuiDraw::Init(ImFontAtlas* fonts, std::string& error) {
-    if (!program_.Build(kVertex, kFragment, error)) return false;
+    if (!program_.Build(kVertex, kFragment, error) || !plain_.Build(kVertex, kPlainFragment, error))
+        return false;
     glGenVertexArrays(1, &vao_);
     glBindVertexArray(vao_);
     glGenBuffers(1, &vbo_);
@@ -88,9 +95,12 @@ int ImGuiDraw::Draw(const std::vector<const ImDrawList*>& lists, int width, int 
     glDisable(GL_DEPTH_TEST);
     glEnable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
+    plain_.Use();
+    glUniform2f(plain_.Uniform("uScreen"), float(width), float(height));
     program_.Use();
     glUniform2f(program_.Uniform("uScreen"), float(width), float(height));
     glUniform1i(program_.Uniform("uTexture"), 0);
+    const ShaderProgram* used = &program_;
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao_);
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
@@ -108,12 +118,17 @@ int ImGuiDraw::Draw(const std::vector<const ImDrawList*>& lists, int width, int 
                   y1 = std::min(cmd.ClipRect.w, float(height));
             if (x1 <= x0 || y1 <= y0) continue;
             glScissor(GLint(x0), GLint(float(height) - y1), GLsizei(x1 - x0), GLsizei(y1 - y0));
-            GLuint texture;
+            // Plain colour is what a white picture would give, without looking one up.
+            const ShaderProgram& program = cmd.TextureId ? program_ : plain_;
+            if (&program != used) {
+                program.Use();
+                used = &program;
+            }
             if (cmd.TextureId == static_cast<ImTextureID>(&fontTexture_))
-                texture = fontTexture_;
-            else
-                texture = textures_.Get(static_cast<const engine::Picture*>(cmd.TextureId));
-            glBindTexture(GL_TEXTURE_2D, texture);
+                glBindTexture(GL_TEXTURE_2D, fontTexture_);
+            else if (cmd.TextureId)
+                glBindTexture(GL_TEXTURE_2D,
+                              textures_.Get(static_cast<const engine::Picture*>(cmd.TextureId)));
             // No vertex offsets: the GUI contexts do not announce them, so lists stay within
             // 16-bit indices and plain glDrawElements (which GLES 3.0 has) serves.
             glDrawElements(GL_TRIANGLES, GLsizei(cmd.ElemCount),

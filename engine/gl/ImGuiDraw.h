@@ -26,6 +26,7 @@ public:
 private:
     TextureCache& textures_;
     ShaderProgram program_;
+    ShaderProgram plain_;  // for plain colour: no picture to look up
     GLuint vao_ = 0, vbo_ = 0, ebo_ = 0;
     GLuint fontTexture_ = 0;
     ImFontAtlas* fonts_ = nullptr;

@@ -4,8 +4,9 @@
 
 namespace engine::gl {
 
-// What the last frame drew: draw calls by pass, and the scene pass's draw calls and instances
-// per mesh name (a draw call per mesh and picture pair).
+// What the last frame drew: draw calls by pass, and the scene pass's instanced draws and instances
+// per mesh name (one per mesh and picture pair; a field shaded in parts, apart where no shadow can
+// reach it, counts once there and once per part in `sceneDrawCalls`).
 struct RenderStats {
     int drawCalls = 0;  // every pass
     int sceneDrawCalls = 0;

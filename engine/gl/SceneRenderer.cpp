@@ -11,6 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveMesh.h"
+#include "engine/render/ShadowReach.h"
 
 namespace engine::gl {
 
@@ -127,7 +128,12 @@ void main() {
 #else
     float facing = max(dot(normalize(vNormal), uToLight), 0.0);
 #endif
+#ifdef IN_LIGHT
+    // Where no shadow can reach: what the map would say everywhere here.
+    float light = facing;
+#else
     float light = facing > 0.0 ? Lit(facing) * facing : 0.0;
+#endif
     vec3 color = base.rgb * (uAmbient + uLightColor * light);
 #ifdef EDGES
     color *= EdgeShade();
@@ -356,10 +362,13 @@ bool SceneRenderer::Init(std::string& error) {
     // Each kind of surface has a program of its own: a shader that chose between them at run
     // time would work out every kind's colour on every pixel wherever its branches are not real
     // jumps (a software rasterizer masks both sides).
-    for (Surface surface : {Surface::Plain, Surface::Box, Surface::Ground}) {
+    for (Surface surface :
+         {Surface::Plain, Surface::Box, Surface::Ground, Surface::GroundInLight}) {
         const std::string defines = surface == Surface::Box      ? "#define EDGES\n"
                                     : surface == Surface::Ground ? "#define GROUND\n"
-                                                                 : "";
+                                    : surface == Surface::GroundInLight
+                                        ? "#define GROUND\n#define IN_LIGHT\n"
+                                        : "";
         if (!lit_[size_t(surface)].Build((defines + kLitVertex).c_str(),
                                          (defines + kLitFragment).c_str(), error))
             return false;
@@ -534,6 +543,12 @@ void SceneRenderer::Collect(engine::App& app, const engine::Vec3& eye) {
     }
     // The shadow map covers the things that stand, not the whole field under them.
     sceneBounds_ = haveSolidBounds ? solid : all;
+    groundLowest_.reset();
+    if (haveBounds) groundLowest_ = all.min().y;
+    if (widestPlane) {
+        float farTop = widestPlane->bounds().max().y - kFarFieldDrop;
+        groundLowest_ = std::min(groundLowest_.value_or(farTop), farTop);
+    }
     // Solid things nearest first, then the fields; see-through materials over them, in the
     // order they were met.
     std::stable_sort(groups_.begin(), groups_.end(), [](const Group& a, const Group& b) {
@@ -644,20 +659,14 @@ void SceneRenderer::DrawSky(const engine::Mat4& inverseViewProjection, const eng
     const std::vector<engine::Vec2> corners =
         SkyCorners(inverseViewProjection, eye, farFieldHeight_, kFarFieldSize * 0.5f * 0.99f);
     if (corners.size() < 3) return;
-    engine::Vec2 lo(1.0f), hi(-1.0f);
+    engine::ScreenRect around;
     for (const engine::Vec2& c : corners) {
-        lo = glm::min(lo, c);
-        hi = glm::max(hi, c);
+        around.lo = glm::min(around.lo, c);
+        around.hi = glm::max(around.hi, c);
     }
-    auto pixel = [](float ndc, int origin, int size, float round) {
-        return origin + int(round + (ndc * 0.5f + 0.5f) * float(size));
-    };
-    const int x0 = pixel(lo.x, view.x, view.width, -1.0f),
-              y0 = pixel(lo.y, view.y, view.height, -1.0f);
-    const int x1 = pixel(hi.x, view.x, view.width, 2.0f),
-              y1 = pixel(hi.y, view.y, view.height, 2.0f);
+    const Viewport pixels = PixelsOf(around, view);
     glEnable(GL_SCISSOR_TEST);
-    glScissor(x0, y0, std::max(x1 - x0, 0), std::max(y1 - y0, 0));
+    glScissor(pixels.x, pixels.y, pixels.width, pixels.height);
     // Only where the far plane still shows, and without a mark in the depth buffer.
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -695,6 +704,47 @@ void SceneRenderer::DrawSky(const engine::Mat4& inverseViewProjection, const eng
     ++stats.skyDrawCalls;
 }
 
+SceneRenderer::Viewport SceneRenderer::PixelsOf(const engine::ScreenRect& rect,
+                                                const Viewport& view) {
+    if (rect.empty()) return {view.x, view.y, 0, 0};
+    auto pixel = [](float ndc, int origin, int size, float round) {
+        return std::clamp(origin + int(std::floor(round + (ndc * 0.5f + 0.5f) * float(size))),
+                          origin, origin + size);
+    };
+    const int x0 = pixel(rect.lo.x, view.x, view.width, -1.0f),
+              y0 = pixel(rect.lo.y, view.y, view.height, -1.0f);
+    const int x1 = pixel(rect.hi.x, view.x, view.width, 2.0f),
+              y1 = pixel(rect.hi.y, view.y, view.height, 2.0f);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void SceneRenderer::SplitGround(const engine::Mat4& viewProjection, const Viewport& view) {
+    // Shadows fall only near what casts them: the rest of the fields is shaded without a look
+    // at the map, in up to four bands around the part of the view the shadows can reach.
+    groundParts_.clear();
+    const bool casters =
+        std::any_of(groups_.begin(), groups_.end(), [](const Group& g) { return g.casts; });
+    if (!groundLowest_) return;
+    const engine::ScreenRect reach =
+        casters ? engine::ShadowReachOnScreen(sceneBounds_, *groundLowest_, lightDirection,
+                                              viewProjection)
+                : engine::ScreenRect{};
+    const Viewport in = PixelsOf(reach, view);
+    auto add = [&](GLint x, GLint y, GLsizei w, GLsizei h, Surface surface) {
+        if (w > 0 && h > 0) groundParts_.push_back({{x, y, w, h}, surface});
+    };
+    if (in.width <= 0 || in.height <= 0) {
+        add(view.x, view.y, view.width, view.height, Surface::GroundInLight);
+        return;
+    }
+    add(in.x, in.y, in.width, in.height, Surface::Ground);
+    const GLint right = in.x + in.width, top = in.y + in.height;
+    add(view.x, view.y, view.width, in.y - view.y, Surface::GroundInLight);
+    add(view.x, top, view.width, view.y + view.height - top, Surface::GroundInLight);
+    add(view.x, in.y, in.x - view.x, in.height, Surface::GroundInLight);
+    add(right, in.y, view.x + view.width - right, in.height, Surface::GroundInLight);
+}
+
 void SceneRenderer::DrawGroups(bool seeThrough, RenderStats& stats) {
     if (seeThrough) {
         glEnable(GL_BLEND);
@@ -703,9 +753,8 @@ void SceneRenderer::DrawGroups(bool seeThrough, RenderStats& stats) {
         glDisable(GL_BLEND);
     }
     const ShaderProgram* used = nullptr;
-    for (const Group& g : groups_) {
-        if (g.seeThrough != seeThrough) continue;
-        const ShaderProgram& lit = lit_[size_t(SurfaceOf(g))];
+    auto draw = [&](const Group& g, Surface surface) {
+        const ShaderProgram& lit = lit_[size_t(surface)];
         if (&lit != used) {
             lit.Use();
             used = &lit;
@@ -717,6 +766,19 @@ void SceneRenderer::DrawGroups(bool seeThrough, RenderStats& stats) {
         glDrawElementsInstanced(GL_TRIANGLES, gpu.indexCount, GL_UNSIGNED_INT, nullptr,
                                 GLsizei(g.count));
         ++stats.sceneDrawCalls;
+    };
+    for (const Group& g : groups_) {
+        if (g.seeThrough != seeThrough) continue;
+        if (g.ground && !groundParts_.empty()) {
+            glEnable(GL_SCISSOR_TEST);
+            for (const auto& [pixels, surface] : groundParts_) {
+                glScissor(pixels.x, pixels.y, pixels.width, pixels.height);
+                draw(g, surface);
+            }
+            glDisable(GL_SCISSOR_TEST);
+        } else {
+            draw(g, SurfaceOf(g));
+        }
         stats.meshDrawCalls[g.mesh->name()] += 1;
         stats.meshInstances[g.mesh->name()] += int(g.count);
     }
@@ -791,6 +853,7 @@ void SceneRenderer::Draw(engine::App& app, GLuint target, int width, int height,
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadowTexture_);
     glActiveTexture(GL_TEXTURE0);
+    SplitGround(viewProjection, view);
     DrawGroups(false, stats);
 
     DrawSky(glm::inverse(viewProjection), eye, view, float(app.time().time), stats);

@@ -10,6 +10,7 @@
 #include "engine/gl/ShaderProgram.h"
 #include "engine/gl/TextureCache.h"
 #include "engine/render/Light.h"
+#include "engine/render/ShadowReach.h"
 
 namespace engine::gl {
 
@@ -58,8 +59,9 @@ private:
         float nearest = 0.0f;         // distance from the eye to its nearest instance
         bool casts = false;           // drawn into the shadow map
     };
-    // How a group is lit: plainly, as a box with darker edges, or as a field with patches.
-    enum class Surface { Plain, Box, Ground };
+    // How a group is lit: plainly, as a box with darker edges, or as a field with patches (where
+    // no shadow can reach it, without a look at the shadow map).
+    enum class Surface { Plain, Box, Ground, GroundInLight };
     static Surface SurfaceOf(const Group& g);
     struct SkyColors {
         engine::Color zenith, horizon;
@@ -70,16 +72,20 @@ private:
         GLint x, y;
         GLsizei width, height;
     };
+    // The pixels of `view` that hold `rect` of it, one more all round, within the view.
+    static Viewport PixelsOf(const engine::ScreenRect& rect, const Viewport& view);
     void DrawSky(const engine::Mat4& inverseViewProjection, const engine::Vec3& eye,
                  const Viewport& view, float time, RenderStats& stats);
     // The light's view of the casters, and the side of the map that covers them.
     engine::Mat4 LightMatrix(int& size) const;
     void DrawShadows(const engine::Mat4& light, int size, GLuint target, RenderStats& stats);
+    // Where the fields are drawn with each of their two surfaces this frame.
+    void SplitGround(const engine::Mat4& viewProjection, const Viewport& view);
     void DrawGroups(bool seeThrough, RenderStats& stats);
 
     TextureCache& textures_;
     MeshCache meshes_;
-    std::array<ShaderProgram, 3> lit_;  // by Surface
+    std::array<ShaderProgram, 4> lit_;  // by Surface
     ShaderProgram depth_, sky_;
     GLuint instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;
@@ -101,6 +107,9 @@ private:
     engine::Bounds sceneBounds_;
     std::optional<engine::Color> skyTint_;
     std::optional<float> farFieldHeight_;  // the eye's height over the far field, when there is one
+    std::optional<float> groundLowest_;    // the lowest point of any field, when there is one
+    // Parts of the view and how the fields are shaded in each: none when nothing is a field.
+    std::vector<std::pair<Viewport, Surface>> groundParts_;
 };
 
 }  // namespace engine::gl
