@@ -39,6 +39,11 @@ out vec3 vWorld;
 uniform vec3 uToLight;
 out float vFacing;
 #endif
+#ifdef VERTEX_FOG
+uniform vec3 uEye;
+uniform float uFogDensity;
+out float vFog;
+#endif
 void main() {
     vec4 world = aModel * vec4(aPosition, 1.0);
     vNormal = transpose(inverse(mat3(aModel))) * aNormal;
@@ -57,6 +62,9 @@ void main() {
     vScale = vec3(length(aModel[0].xyz), length(aModel[1].xyz), length(aModel[2].xyz));
 #endif
     vWorld = world.xyz;
+#ifdef VERTEX_FOG
+    vFog = 1.0 - exp(-uFogDensity * distance(world.xyz, uEye));
+#endif
     gl_Position = uViewProjection * world;
 }
 )";
@@ -75,6 +83,9 @@ in vec3 vScale;
 in vec3 vWorld;
 #ifdef GROUND
 in float vFacing;
+#endif
+#ifdef VERTEX_FOG
+in float vFog;
 #endif
 uniform sampler2D uTexture;
 uniform sampler2DShadow uShadow;
@@ -139,7 +150,11 @@ void main() {
     color *= EdgeShade();
 #endif
     // Far things fade into the haze of the horizon.
+#ifdef VERTEX_FOG
+    float fog = vFog;
+#else
     float fog = 1.0 - exp(-uFogDensity * distance(vWorld, uEye));
+#endif
     fragColor = vec4(mix(color, uFog, fog), base.a);
 }
 )";
@@ -342,9 +357,17 @@ std::vector<float> HillHeights(int size) {
 
 }  // namespace
 
-SceneRenderer::Surface SceneRenderer::SurfaceOf(const Group& g) {
+SceneRenderer::Surface SceneRenderer::SurfaceOf(const Group& g) const {
     if (g.ground) return Surface::Ground;
-    return IsBox(*g.mesh) ? Surface::Box : Surface::Plain;
+    // Haze worked out at the corners alone strays from the true one by about the density times
+    // L² / 8D on a face L across at a distance D: where that stays under a quarter of one step
+    // of colour, the corners are enough.
+    // (`nearest` is to an instance's origin, which may lie anywhere in its box.)
+    const float distance = std::sqrt(g.nearest) - 2.0f * g.largest, across = 2.0f * g.largest;
+    const bool cornerFog =
+        distance > 0.0f && frameFogDensity_ * across * across / (8.0f * distance) < 0.25f / 255.0f;
+    if (IsBox(*g.mesh)) return cornerFog ? Surface::BoxCornerFog : Surface::Box;
+    return cornerFog ? Surface::PlainCornerFog : Surface::Plain;
 }
 
 SceneRenderer::SceneRenderer(TextureCache& textures) : textures_(textures) {}
@@ -362,13 +385,15 @@ bool SceneRenderer::Init(std::string& error) {
     // Each kind of surface has a program of its own: a shader that chose between them at run
     // time would work out every kind's colour on every pixel wherever its branches are not real
     // jumps (a software rasterizer masks both sides).
-    for (Surface surface :
-         {Surface::Plain, Surface::Box, Surface::Ground, Surface::GroundInLight}) {
-        const std::string defines = surface == Surface::Box      ? "#define EDGES\n"
-                                    : surface == Surface::Ground ? "#define GROUND\n"
-                                    : surface == Surface::GroundInLight
-                                        ? "#define GROUND\n#define IN_LIGHT\n"
-                                        : "";
+    for (Surface surface : {Surface::Plain, Surface::Box, Surface::PlainCornerFog,
+                            Surface::BoxCornerFog, Surface::Ground, Surface::GroundInLight}) {
+        const std::string defines =
+            surface == Surface::Box              ? "#define EDGES\n"
+            : surface == Surface::PlainCornerFog ? "#define VERTEX_FOG\n"
+            : surface == Surface::BoxCornerFog   ? "#define EDGES\n#define VERTEX_FOG\n"
+            : surface == Surface::Ground         ? "#define GROUND\n"
+            : surface == Surface::GroundInLight  ? "#define GROUND\n#define IN_LIGHT\n"
+                                                 : "";
         if (!lit_[size_t(surface)].Build((defines + kLitVertex).c_str(),
                                          (defines + kLitFragment).c_str(), error))
             return false;
@@ -524,6 +549,7 @@ void SceneRenderer::Collect(engine::App& app, const engine::Vec3& eye) {
                     color = engine::Color(color.r * t, color.g * t, color.b * t, color.a);
                 }
                 engine::Bounds b = r->bounds();
+                if (!g.ground) g.largest = std::max(g.largest, glm::length(b.extents));
                 engine::Bounds& target = g.ground ? all : solid;
                 bool& have = g.ground ? haveBounds : haveSolidBounds;
                 if (!have) {
@@ -784,13 +810,25 @@ void SceneRenderer::DrawGroups(bool seeThrough, RenderStats& stats) {
     }
 }
 
-void SceneRenderer::Draw(engine::App& app, GLuint target, int width, int height,
-                         RenderStats& stats) {
+void SceneRenderer::Draw(engine::App& app, GLuint target, int width, int height, RenderStats& stats,
+                         const std::vector<engine::PixelRect>& hidden) {
     glBindFramebuffer(GL_FRAMEBUFFER, target);
     glViewport(0, 0, width, height);
     glDepthMask(GL_TRUE);
     glClearColor(0.08f, 0.09f, 0.11f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // What will be covered is marked as nearer than anything: the depth test turns every
+    // surface and the sky away there before they are shaded.
+    if (!hidden.empty()) {
+        glEnable(GL_SCISSOR_TEST);
+        glClearDepthf(0.0f);
+        for (const engine::PixelRect& r : hidden) {
+            glScissor(r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0);
+            glClear(GL_DEPTH_BUFFER_BIT);
+        }
+        glClearDepthf(1.0f);
+        glDisable(GL_SCISSOR_TEST);
+    }
     engine::Camera* camera = engine::Camera::main();
     if (!camera) return;  // a scene of widgets only
 
@@ -834,6 +872,7 @@ void SceneRenderer::Draw(engine::App& app, GLuint target, int width, int height,
     // The haze belongs to the horizon: a scene built larger (the palette editor's boxes are a
     // hundred units long) thins it in proportion, so its own objects keep their colours.
     const float reach = glm::length(sceneBounds_.extents);
+    frameFogDensity_ = reach > kHazeFreeReach ? fogDensity * kHazeFreeReach / reach : fogDensity;
     for (const ShaderProgram& lit : lit_) {
         lit.Use();
         glUniformMatrix4fv(lit.Uniform("uViewProjection"), 1, GL_FALSE,
@@ -844,8 +883,7 @@ void SceneRenderer::Draw(engine::App& app, GLuint target, int width, int height,
         glUniform3f(lit.Uniform("uAmbient"), ambientColor.r, ambientColor.g, ambientColor.b);
         glUniform3f(lit.Uniform("uEye"), eye.x, eye.y, eye.z);
         glUniform3f(lit.Uniform("uFog"), fog.r, fog.g, fog.b);
-        glUniform1f(lit.Uniform("uFogDensity"),
-                    reach > kHazeFreeReach ? fogDensity * kHazeFreeReach / reach : fogDensity);
+        glUniform1f(lit.Uniform("uFogDensity"), frameFogDensity_);
         glUniform1i(lit.Uniform("uTexture"), 0);
         glUniform1i(lit.Uniform("uShadow"), 1);
         glUniform2f(lit.Uniform("uUvScale"), 1.0f, 1.0f);

@@ -10,6 +10,7 @@
 #include "engine/gl/ShaderProgram.h"
 #include "engine/gl/TextureCache.h"
 #include "engine/render/Light.h"
+#include "engine/render/OpaqueCover.h"
 #include "engine/render/ShadowReach.h"
 
 namespace engine::gl {
@@ -37,8 +38,11 @@ public:
 
     // False, with the reason, when the shaders cannot be built on this driver.
     bool Init(std::string& error);
-    // Draws into `target` (0: the window's), of the given size.
-    void Draw(engine::App& app, GLuint target, int width, int height, RenderStats& stats);
+    // Draws into `target` (0: the window's), of the given size. Nothing is drawn in the parts
+    // `hidden` (pixels from the bottom left) that something drawn after the scene will cover with
+    // fully opaque colour: the pixels there are left as they are, and must not be shown.
+    void Draw(engine::App& app, GLuint target, int width, int height, RenderStats& stats,
+              const std::vector<engine::PixelRect>& hidden = {});
 
     engine::Vec3 lightDirection = engine::kSunDirection;  // the way the light travels
     engine::Color lightColor{1.0f, 0.97f, 0.9f, 1.0f};
@@ -58,11 +62,13 @@ private:
         size_t first = 0, count = 0;  // instances, in floats / 20
         float nearest = 0.0f;         // distance from the eye to its nearest instance
         bool casts = false;           // drawn into the shadow map
+        float largest = 0.0f;         // the half diagonal of its largest instance's box
     };
     // How a group is lit: plainly, as a box with darker edges, or as a field with patches (where
-    // no shadow can reach it, without a look at the shadow map).
-    enum class Surface { Plain, Box, Ground, GroundInLight };
-    static Surface SurfaceOf(const Group& g);
+    // no shadow can reach it, without a look at the shadow map). Small things far enough away
+    // take their haze from their corners.
+    enum class Surface { Plain, Box, PlainCornerFog, BoxCornerFog, Ground, GroundInLight };
+    Surface SurfaceOf(const Group& g) const;
     struct SkyColors {
         engine::Color zenith, horizon;
     };
@@ -85,7 +91,7 @@ private:
 
     TextureCache& textures_;
     MeshCache meshes_;
-    std::array<ShaderProgram, 4> lit_;  // by Surface
+    std::array<ShaderProgram, 6> lit_;  // by Surface
     ShaderProgram depth_, sky_;
     GLuint instanceBuffer_ = 0;
     size_t instanceCapacity_ = 0;
@@ -107,6 +113,7 @@ private:
     engine::Bounds sceneBounds_;
     std::optional<engine::Color> skyTint_;
     std::optional<float> farFieldHeight_;  // the eye's height over the far field, when there is one
+    float frameFogDensity_ = 0.0f;         // the haze of this frame
     std::optional<float> groundLowest_;    // the lowest point of any field, when there is one
     // Parts of the view and how the fields are shaded in each: none when nothing is a field.
     std::vector<std::pair<Viewport, Surface>> groundParts_;

@@ -33,6 +33,7 @@ void UiPainter::Paint(engine::App& app, ImDrawList& list, int width, int height)
     height_ = height;
     painted_ = 0;
     pictures_.clear();
+    cover_.clear();
     PaintWorldTexts(app, list, width, height);
     engine::EventSystem* events = engine::EventSystem::Get();
     if (!events) return;
@@ -120,6 +121,42 @@ void UiPainter::PaintImage(const engine::Image& image, ImDrawList& list) {
                           ImVec2(x1, 1.0f - y1), ImVec2(x1, 1.0f), color);
     else
         list.AddQuadFilled(p0, p1, p2, p3, color);
+    // An upright picture drawn at full strength hides what is under its opaque middle.
+    if (texture && (color >> IM_COL32_A_SHIFT & 0xFFu) == 0xFFu && ax.y == 0.0f && ay.x == 0.0f &&
+        ax.x > 0.0f && ay.y > 0.0f)
+        AddCover(image.picture, ll, engine::Vec2(ax.x, ay.y), engine::Vec2(x1, y1), list);
+}
+
+void UiPainter::AddCover(const std::shared_ptr<engine::Picture>& picture, engine::Vec2 lowerLeft,
+                         engine::Vec2 size, engine::Vec2 kept, const ImDrawList& list) {
+    auto found = middles_.find(picture.get());
+    if (found == middles_.end() || found->second.picture.lock() != picture) {
+        Middle m{picture, engine::OpaqueMiddle(picture->pixels(), picture->width, picture->height)};
+        found = middles_.insert_or_assign(picture.get(), std::move(m)).first;
+    }
+    const engine::PixelRect& t = found->second.texels;
+    if (t.empty()) return;
+    // A filtered lookup blends texels from up to four texels of the coarser of the two mipmap
+    // levels it reads, each a box of those under it: so many texels in from the opaque edge,
+    // nothing from outside it shows.
+    const float w = float(picture->width), h = float(picture->height);
+    const float perPixel = std::max({w / size.x, h / size.y, 1.0f});
+    const float margin = 4.0f * perPixel + 2.0f;
+    // In fractions of the picture across and up from its bottom, within the part kept.
+    const float fx0 = (float(t.x0) + margin) / w,
+                fx1 = std::min((float(t.x1) - margin) / w, kept.x);
+    const float fy0 = 1.0f - (float(t.y1) - margin) / h,
+                fy1 = std::min(1.0f - (float(t.y0) + margin) / h, kept.y);
+    // The clip rectangle (from the top left) in the same pixels.
+    const ImVec2 clipLo = list.GetClipRectMin(), clipHi = list.GetClipRectMax();
+    const float x0 = std::max(lowerLeft.x + fx0 * size.x, clipLo.x),
+                x1 = std::min(lowerLeft.x + fx1 * size.x, clipHi.x);
+    const float y0 = std::max(lowerLeft.y + fy0 * size.y, float(height_) - clipHi.y),
+                y1 = std::min(lowerLeft.y + fy1 * size.y, float(height_) - clipLo.y);
+    // Whole pixels only, one more in all round.
+    engine::PixelRect r{int(std::ceil(x0)) + 1, int(std::ceil(y0)) + 1, int(std::floor(x1)) - 1,
+                        int(std::floor(y1)) - 1};
+    if (!r.empty()) cover_.push_back(r);
 }
 
 void UiPainter::PaintWorldTexts(engine::App& app, ImDrawList& list, int width, int height) {

@@ -1,9 +1,11 @@
 #pragma once
+#include <map>
 #include <memory>
 #include <vector>
 
 #include "engine/core/App.h"
 #include "engine/core/Resources.h"
+#include "engine/render/OpaqueCover.h"
 #include "engine/ui/Text.h"
 
 struct ImDrawList;
@@ -29,9 +31,16 @@ public:
     // Fills `list` (begun for this frame by the caller) for a screen of the given pixel size.
     void Paint(engine::App& app, ImDrawList& list, int width, int height);
     int widgetsPainted() const { return painted_; }
+    // The parts of the screen (pixels, from the bottom left) that the painted widgets cover with
+    // fully opaque colour: nothing drawn there before them can show.
+    const std::vector<engine::PixelRect>& opaqueCover() const { return cover_; }
 
 private:
     void PaintImage(const engine::Image& image, ImDrawList& list);
+    // Adds what of `picture`, drawn at full strength from `lowerLeft` along `size` (screen pixels
+    // from the bottom left) with its share `kept` of each side, surely hides.
+    void AddCover(const std::shared_ptr<engine::Picture>& picture, engine::Vec2 lowerLeft,
+                  engine::Vec2 size, engine::Vec2 kept, const ImDrawList& list);
     void PaintText(const engine::Text& text, ImDrawList& list);
     void PaintWorldTexts(engine::App& app, ImDrawList& list, int width, int height);
     ImVec2 PaintLines(const engine::Text& text, engine::TextAnchor alignment, ImFont* font,
@@ -44,6 +53,14 @@ private:
     int painted_ = 0;
     // Pictures drawn this frame stay alive until the lists are drawn.
     std::vector<std::shared_ptr<engine::Picture>> pictures_;
+    std::vector<engine::PixelRect> cover_;
+    // Each picture's opaque middle, worked out the first time it is drawn (the address is only
+    // trusted while the picture it was worked out for lives).
+    struct Middle {
+        std::weak_ptr<engine::Picture> picture;
+        engine::PixelRect texels;
+    };
+    std::map<const engine::Picture*, Middle> middles_;
 };
 
 }  // namespace engine::gl

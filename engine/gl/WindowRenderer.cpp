@@ -68,18 +68,7 @@ void WindowRenderer::EndGui() {
     if (!(scale >= kMinRenderScale && scale <= 1.0f)) scale = 1.0f;
     int sceneWidth = std::max(int(float(width) * scale + 0.5f), 1);
     int sceneHeight = std::max(int(float(height) * scale + 0.5f), 1);
-    if ((sceneWidth < width || sceneHeight < height) && SizeSceneTarget(sceneWidth, sceneHeight)) {
-        scene_->Draw(app_, sceneFbo_, sceneWidth, sceneHeight, stats_);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-        glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                          GL_LINEAR);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, width, height);
-    } else {
-        scene_->Draw(app_, 0, width, height, stats_);
-    }
-
+    // The widgets are laid out first: the scene need not shade what they will hide.
     engine::GuiSystem* gui = app_.GetSystem<engine::GuiSystem>();
     ImGuiContext* previous = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(gui->context());
@@ -90,6 +79,20 @@ void WindowRenderer::EndGui() {
     }
     ui_->Paint(app_, *widgetList_, width, height);
     overlays_->Paint(app_, *overlayList_, width, height);
+
+    if ((sceneWidth < width || sceneHeight < height) && SizeSceneTarget(sceneWidth, sceneHeight)) {
+        // Scaled up, each pixel of the scene blends into those around it: all are drawn.
+        scene_->Draw(app_, sceneFbo_, sceneWidth, sceneHeight, stats_);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(0, 0, sceneWidth, sceneHeight, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
+                          GL_LINEAR);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, width, height);
+    } else {
+        scene_->Draw(app_, 0, width, height, stats_, ui_->opaqueCover());
+    }
+
     std::vector<const ImDrawList*> lists{widgetList_.get()};
     if (ImDrawData* data = gui->drawData(); data && data->Valid)
         for (int i = 0; i < data->CmdListsCount; ++i) lists.push_back(data->CmdLists[i]);

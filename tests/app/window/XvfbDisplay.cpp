@@ -45,8 +45,13 @@ XvfbDisplay::XvfbDisplay() {
 
 XvfbDisplay::~XvfbDisplay() {
     if (server_.started()) {
+        // A terminate signal that lands just before the server goes back to sleep is only seen
+        // when it next wakes (up to ten minutes on): after a few seconds it is killed outright.
         server_.Signal(SIGTERM);
-        server_.Wait();
+        if (!server_.WaitFor(std::chrono::seconds(5))) {
+            server_.Signal(SIGKILL);
+            server_.Wait();
+        }
     }
     if (hadDisplay_)
         ::setenv("DISPLAY", previousDisplay_.c_str(), 1);
