@@ -1,11 +1,12 @@
 // The PostgreSQL store against the folder store, both behind topple-server on 127.0.0.1, the
 // database a durable cluster of the benchmark's own:
-// - GETs of a 100,000-name list, driven by wrk with the same settings (PostgreSQL's time for the
-//   same number of GETs over the folder store's);
+// - GETs of the name list with 100,000 names stored (the newest 50,000 served), driven by wrk with
+//   the same settings (PostgreSQL's time for the same number of GETs over the folder store's);
 // - one building upload at a time over a kept-alive connection (the time of one upload, PostgreSQL
 //   over the folder store);
 // - uploads from twelve clients at once to one server and spread over three servers on the same
 //   database (uploads per second; the database's share of the cost shows here).
+// The servers take any number of uploads a minute from the one address all clients share here.
 #include <curl/curl.h>
 #include <signal.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -24,6 +26,7 @@
 
 #include "ServerProcess.h"
 #include "engine/core/ChildProcess.h"
+#include "format/Exchange.h"
 #include "format/NrbfWriter.h"
 #include "support/PgCluster.h"
 #include "tests/format/TempFolder.h"
@@ -34,6 +37,7 @@ using Clock = std::chrono::steady_clock;
 
 const char* kWrk = "/usr/bin/wrk";
 constexpr int kListNames = 100000;
+constexpr int kNewNamesPerUpload = 16;  // the most one list upload may add
 
 std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -145,7 +149,8 @@ struct Servers {
     bool Start(const std::string& store, int count, const std::string& logStem) {
         for (int i = 0; i < count; ++i) {
             running.push_back(std::make_unique<ServerProcess>(
-                store, logStem + std::to_string(running.size()) + ".log"));
+                store, logStem + std::to_string(running.size()) + ".log",
+                std::vector<std::string>{"--max-uploads-per-minute", "1000000"}));
             if (!running.back()->Start()) {
                 std::fprintf(stderr, "bench_server_pg: a server did not start\n%s",
                              running.back()->Log().c_str());
@@ -175,6 +180,18 @@ int main() {
     if (!cluster.Running()) return Fail(cluster.Error().c_str());
     TempFolder temp;
 
+    // The same 100,000 names in both: the folder store's list file is laid down before its
+    // server starts; the database takes them as players' saves send them, a few at a time.
+    format::StringList names;
+    for (int i = 0; i < kListNames; ++i) names.Add("Shared building " + std::to_string(i));
+    const std::string list = format::NrbfWriter::Write(names);
+    std::filesystem::create_directories(temp.Path("data"));
+    {
+        std::ofstream out(temp.Path("data") + "/" + std::string(format::Exchange::kNameListFile),
+                          std::ios::binary);
+        out << list;
+        if (!out) return Fail("the folder store's name list could not be written");
+    }
     Servers folder, pg;
     if (!folder.Start(temp.Path("data"), 1, temp.Path("folder")) ||
         !pg.Start(cluster.Uri(cluster.CreateDatabase()), 3, temp.Path("pg")))
@@ -182,13 +199,17 @@ int main() {
     const std::string folderBase = folder.Bases()[0];
     const std::string pgBase = pg.Bases()[0];
 
-    // The same 100,000 names in both.
-    format::StringList names;
-    for (int i = 0; i < kListNames; ++i) names.Add("Shared building " + std::to_string(i));
-    const std::string list = format::NrbfWriter::Write(names);
-    for (const std::string& base : {folderBase, pgBase})
-        if (Uploader(base).Upload("buildingNameList.bin", list) != 200)
-            return Fail("the name list upload failed");
+    {
+        Uploader saves(pgBase);
+        for (int first = 0; first < kListNames; first += kNewNamesPerUpload) {
+            format::StringList some;
+            for (int i = first; i < std::min(first + kNewNamesPerUpload, kListNames); ++i)
+                some.Add(names.Items()[std::size_t(i)]);
+            if (saves.Upload(std::string(format::Exchange::kNameListFile),
+                             format::NrbfWriter::Write(some)) != 200)
+                return Fail("a name list upload failed");
+        }
+    }
 
     const std::string path = "/incoming/buildings/buildingNameList.bin";
     Wrk(folderBase + path, 1, temp.Path("wrk.out"));  // warm up both
@@ -201,8 +222,8 @@ int main() {
         folderGets = std::max(folderGets, *a);
         pgGets = std::max(pgGets, *b);
     }
-    std::printf("GET of a %d-name list (%zu bytes), wrk -t 2 -c 8, best of 2 x 3 s\n", kListNames,
-                list.size());
+    std::printf("GET of the name list with %d names stored, wrk -t 2 -c 8, best of 2 x 3 s\n",
+                kListNames);
     std::printf("folder store:     %8.0f requests/s\n", folderGets);
     std::printf("PostgreSQL store: %8.0f requests/s\n", pgGets);
 
