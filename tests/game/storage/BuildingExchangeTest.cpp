@@ -247,10 +247,14 @@ TEST_P(BuildingExchange, AServerThatStopsMidSaveLeavesTheLocalFilesAndSaysWhy) {
     ASSERT_TRUE(Answered(2));
     EXPECT_TRUE(Log::Contains("Error during upload: "));
     EXPECT_EQ(format::NrbfReader::ReadStringArray(Local("Castle.bin")).size(), 1u);
-    // The download did arrive whole, so the server's (still empty) list took the local copy's
+    // The download did arrive whole, so the server's (then empty) list took the local copy's
     // place.
     EXPECT_EQ(Local("buildingNameList.bin"), ListOf({"Castle"}));
-    EXPECT_EQ(StoredNames(), std::vector<std::string>{});
+    // The kill may land before the merge reaches the disk or just after it, before the answer
+    // goes out (seen on a busy machine): the stored list is whole either way.
+    const std::vector<std::string> stored = StoredNames();
+    EXPECT_TRUE(stored.empty() || stored == std::vector<std::string>{"Castle"})
+        << stored.size() << " names stored";
 }
 
 TEST_P(BuildingExchange, uploadBuildingSendsHebeWhenItIsThere) {
