@@ -38,6 +38,7 @@ public:
     int framesDrawn() const { return frames_; }
     SceneRenderer& scene() { return *scene_; }
     const OverlayPainter& overlays() const { return *overlays_; }
+    const UiPainter& widgets() const { return *ui_; }
 
 private:
     // The scaled target of the 3D scene, made (again) for the size asked; false if the driver

@@ -91,6 +91,32 @@ INSTANTIATE_TEST_SUITE_P(
         FillCase{"Full", engine::Image::FillMethod::Horizontal, 1.0f, {190, 90}, {210, 0}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(WidgetWindow, OnlyTheOpaqueMiddleOfAPictureAtFullStrengthHidesTheScene) {
+    OpenWith([](engine::Transform& canvas) {
+        auto button = engine::App::Current().resources().Load<engine::Picture>("button_wide");
+        for (auto [name, x, alpha] :
+             {std::tuple{"Opaque", -300.0f, 1.0f}, std::tuple{"Faded", 300.0f, 0.5f}}) {
+            auto& image = *widgets::CreateImage(canvas, name, Vec2(x, 0.0f), Vec2(400.0f, 150.0f),
+                                                engine::Color(1.0f, 1.0f, 1.0f, alpha))
+                               .GetComponent<engine::Image>();
+            image.picture = button;
+        }
+    });
+    const auto& cover = win_->renderer().widgets().opaqueCover();
+    ASSERT_EQ(cover.size(), 1u) << "the faded picture hides nothing";
+    const engine::PixelRect& r = cover[0];
+    // Within the opaque picture's rectangle (140..540 across, 285..435 up), most of it.
+    EXPECT_GE(r.x0, 140);
+    EXPECT_LE(r.x1, 540);
+    EXPECT_GE(r.y0, 285);
+    EXPECT_LE(r.y1, 435);
+    EXPECT_GT((r.x1 - r.x0) * (r.y1 - r.y0), 400 * 150 * 4 / 10);
+    // What is left under it is wholly drawn over.
+    for (Vec2 corner :
+         {Vec2(r.x0, r.y0), Vec2(r.x1 - 1, r.y0), Vec2(r.x0, r.y1 - 1), Vec2(r.x1 - 1, r.y1 - 1)})
+        EXPECT_FALSE(Dark(PixelAtScreenPoint(corner + Vec2(0.5f)))) << corner.x << ", " << corner.y;
+}
+
 TEST_F(WidgetWindow, ScrollViewContentIsClippedToItsViewport) {
     OpenWith([](engine::Transform& canvas) {
         engine::Entity& viewport =
