@@ -58,11 +58,11 @@ PgCluster::PgCluster(bool durable) : durable_(durable) {
     if (!Run({bin_ + "/initdb", "-D", folder_ + "/data", "-U", "topple", "--auth=trust", "-E",
               "UTF8", "--locale=C", "--no-sync", "--no-instructions"}))
         return;
-    // Another test can take a free port between its asking and the server's binding: then the
-    // server tries another.
+    // Another cluster can take the port between its asking and the server's binding: then the
+    // server tries another. No other program is handed it, so a restart finds it free.
     for (int attempt = 0; attempt < 5; ++attempt) {
         error_.clear();
-        port_ = FreePort();
+        port_ = SteadyPort();
         if (Start() || error_.find("Address already in use") == std::string::npos) break;
         std::error_code ignored;
         std::filesystem::remove(folder_ + "/server.log", ignored);
