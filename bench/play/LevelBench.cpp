@@ -1,12 +1,15 @@
 // The level with the most blocks, played by the bot (five full-power shots) through the whole
 // engine: scenes, behaviours, HUD, routines, input and physics. The baseline is a bare Bullet
-// world built in this process with the same field, plinth, blocks (shapes, poses, masses,
-// surface values) and the same five balls launched at the same physics steps with the same
-// position and velocity, stepped as many times. Reported: the ratio of the two wall times, the
-// process's peak resident memory after the engine run, and the engine run's simulated seconds
-// per wall-clock second. The wall-clock ratios are the median of rounds taken in turns; the same
-// comparisons are also counted in instructions under callgrind, which a busy machine cannot
-// sway. The benchmark's own watching of the run (its hook) is left out of the engine's figures.
+// world built in this process with the same field, plinth, blocks and balls: each body as the
+// engine's world held it just before the level's first step (shape, pose, motion, mass, surface
+// and damping values), each ball as it stood before its first step, taken out again before the
+// step the engine's world lost it, stepped as many times, so that both worlds take the same
+// steps. Reported: the ratio of the two wall times, the process's peak resident memory after the
+// engine run, and the engine run's simulated seconds per wall-clock second. The wall-clock ratios
+// are the median of rounds taken in turns; the same comparisons are also counted in instructions
+// under callgrind, which a busy machine cannot sway. The benchmark's own watching of the run is
+// left out of the engine's figures, and when the play alone is compared, so is what the bot does
+// between frames (its looking and aiming stand for a player's eyes and hands).
 //
 // Then the cost curve: generated buildings of 200, 800 and 3200 blocks (towers of ten cubes on a
 // square grid) played the same way, each against its bare Bullet replay, to show whether the
@@ -20,6 +23,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,14 +32,8 @@
 #include "engine/core/App.h"
 #include "engine/core/AppServices.h"
 #include "engine/core/Log.h"
-#include "engine/physics/BoxCollider.h"
-#include "engine/physics/ConvexHullCollider.h"
-#include "engine/physics/PhysicsBody.h"
-#include "engine/physics/PhysicsTuning.h"
-#include "engine/physics/Rigidbody.h"
-#include "engine/physics/SphereCollider.h"
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/ContentFolder.h"
-#include "engine/render/PrimitiveMesh.h"
 #include "game/core/AppName.h"
 #include "game/core/Constants.h"
 #include "game/devtools/LevelBot.h"
@@ -51,35 +49,68 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A body of the engine's world as it stood before a step: its shape (a box, a convex hull or a
+// sphere, as Bullet holds it), its place in the broadphase and its motion.
 struct BodyRecord {
-    bool wedge = false;
-    engine::Vec3 position, scale;
-    engine::Quat rotation;
+    int shape = BOX_SHAPE_PROXYTYPE;
+    btVector3 dimensions{0, 0, 0};  // Bullet's own measures of a box or a sphere, margin left out
+    std::vector<btVector3> points;  // of a hull
+    btVector3 scaling{1, 1, 1};
+    float margin = 0.0f;
+    int group = 0, mask = 0, collisionFlags = 0;
+    float ccdThreshold = 0.0f, ccdRadius = 0.0f;
+    btTransform pose;
+    btVector3 velocity{0, 0, 0}, angularVelocity{0, 0, 0};
     float mass = 0.0f;  // 0: static
-    float angularDrag = 0.0f;
+    float linearDamping = 0.0f, angularDamping = 0.0f;
+    float friction = 0.0f, restitution = 0.0f;
+    btVector3 gravity{0, 0, 0};
+    // The forces the step will apply: gravity, and what game code added (a cannon's shot).
+    btVector3 force{0, 0, 0}, torque{0, 0, 0};
+    int flags = 0;
+    int activation = ACTIVE_TAG;
+    float deactivationTime = 0.0f;
+
+    // Whether game code changed the motion between steps.
+    bool MovesAs(const BodyRecord& o) const {
+        return pose == o.pose && velocity == o.velocity && angularVelocity == o.angularVelocity &&
+               gravity == o.gravity && activation == o.activation;
+    }
+    bool PushedAs(const BodyRecord& o) const { return force == o.force && torque == o.torque; }
 };
 
+// A ball in the engine's world from before step `firstStep` to before step `goneBeforeStep`,
+// and the motions and forces game code gave it between steps (fired from the cannon, taken
+// back).
 struct Launch {
-    uint64_t afterStep;
-    engine::Vec3 position, velocity;
-    float radius, mass;
+    uint64_t firstStep = 0;
+    uint64_t goneBeforeStep = UINT64_MAX;
+    BodyRecord body;
+    std::vector<std::pair<uint64_t, BodyRecord>> movedBeforeStep, pushedBeforeStep;
+    BodyRecord afterLastStep, beforeLastStep;
 };
 
 namespace instructions = bench::support::instructions;
 
-// Which part of a run is counted in instructions: all of it, or the play from the level's first
-// frame on.
+// Which part of a run is counted in instructions: all of it, or the frames of the play from the
+// level's first step on.
 enum class Counted { Nothing, Whole, Play };
 
 struct EngineRun {
-    // Both without the time spent in the benchmark's own hook.
+    // Both without the time spent in the benchmark's own watching.
     double seconds = 0.0;
-    double playSeconds = 0.0;   // from the level's first frame on: its building and start left out
+    // From the level's first step on (its building and start left out), and without the bot's
+    // time between frames.
+    double playSeconds = 0.0;
     uint64_t instructions = 0;  // of the counted part, under callgrind
     double simSeconds = 0.0;
-    uint64_t steps = 0;
+    uint64_t steps = 0;      // physics steps taken when the run ended
+    uint64_t startStep = 0;  // physics steps taken before the level's first
     std::vector<BodyRecord> bodies;
     std::vector<Launch> launches;
+    // Bodies other than balls joined or left the world, or one had a shape not copied.
+    bool unfollowed = false;
+    std::vector<btVector3> finalPlaces;  // of each of `bodies` when the run ended
     game::BotResult result;
 };
 
@@ -93,79 +124,196 @@ int LevelWithMostBlocks() {
     return best;
 }
 
+// The body's motion and forces alone, into a record of it.
+void Motion(const btRigidBody& o, BodyRecord& b) {
+    b.pose = o.getWorldTransform();
+    b.velocity = o.getLinearVelocity();
+    b.angularVelocity = o.getAngularVelocity();
+    b.gravity = o.getGravity();
+    b.force = o.getTotalForce();
+    b.torque = o.getTotalTorque();
+    b.activation = o.getActivationState();
+    b.deactivationTime = o.getDeactivationTime();
+}
+
+// The body's record; false when its shape is of a kind the bare world does not copy.
+bool Record(const btRigidBody& o, BodyRecord& b) {
+    const btCollisionShape* shape = o.getCollisionShape();
+    b.shape = shape->getShapeType();
+    b.scaling = shape->getLocalScaling();
+    b.margin = shape->getMargin();
+    if (b.shape == BOX_SHAPE_PROXYTYPE || b.shape == SPHERE_SHAPE_PROXYTYPE) {
+        b.dimensions =
+            static_cast<const btConvexInternalShape*>(shape)->getImplicitShapeDimensions();
+    } else if (b.shape == CONVEX_HULL_SHAPE_PROXYTYPE) {
+        const auto* hull = static_cast<const btConvexHullShape*>(shape);
+        b.points.assign(hull->getUnscaledPoints(),
+                        hull->getUnscaledPoints() + hull->getNumPoints());
+    } else {
+        return false;
+    }
+    if (const btBroadphaseProxy* proxy = o.getBroadphaseHandle()) {
+        b.group = proxy->m_collisionFilterGroup;
+        b.mask = proxy->m_collisionFilterMask;
+    }
+    b.collisionFlags = o.getCollisionFlags();
+    b.flags = o.getFlags();
+    b.mass = o.getInvMass() > 0 ? 1.0f / o.getInvMass() : 0.0f;
+    b.linearDamping = o.getLinearDamping();
+    b.angularDamping = o.getAngularDamping();
+    b.friction = o.getFriction();
+    b.restitution = o.getRestitution();
+    b.ccdThreshold = o.getCcdMotionThreshold();
+    b.ccdRadius = o.getCcdSweptSphereRadius();
+    Motion(o, b);
+    return true;
+}
+
+// Called by Bullet before and after each of its steps, through the world's user pointer.
+struct StepWatch {
+    std::function<void(btDynamicsWorld&)> before, after;
+};
+void CallBeforeStep(btDynamicsWorld* world, btScalar) {
+    static_cast<StepWatch*>(world->getWorldUserInfo())->before(*world);
+}
+void CallAfterStep(btDynamicsWorld* world, btScalar) {
+    static_cast<StepWatch*>(world->getWorldUserInfo())->after(*world);
+}
+
 EngineRun PlayThroughEngine(int level, const std::string& folder,
                             Counted counted = Counted::Nothing) {
     EngineRun run;
+    const std::string levelScene = "Level" + std::to_string(level);
     bool recorded = false;
-    Clock::time_point levelStart;
-    double hookSeconds = 0.0, hookSecondsBeforePlay = 0.0;
-    // Callgrind counts: the hook pauses its collection (which only works while it counts).
-    bool counting = false;
-    std::vector<engine::Ref<engine::Entity>> seen;  // balls in flight, already recorded
-    auto watch = [&](engine::App& app) {
-        if (!recorded && app.activeScene().name() == "Level" + std::to_string(level)) {
-            recorded = true;
-            hookSecondsBeforePlay = hookSeconds;
-            levelStart = Clock::now();
-            if (counted == Counted::Play) {
-                instructions::Begin();
-                counting = true;
-            }
-            for (const auto& e : app.activeScene().entities()) {
-                const bool block = e->CompareTag("buildingelement");
-                if (!block && e->name() != "Land" && e->name() != "Plinth") continue;
-                BodyRecord b;
-                b.wedge = e->GetComponent<engine::ConvexHullCollider>() != nullptr;
-                b.position = e->transform().position();
-                b.rotation = e->transform().rotation();
-                b.scale = e->transform().lossyScale();
-                if (auto* rb = e->GetComponent<engine::Rigidbody>()) {
-                    b.mass = rb->mass();
-                    b.angularDrag = rb->angularDrag();
-                }
-                run.bodies.push_back(b);
-            }
+    Clock::time_point levelStart, frameEnd;
+    // The benchmark's own time: in its watching, and (after the level began) between frames.
+    double hookSeconds = 0.0, hookSecondsBeforePlay = 0.0, betweenFrames = 0.0;
+    // Under callgrind: counting once Begin() was called, collecting while not paused.
+    bool counting = false, collecting = false;
+    auto pause = [&] {
+        if (counting && collecting) instructions::Pause(), collecting = false;
+    };
+    auto resume = [&] {
+        if (counting && !collecting) instructions::Resume(), collecting = true;
+    };
+    auto begin = [&] {
+        instructions::Begin();
+        counting = collecting = true;
+    };
+
+    // Before each step of the engine's world: the level's bodies just before its first step, in
+    // the world's order; then the balls, which join the world after all of them, are moved by
+    // game code between steps and leave it again (a ball marks its launch in its user index).
+    int firstBall = 0;
+    StepWatch steps;
+    auto balls = [&](btDynamicsWorld& world, auto&& each) {
+        for (int i = firstBall; i < world.getNumCollisionObjects(); ++i) {
+            auto* o = btRigidBody::upcast(world.getCollisionObjectArray()[i]);
+            if (o->getCollisionShape()->getShapeType() != SPHERE_SHAPE_PROXYTYPE ||
+                o->getInvMass() == 0)
+                run.unfollowed = true;
+            else
+                each(*o);
         }
-        // A ball back in the pool (inactive) may fly again.
-        std::vector<engine::Entity*> active = app.FindAllWithTag("bombShot");
-        std::erase_if(seen, [&](const engine::Ref<engine::Entity>& r) {
-            return std::find(active.begin(), active.end(), r.get()) == active.end();
+    };
+    steps.after = [&](btDynamicsWorld& world) {
+        if (!recorded) return;
+        balls(world, [&](const btRigidBody& o) {
+            Launch& l = run.launches[o.getUserIndex2()];
+            Motion(o, l.afterLastStep);
         });
-        for (engine::Entity* ball : active) {
-            auto* rb = ball->GetComponent<engine::Rigidbody>();
-            if (!rb || glm::length(rb->velocity()) < 1.0f) continue;
-            if (std::find(seen.begin(), seen.end(), engine::Ref<engine::Entity>(ball)) !=
-                seen.end())
-                continue;
-            seen.emplace_back(ball);
-            auto* sphere = ball->GetComponent<engine::SphereCollider>();
-            float radius = sphere ? sphere->radius() * ball->transform().lossyScale().x : 0.5f;
-            run.launches.push_back({app.time().fixedStepCount, ball->transform().position(),
-                                    rb->velocity(), radius, rb->mass()});
+    };
+    steps.before = [&](btDynamicsWorld& world) {
+        const uint64_t step = engine::App::Current().time().fixedStepCount - 1;
+        const int count = world.getNumCollisionObjects();
+        if (recorded) {
+            if (count < firstBall) run.unfollowed = true;
+            std::vector<bool> present(run.launches.size(), false);
+            balls(world, [&](btRigidBody& o) {
+                if (o.getUserIndex2() < 0) {
+                    o.setUserIndex2(static_cast<int>(run.launches.size()));
+                    Launch l;
+                    l.firstStep = step;
+                    if (!Record(o, l.body)) run.unfollowed = true;
+                    l.afterLastStep = l.beforeLastStep = l.body;
+                    l.pushedBeforeStep.emplace_back(step, l.body);
+                    run.launches.push_back(l);
+                    present.push_back(true);
+                    return;
+                }
+                Launch& l = run.launches[o.getUserIndex2()];
+                present[o.getUserIndex2()] = true;
+                BodyRecord now = l.body;
+                Motion(o, now);
+                if (!now.MovesAs(l.afterLastStep)) l.movedBeforeStep.emplace_back(step, now);
+                if (!now.PushedAs(l.beforeLastStep)) l.pushedBeforeStep.emplace_back(step, now);
+                l.beforeLastStep = now;
+            });
+            for (size_t i = 0; i < run.launches.size(); ++i)
+                if (!present[i] && run.launches[i].goneBeforeStep == UINT64_MAX)
+                    run.launches[i].goneBeforeStep = step;
+            return;
+        }
+        if (engine::App::Current().activeScene().name() != levelScene) return;
+        const auto from = Clock::now();
+        pause();
+        recorded = true;
+        run.startStep = step;
+        firstBall = count;
+        run.bodies.resize(count);
+        for (int i = 0; i < count; ++i)
+            if (!Record(*btRigidBody::upcast(world.getCollisionObjectArray()[i]), run.bodies[i]))
+                run.unfollowed = true;
+        resume();
+        hookSeconds += std::chrono::duration<double>(Clock::now() - from).count();
+        hookSecondsBeforePlay = hookSeconds;
+        levelStart = Clock::now();
+        if (counted == Counted::Play) begin();
+    };
+
+    bool watching = false;
+    auto watch = [&](engine::App& app) {
+        if (!watching) {
+            watching = true;
+            if (app.activeScene().name() == levelScene)
+                std::printf("bench: the level began before its bodies could be recorded\n");
+            btDiscreteDynamicsWorld& world = app.GetSystem<engine::PhysicsWorld>()->native();
+            world.setInternalTickCallback(CallBeforeStep, &steps, true);
+            world.setInternalTickCallback(CallAfterStep, &steps, false);
         }
         run.steps = app.time().fixedStepCount;
         run.simSeconds = app.time().time;
+        if (!recorded || run.unfollowed) return;
+        const btCollisionObjectArray& objects =
+            app.GetSystem<engine::PhysicsWorld>()->native().getCollisionObjectArray();
+        run.finalPlaces.resize(run.bodies.size());
+        for (size_t i = 0; i < run.bodies.size(); ++i)
+            run.finalPlaces[i] = objects[i]->getWorldTransform().getOrigin();
     };
-    auto hook = [&](engine::App& app) {
-        const auto begin = Clock::now();
-        const bool wasCounting = counting;
-        if (wasCounting) instructions::Pause();
+    game::LevelBot::FrameHooks hooks;
+    hooks.after = [&](engine::App& app) {
+        const auto from = Clock::now();
+        pause();
         watch(app);
-        if (wasCounting) instructions::Resume();
-        hookSeconds += std::chrono::duration<double>(Clock::now() - begin).count();
+        if (counted != Counted::Play) resume();
+        frameEnd = Clock::now();
+        hookSeconds += std::chrono::duration<double>(frameEnd - from).count();
     };
-    if (counted == Counted::Whole) {
-        instructions::Begin();
-        counting = true;
-    }
+    hooks.before = [&](engine::App&) {
+        if (!recorded) return;
+        betweenFrames += std::chrono::duration<double>(Clock::now() - frameEnd).count();
+        if (counted == Counted::Play) resume();
+    };
+    if (counted == Counted::Whole) begin();
     const auto start = Clock::now();
     levelStart = start;
-    run.result = game::LevelBot::Play(level, folder, nullptr, game::RegisterScenes, hook);
+    run.result = game::LevelBot::Play(level, folder, nullptr, game::RegisterScenes, hooks);
     const auto end = Clock::now();
+    resume();
     if (counted != Counted::Nothing) run.instructions = instructions::End("engine");
     run.seconds = std::chrono::duration<double>(end - start).count() - hookSeconds;
     run.playSeconds = std::chrono::duration<double>(end - levelStart).count() -
-                      (hookSeconds - hookSecondsBeforePlay);
+                      (hookSeconds - hookSecondsBeforePlay) - betweenFrames;
     return run;
 }
 
@@ -173,7 +321,31 @@ struct BareRun {
     double seconds = 0.0;
     double playSeconds = 0.0;   // the steps alone, the world's building left out
     uint64_t instructions = 0;  // of the counted part, under callgrind
+    // How far the farthest body ended from where it ended in the engine's world (0: the replay
+    // took the same steps); negative when they cannot be compared.
+    double drift = -1.0;
 };
+
+// A note for the figures: whether the replay took the same steps as the engine's world.
+std::string ReplayNote(const BareRun& bare) {
+    if (bare.drift < 0) return "the replay could not follow the engine's world";
+    if (bare.drift == 0) return "the replay ends with every body where the engine's did";
+    char note[100];
+    std::snprintf(note, sizeof note, "the replay ends with a body %.3g m from the engine's",
+                  bare.drift);
+    return note;
+}
+
+// Gives a body of the bare world the motion a body of the engine's world had.
+void Move(btRigidBody& body, const BodyRecord& b) {
+    body.setWorldTransform(b.pose);
+    body.setInterpolationWorldTransform(b.pose);
+    body.setLinearVelocity(b.velocity);
+    body.setAngularVelocity(b.angularVelocity);
+    body.setGravity(b.gravity);
+    body.forceActivationState(b.activation);
+    body.setDeactivationTime(b.deactivationTime);
+}
 
 // The same bodies and launches, stepped by Bullet alone.
 BareRun PlayInBareBullet(const EngineRun& run, Counted counted = Counted::Nothing) {
@@ -182,68 +354,85 @@ BareRun PlayInBareBullet(const EngineRun& run, Counted counted = Counted::Nothin
     const auto start = Clock::now();
     bench::support::BareBulletWorld bare;
     btDiscreteDynamicsWorld& world = bare.world;
-    auto& shapes = bare.shapes;
-    auto& bodies = bare.bodies;
-    const auto wedge = engine::PrimitiveMesh(engine::PrimitiveType::Wedge)->positions();
-
-    auto add = [&](std::unique_ptr<btCollisionShape> shape, engine::Vec3 at, engine::Quat q,
-                   float mass, float angularDrag) -> btRigidBody& {
+    auto add = [&](const BodyRecord& b) -> btRigidBody* {
+        std::unique_ptr<btConvexInternalShape> shape;
+        if (b.shape == SPHERE_SHAPE_PROXYTYPE)
+            shape = std::make_unique<btSphereShape>(b.dimensions.x());
+        else if (b.shape == CONVEX_HULL_SHAPE_PROXYTYPE)
+            shape = std::make_unique<btConvexHullShape>(
+                &b.points.front().x(), static_cast<int>(b.points.size()), sizeof(btVector3));
+        else
+            shape = std::make_unique<btBoxShape>(b.dimensions +
+                                                 btVector3(b.margin, b.margin, b.margin));
+        shape->setLocalScaling(b.scaling);
+        shape->setMargin(b.margin);
+        if (b.shape != CONVEX_HULL_SHAPE_PROXYTYPE) shape->setImplicitShapeDimensions(b.dimensions);
         btVector3 inertia(0, 0, 0);
-        if (mass > 0) shape->calculateLocalInertia(mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape.get(), inertia);
-        info.m_startWorldTransform =
-            btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(at.x, at.y, at.z));
-        info.m_friction = engine::tuning::kFriction;
-        info.m_restitution = engine::tuning::kRestitution;
+        if (b.mass > 0) shape->calculateLocalInertia(b.mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(b.mass, nullptr, shape.get(), inertia);
+        info.m_startWorldTransform = b.pose;
+        info.m_friction = b.friction;
+        info.m_restitution = b.restitution;
         auto body = std::make_unique<btRigidBody>(info);
-        if (mass > 0) {
-            body->setDamping(0.0f, engine::PhysicsBody::DampingFor(angularDrag, step));
-            btVector3 lo, hi;
-            shape->getAabb(btTransform::getIdentity(), lo, hi);
-            btVector3 half = (hi - lo) * 0.5f;
-            btScalar thinnest = std::min({half.x(), half.y(), half.z()});
-            body->setCcdMotionThreshold(thinnest);
-            body->setCcdSweptSphereRadius(thinnest * 0.8f);
-        }
-        world.addRigidBody(body.get());
-        shapes.push_back(std::move(shape));
-        bodies.push_back(std::move(body));
-        return *bodies.back();
+        body->setFlags(b.flags);
+        body->setCollisionFlags(b.collisionFlags);
+        body->setDamping(b.linearDamping, b.angularDamping);
+        body->setCcdMotionThreshold(b.ccdThreshold);
+        body->setCcdSweptSphereRadius(b.ccdRadius);
+        world.addRigidBody(body.get(), b.group, b.mask);
+        if (b.mass > 0) Move(*body, b);
+        bare.shapes.push_back(std::move(shape));
+        bare.bodies.push_back(std::move(body));
+        return bare.bodies.back().get();
     };
-    for (const BodyRecord& b : run.bodies) {
-        std::unique_ptr<btCollisionShape> shape;
-        if (b.wedge) {
-            auto hull = std::make_unique<btConvexHullShape>();
-            for (engine::Vec3 p : wedge)
-                hull->addPoint(btVector3(p.x * b.scale.x, p.y * b.scale.y, p.z * b.scale.z), false);
-            hull->recalcLocalAabb();
-            hull->setMargin(engine::tuning::kHullMargin);
-            shape = std::move(hull);
-        } else {
-            btVector3 half(b.scale.x * 0.5f, b.scale.y * 0.5f, b.scale.z * 0.5f);
-            auto box = std::make_unique<btBoxShape>(half);
-            box->setMargin(std::min(btScalar(engine::tuning::kMargin),
-                                    std::min({half.x(), half.y(), half.z()}) * 0.5f));
-            shape = std::move(box);
-        }
-        add(std::move(shape), b.position, b.rotation, b.mass, b.angularDrag);
-    }
-    size_t next = 0;
+    for (const BodyRecord& b : run.bodies) add(b);
+    std::vector<btRigidBody*> balls(run.launches.size(), nullptr);
+    // Before each Bullet step (its gravity applied), the balls get the forces the engine's had.
+    struct Pushes {
+        std::vector<btRigidBody*>* balls;
+        std::vector<const BodyRecord*> now;
+    } pushes{&balls, std::vector<const BodyRecord*>(run.launches.size(), nullptr)};
+    world.setInternalTickCallback(
+        [](btDynamicsWorld* w, btScalar) {
+            auto& p = *static_cast<Pushes*>(w->getWorldUserInfo());
+            for (size_t i = 0; i < p.now.size(); ++i)
+                if (btRigidBody* ball = (*p.balls)[i]; ball && p.now[i]) {
+                    ball->clearForces();
+                    ball->applyCentralForce(p.now[i]->force);
+                    ball->applyTorque(p.now[i]->torque);
+                }
+        },
+        &pushes, true);
     if (counted == Counted::Play) instructions::Begin();
     const auto play = Clock::now();
-    for (uint64_t s = 0; s < run.steps; ++s) {
-        while (next < run.launches.size() && run.launches[next].afterStep <= s) {
-            const Launch& l = run.launches[next++];
-            btRigidBody& ball = add(std::make_unique<btSphereShape>(l.radius), l.position,
-                                    engine::Identity(), l.mass, 0.05f);
-            ball.setLinearVelocity(btVector3(l.velocity.x, l.velocity.y, l.velocity.z));
+    for (uint64_t s = run.startStep; s < run.steps; ++s) {
+        for (size_t i = 0; i < run.launches.size(); ++i)
+            if (balls[i] && run.launches[i].goneBeforeStep == s) {
+                world.removeRigidBody(balls[i]);
+                balls[i] = nullptr;
+            }
+        for (size_t i = 0; i < run.launches.size(); ++i) {
+            const Launch& l = run.launches[i];
+            if (l.firstStep == s) balls[i] = add(l.body);
+            for (const auto& [before, motion] : l.movedBeforeStep)
+                if (before == s) Move(*balls[i], motion);
+            for (const auto& [before, push] : l.pushedBeforeStep)
+                if (before == s) pushes.now[i] = &push;
         }
         world.stepSimulation(step, 0, step);
     }
     const auto end = Clock::now();
     const uint64_t counts = counted != Counted::Nothing ? instructions::End("bare") : 0;
-    return {std::chrono::duration<double>(end - start).count(),
-            std::chrono::duration<double>(end - play).count(), counts};
+    BareRun result{std::chrono::duration<double>(end - start).count(),
+                   std::chrono::duration<double>(end - play).count(), counts};
+    if (run.finalPlaces.size() == run.bodies.size() && !run.unfollowed) {
+        result.drift = 0.0;
+        for (size_t i = 0; i < run.bodies.size(); ++i)
+            result.drift = std::max<double>(
+                result.drift,
+                (bare.bodies[i]->getWorldTransform().getOrigin() - run.finalPlaces[i]).length());
+    }
+    return result;
 }
 
 // A content folder beside the real one whose level 1 is `blocks` cubes in towers of ten on a
@@ -279,18 +468,20 @@ int MeasureLevel(int runs, const std::string& folder) {
     EngineRun first;
     std::vector<double> ratios, engines, bares;
     double rss = 0.0;
+    BareRun firstReplay;
     for (int i = 0; i < runs; ++i) {
-        double bare = 0.0;
-        if (i > 0 && i % 2 == 0) bare = PlayInBareBullet(first).seconds;
+        BareRun bare;
+        if (i > 0 && i % 2 == 0) bare = PlayInBareBullet(first);
         EngineRun run = PlayThroughEngine(level, folder + "/" + std::to_string(i));
         if (i == 0) {
             rss = bench::support::PeakResidentMb();  // before the bare world adds to the process
             first = run;
         }
-        if (i == 0 || i % 2 == 1) bare = PlayInBareBullet(first).seconds;
+        if (i == 0 || i % 2 == 1) bare = PlayInBareBullet(first);
+        if (i == 0) firstReplay = bare;
         engines.push_back(run.seconds);
-        bares.push_back(bare);
-        ratios.push_back(run.seconds / bare);
+        bares.push_back(bare.seconds);
+        ratios.push_back(run.seconds / bare.seconds);
     }
     std::filesystem::remove_all(folder);
 
@@ -302,9 +493,10 @@ int MeasureLevel(int runs, const std::string& folder) {
     using bench::support::Median;
     std::printf(
         "level %d: %zu bodies, %d balls, %llu physics steps, engine %.3f s, bare %.3f s "
-        "(medians of %d)\n",
+        "(medians of %d); %s\n",
         level, first.bodies.size(), first.result.balls,
-        static_cast<unsigned long long>(first.steps), Median(engines), Median(bares), runs);
+        static_cast<unsigned long long>(first.steps), Median(engines), Median(bares), runs,
+        ReplayNote(firstReplay).c_str());
     std::printf("ratio: level engine-vs-bare-bullet %.3f (target 1.10)\n", Median(ratios));
     std::printf("memory: level peak-rss-mb %.1f (target 50)\n", rss);
     std::printf("report: level real-time-factor %.1f\n", first.simSeconds / Median(engines));
@@ -322,8 +514,9 @@ int CountInstructions(int level, Counted counted, const std::string& label, doub
         std::printf("bench: %s could not be counted\n", label.c_str());
         return 1;
     }
-    std::printf("%s: engine %.3f G instructions, bare %.3f G\n", label.c_str(),
-                double(run.instructions) * 1e-9, double(bare.instructions) * 1e-9);
+    std::printf("%s: engine %.3f G instructions, bare %.3f G; %s\n", label.c_str(),
+                double(run.instructions) * 1e-9, double(bare.instructions) * 1e-9,
+                ReplayNote(bare).c_str());
     std::printf("ratio: %s-instructions %.3f (target %.2f)\n", label.c_str(),
                 double(run.instructions) / double(bare.instructions), target);
     return 0;
@@ -339,6 +532,7 @@ int MeasureGrid(int blocks, int runs, const std::filesystem::path& content,
     setenv(variable.c_str(), content.c_str(), 1);
     // Rounds in turns as for the level, the median round counting.
     EngineRun run;
+    BareRun firstReplay;
     std::vector<double> ratios, engines, bares, wholeEngines, wholeBares;
     for (int i = 0; i < runs; ++i) {
         BareRun replay;
@@ -346,6 +540,7 @@ int MeasureGrid(int blocks, int runs, const std::filesystem::path& content,
         EngineRun one = PlayThroughEngine(1, folder + "/grid" + std::to_string(i));
         if (i == 0) run = one;
         if (i == 0 || i % 2 == 1) replay = PlayInBareBullet(run);
+        if (i == 0) firstReplay = replay;
         engines.push_back(one.playSeconds);
         bares.push_back(replay.playSeconds);
         wholeEngines.push_back(one.seconds);
@@ -361,9 +556,10 @@ int MeasureGrid(int blocks, int runs, const std::filesystem::path& content,
     using bench::support::Median;
     std::printf(
         "grid of %d blocks: %zu bodies, %d balls, %llu physics steps; whole run engine %.3f s, "
-        "bare %.3f s; playing engine %.3f s, bare %.3f s (medians of %d)\n",
+        "bare %.3f s; playing engine %.3f s, bare %.3f s (medians of %d); %s\n",
         blocks, run.bodies.size(), run.result.balls, static_cast<unsigned long long>(run.steps),
-        Median(wholeEngines), Median(wholeBares), Median(engines), Median(bares), runs);
+        Median(wholeEngines), Median(wholeBares), Median(engines), Median(bares), runs,
+        ReplayNote(firstReplay).c_str());
     if (blocks >= 800)
         std::printf("ratio: level engine-vs-bare-bullet-%d %.3f (target 1.15)\n", blocks,
                     Median(ratios));

@@ -64,13 +64,14 @@ float WrapDegrees(float d) {
 
 class Player {
 public:
-    Player(engine::App& app, int level, std::ostream* shots, const LevelBot::FrameHook& hook)
-        : app_(app), finger_(*engine::Input::Get()), level_(level), shots_(shots), hook_(hook) {}
+    Player(engine::App& app, int level, std::ostream* shots, const LevelBot::FrameHooks& hooks)
+        : app_(app), finger_(*engine::Input::Get()), level_(level), shots_(shots), hooks_(hooks) {}
 
     bool Frame() {
         if (++frames_ > kFrameLimit || !app_.running()) return false;
+        if (hooks_.before) hooks_.before(app_);
         app_.StepFrame();
-        if (hook_) hook_(app_);
+        if (hooks_.after) hooks_.after(app_);
         return true;
     }
     void Frames(int n) {
@@ -319,7 +320,7 @@ private:
     engine::ScriptedInput finger_;
     int level_;
     std::ostream* shots_;
-    const LevelBot::FrameHook& hook_;
+    const LevelBot::FrameHooks& hooks_;
     int frames_ = 0;
     float ballMass_ = 1.0f;
     float aimHeight_ = 0.6f;
@@ -335,7 +336,7 @@ private:
 }  // namespace
 
 BotResult LevelBot::Play(int level, const std::string& dataDir, std::ostream* shots,
-                         const SceneList& registerScenes, const FrameHook& afterFrame) {
+                         const SceneList& registerScenes, const FrameHooks& hooks) {
     std::filesystem::path folder = dataDir;
     // A throwaway folder only when neither the caller nor the environment chose one.
     const char* chosen =
@@ -353,7 +354,7 @@ BotResult LevelBot::Play(int level, const std::string& dataDir, std::ostream* sh
         engine::App app(config);
         engine::AddPlatform(app, {.gui = false});  // the bot plays through widgets, not the GUI
         registerScenes(app);
-        Player player(app, level, shots, afterFrame);
+        Player player(app, level, shots, hooks);
         result = player.Play(LevelTuning::Load().ballMass);
     }
     if (own) {

@@ -29,10 +29,15 @@ public:
 
     // Plays in an app of its own, with its data in dataDir (empty: $TOPPLE_DATA_DIR, else a
     // temporary folder removed afterwards).
-    // `afterFrame`, if set, sees the app after each frame the bot steps (benchmarks, tests).
+    // The hooks, where set, see the app just before and just after each frame the bot steps
+    // (benchmarks, tests): what happens between an after and the next before is the bot's own
+    // looking and aiming.
     using FrameHook = std::function<void(engine::App&)>;
+    struct FrameHooks {
+        FrameHook before, after;
+    };
     static BotResult Play(int level, const std::string& dataDir, std::ostream* shots,
-                          const SceneList& registerScenes, const FrameHook& afterFrame = {});
+                          const SceneList& registerScenes, const FrameHooks& hooks = {});
     // The last line of a demo: {"level":N,"won":...,"sim_seconds":T}.
     static std::string ResultLine(const BotResult& r);
 };
