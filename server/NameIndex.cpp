@@ -79,8 +79,22 @@ void NameIndex::Append(const std::vector<std::string>& names) {
 std::vector<std::string> NameIndex::Merge(const format::StringList& uploaded,
                                           std::size_t& refused) {
     if (slots_.empty()) Rebuild(PowerOfTwoAtLeast(4096));
-    server::ListUpload::NewNames added =
-        server::ListUpload::Of(uploaded, [this](std::string_view name) { return Contains(name); });
+    // A save sends the list it was served with its own names after it, so an upload mostly
+    // names the stored entries in their order: each name is first compared with the entry after
+    // the last one found, which reads the list in order instead of the table at random.
+    const auto& present = list_.Items().PresentEntries();
+    std::size_t next = 0;
+    auto known = [&](std::string_view name) {
+        if (next < present.size() && *present[next].text == name) {
+            ++next;
+            return true;
+        }
+        const Slot& slot = slots_[Find(name, Hash(name))];
+        if (slot.entry == 0) return false;
+        next = slot.entry;  // the place after the one found
+        return true;
+    };
+    server::ListUpload::NewNames added = server::ListUpload::Of(uploaded, known);
     refused = added.refused;
     Append(added.names);
     return std::move(added.names);
