@@ -7,9 +7,9 @@
 // steps. Reported: the ratio of the two wall times, the process's peak resident memory after the
 // engine run, and the engine run's simulated seconds per wall-clock second. The wall-clock ratios
 // are the median of rounds taken in turns; the same comparisons are also counted in instructions
-// under callgrind, which a busy machine cannot sway. The benchmark's own watching of the run is
-// left out of the engine's figures, and when the play alone is compared, so is what the bot does
-// between frames (its looking and aiming stand for a player's eyes and hands).
+// under callgrind, which a busy machine cannot sway. The engine's figures are its start and its
+// frames: the benchmark's own watching of the run and what the bot does between frames (its
+// looking and aiming stand for a player's eyes and hands) are left out.
 //
 // Then the cost curve: generated buildings of 200, 800 and 3200 blocks (towers of ten cubes on a
 // square grid) played the same way, each against its bare Bullet replay, to show whether the
@@ -92,15 +92,14 @@ struct Launch {
 
 namespace instructions = bench::support::instructions;
 
-// Which part of a run is counted in instructions: all of it, or the frames of the play from the
-// level's first step on.
+// Which part of a run is counted in instructions: the start and all the frames, or the frames of
+// the play from the level's first step on.
 enum class Counted { Nothing, Whole, Play };
 
 struct EngineRun {
-    // Both without the time spent in the benchmark's own watching.
+    // The engine's time: its start and its frames.
     double seconds = 0.0;
-    // From the level's first step on (its building and start left out), and without the bot's
-    // time between frames.
+    // Its frames from the level's first step on (the level's building and start left out).
     double playSeconds = 0.0;
     uint64_t instructions = 0;  // of the counted part, under callgrind
     double simSeconds = 0.0;
@@ -185,10 +184,22 @@ EngineRun PlayThroughEngine(int level, const std::string& folder,
     EngineRun run;
     const std::string levelScene = "Level" + std::to_string(level);
     bool recorded = false;
-    Clock::time_point levelStart, frameEnd;
-    // The benchmark's own time: in its watching, and (after the level began) between frames.
-    double hookSeconds = 0.0, hookSecondsBeforePlay = 0.0, betweenFrames = 0.0;
-    // Under callgrind: counting once Begin() was called, collecting while not paused.
+    // The engine's time: the run's start, then its frames, without the benchmark's own watching
+    // or what the bot does between frames; the app's end (after the last frame) is left out, as
+    // the bare world's is.
+    double engineSeconds = 0.0, beforePlay = 0.0;
+    Clock::time_point since;
+    bool timing = false;
+    auto stop = [&] {
+        if (timing) engineSeconds += std::chrono::duration<double>(Clock::now() - since).count();
+        timing = false;
+    };
+    auto go = [&] {
+        if (!timing) since = Clock::now();
+        timing = true;
+    };
+    // Under callgrind the same parts are counted: counting once Begin() was called, collecting
+    // while not paused.
     bool counting = false, collecting = false;
     auto pause = [&] {
         if (counting && collecting) instructions::Pause(), collecting = false;
@@ -255,7 +266,7 @@ EngineRun PlayThroughEngine(int level, const std::string& folder,
             return;
         }
         if (engine::App::Current().activeScene().name() != levelScene) return;
-        const auto from = Clock::now();
+        stop();
         pause();
         recorded = true;
         run.startStep = step;
@@ -264,10 +275,9 @@ EngineRun PlayThroughEngine(int level, const std::string& folder,
         for (int i = 0; i < count; ++i)
             if (!Record(*btRigidBody::upcast(world.getCollisionObjectArray()[i]), run.bodies[i]))
                 run.unfollowed = true;
+        beforePlay = engineSeconds;
+        go();
         resume();
-        hookSeconds += std::chrono::duration<double>(Clock::now() - from).count();
-        hookSecondsBeforePlay = hookSeconds;
-        levelStart = Clock::now();
         if (counted == Counted::Play) begin();
     };
 
@@ -292,28 +302,22 @@ EngineRun PlayThroughEngine(int level, const std::string& folder,
     };
     game::LevelBot::FrameHooks hooks;
     hooks.after = [&](engine::App& app) {
-        const auto from = Clock::now();
+        stop();
         pause();
         watch(app);
-        if (counted != Counted::Play) resume();
-        frameEnd = Clock::now();
-        hookSeconds += std::chrono::duration<double>(frameEnd - from).count();
     };
     hooks.before = [&](engine::App&) {
-        if (!recorded) return;
-        betweenFrames += std::chrono::duration<double>(Clock::now() - frameEnd).count();
-        if (counted == Counted::Play) resume();
+        go();
+        resume();
     };
     if (counted == Counted::Whole) begin();
-    const auto start = Clock::now();
-    levelStart = start;
+    go();
     run.result = game::LevelBot::Play(level, folder, nullptr, game::RegisterScenes, hooks);
-    const auto end = Clock::now();
+    stop();
     resume();
     if (counted != Counted::Nothing) run.instructions = instructions::End("engine");
-    run.seconds = std::chrono::duration<double>(end - start).count() - hookSeconds;
-    run.playSeconds = std::chrono::duration<double>(end - levelStart).count() -
-                      (hookSeconds - hookSecondsBeforePlay) - betweenFrames;
+    run.seconds = engineSeconds;
+    run.playSeconds = engineSeconds - beforePlay;
     return run;
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // Runs registered Google Benchmark cases and prints the comparisons the project tracks, one line
-// each: "ratio: <what> <value> (target <target>)". Unless the command line says otherwise, each
-// case runs seven times, the cases' runs shuffled among each other so that a slow spell of the
-// machine falls on both sides of a ratio, and the median run of each case counts: the fastest
-// would pick a lucky one, and luck falls unevenly on two sides.
+// each: "ratio: <what> <value> (target <target>)". Unless the command line sets repetitions, the
+// compared cases run in seven rounds, each case once a round, the order turned about every
+// round, and the median of the rounds' ratios counts: the two sides of a round run one after
+// the other, so a slow spell of the machine falls on both. The fastest run would pick a lucky
+// one, and the two sides' medians taken apart can come from a slow spell on one side and a
+// quick one on the other.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -22,6 +24,12 @@ class CollectingReporter : public benchmark::ConsoleReporter {
 public:
     // No colour codes: the summary lines must start the line they are on.
     CollectingReporter() : ConsoleReporter(OO_Tabular) {}
+    // The machine's description once, not before every round.
+    bool ReportContext(const Context& context) override {
+        if (contextShown_) return true;
+        contextShown_ = true;
+        return ConsoleReporter::ReportContext(context);
+    }
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && r.iterations > 0) {
@@ -31,13 +39,24 @@ public:
             }
         ConsoleReporter::ReportRuns(runs);
     }
-    // The median run's time (of an even count, the mean of the middle two); 0 when none ran.
-    double Get(const std::string& name) const {
-        auto it = seconds.find(name);
-        if (it == seconds.end() || it->second.empty()) return 0.0;
-        return Median(it->second);
+    // The median of the rounds' ratios of two benchmarks' times, the i-th run of each making
+    // round i; 0 when either did not run or they ran unequal numbers of times.
+    double MedianRatio(const std::string& measured, const std::string& baseline) const {
+        auto m = seconds.find(measured), b = seconds.find(baseline);
+        if (m == seconds.end() || b == seconds.end() || m->second.empty() ||
+            m->second.size() != b->second.size())
+            return 0.0;
+        std::vector<double> ratios;
+        for (std::size_t i = 0; i < m->second.size(); ++i) {
+            if (!(b->second[i] > 0.0)) return 0.0;
+            ratios.push_back(m->second[i] / b->second[i]);
+        }
+        return Median(ratios);
     }
     std::map<std::string, std::vector<double>> seconds;
+
+private:
+    bool contextShown_ = false;
 };
 
 struct Comparison {
@@ -51,26 +70,38 @@ struct Comparison {
 inline int RunAndCompare(int argc, char** argv, const std::vector<Comparison>& comparisons) {
     std::vector<char*> args(argv, argv + argc);
     const bool repetitionsGiven = Arguments(argc, argv).Has("--benchmark_repetitions");
-    static char repetitions[] = "--benchmark_repetitions=7";
-    static char interleave[] = "--benchmark_enable_random_interleaving=true";
     static char perRun[] = "--benchmark_min_time=0.2";
-    if (!repetitionsGiven) args.insert(args.begin() + 1, {repetitions, interleave, perRun});
+    if (!repetitionsGiven) args.insert(args.begin() + 1, perRun);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
     CollectingReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
+    if (repetitionsGiven) {
+        benchmark::RunSpecifiedBenchmarks(&reporter);
+    } else {
+        std::vector<std::string> cases;
+        for (const auto& c : comparisons)
+            for (const std::string& name : {c.measured, c.baseline})
+                if (std::find(cases.begin(), cases.end(), name) == cases.end())
+                    cases.push_back(name);
+        constexpr int kRounds = 7;
+        for (int round = 0; round < kRounds; ++round) {
+            for (const std::string& name : cases)
+                benchmark::RunSpecifiedBenchmarks(&reporter, "^" + name + "$");
+            std::reverse(cases.begin(), cases.end());
+        }
+    }
     int status = 0;
     for (const auto& c : comparisons) {
-        double m = reporter.Get(c.measured), b = reporter.Get(c.baseline);
-        if (m <= 0 || b <= 0) {
+        const double ratio = reporter.MedianRatio(c.measured, c.baseline);
+        if (!(ratio > 0.0)) {
             std::printf("bench: %s could not be measured\n", c.what.c_str());
             status = 1;
             continue;
         }
         if (c.target > 0)
-            std::printf("ratio: %s %.3f (target %g)\n", c.what.c_str(), m / b, c.target);
+            std::printf("ratio: %s %.3f (target %g)\n", c.what.c_str(), ratio, c.target);
         else
-            std::printf("report: %s %.3f\n", c.what.c_str(), m / b);
+            std::printf("report: %s %.3f\n", c.what.c_str(), ratio);
     }
     benchmark::Shutdown();
     return status;
