@@ -78,6 +78,7 @@ void App::MoveToScene(Entity& e, Scene& target) {
             target.entities_.push_back(std::move(*it));
             from.entities_.erase(it);
             e.scene_ = &target;
+            Entity::ListChanged();
         }
     }
     for (Transform* child : e.transform_.children_) MoveToScene(child->entity(), target);

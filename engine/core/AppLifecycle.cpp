@@ -86,6 +86,7 @@ void App::RefreshActive(Entity& e) {
                   (!parent || parent->entity().activeInHierarchy_);
     if (active == e.activeInHierarchy_) return;
     e.activeInHierarchy_ = active;
+    Entity::ListChanged();
     // Components may be added by the steps below; index so that the loop sees a stable list.
     for (size_t i = 0; i < e.components_.size(); ++i) {
         Component& c = *e.components_[i];
@@ -116,6 +117,7 @@ void App::MarkDestroyed(Component& c) {
 
 void App::MarkDestroyed(Entity& e) {
     e.MarkDestroyed();
+    Entity::ListChanged();
     for (auto& c : e.components_) MarkDestroyed(*c);
     for (Transform* child : e.transform_.children_)
         if (!child->entity().IsDestroyed()) MarkDestroyed(child->entity());
@@ -202,6 +204,7 @@ void App::UnloadScene(std::unique_ptr<Scene>& scene) {
         if (!e->IsDestroyed()) e->Object::MarkDestroyed();
         for (auto& c : e->components_) MarkDestroyed(*c);
     }
+    Entity::ListChanged();
     for (auto& e : s->entities_)
         for (auto& c : e->components_) Disable(*c);
     for (auto& e : s->entities_)
@@ -228,6 +231,7 @@ Entity& App::CloneTree(const Entity& src, Scene& scene, Transform* parent,
     e.activeSelf_ = src.activeSelf_;
     e.activeInHierarchy_ = e.activeSelf_ && scene.kind() != Scene::Kind::Templates &&
                            (!parent || parent->entity().activeInHierarchy_);
+    Entity::ListChanged();
     e.transform_.localPosition_ = src.transform_.localPosition_;
     e.transform_.localRotation_ = src.transform_.localRotation_;
     e.transform_.localScale_ = src.transform_.localScale_;

@@ -29,7 +29,10 @@ public:
     ~Entity() override;
 
     const std::string& name() const { return name_; }
-    void SetName(std::string name) { name_ = std::move(name); }
+    void SetName(std::string name) {
+        name_ = std::move(name);
+        ListChanged();
+    }
     const std::string& tag() const { return tag_; }
     void SetTag(std::string tag) { tag_ = std::move(tag); }
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
@@ -42,6 +45,10 @@ public:
     // Every change of any entity's layer in the process raises this, so that a cache of what
     // the layers let through (a ray cast's answer) can tell it still holds.
     static uint64_t LayerStamp() { return layerStamp_.load(std::memory_order_relaxed); }
+    // Raised whenever what a search of the app's active entities could answer may change (an
+    // entity made, destroyed, renamed, activated or deactivated, or moved to another scene), so
+    // that a remembered answer (the main camera) can tell it still holds.
+    static uint64_t ListStamp() { return listStamp_.load(std::memory_order_relaxed); }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -121,6 +128,8 @@ private:
     std::string tag_ = "Untagged";
     int layer_ = 0;
     static inline std::atomic<uint64_t> layerStamp_{0};
+    static inline std::atomic<uint64_t> listStamp_{0};
+    static void ListChanged() { listStamp_.fetch_add(1, std::memory_order_relaxed); }
     bool activeSelf_ = true;
     bool activeInHierarchy_ = false;
     bool deleting_ = false;  // set just before the entity is freed

@@ -24,6 +24,7 @@ Entity& Scene::CreateEntity(std::string name, Transform* parent) {
     }
     e.activeInHierarchy_ =
         home.kind_ != Kind::Templates && (!parent || parent->entity().activeInHierarchy());
+    Entity::ListChanged();
     return e;
 }
 

@@ -9,7 +9,22 @@ namespace engine {
 
 Camera* Camera::main() {
     if (!App::HasCurrent()) return nullptr;
-    Entity* e = App::Current().Find(kMainName);
+    // The search by name is asked for several times a frame; its answer holds until an entity
+    // is made, destroyed, renamed, activated or deactivated, or moved (Entity::ListStamp).
+    struct Found {
+        const App* app = nullptr;
+        uint64_t stamp = 0;
+        Ref<Entity> entity;
+    };
+    thread_local Found found;
+    const App& app = App::Current();
+    const uint64_t stamp = Entity::ListStamp();
+    if (found.app != &app || found.stamp != stamp) {
+        found.app = &app;
+        found.stamp = stamp;
+        found.entity = Ref<Entity>(app.Find(kMainName));
+    }
+    Entity* e = found.entity.get();
     if (!e) return nullptr;
     Camera* c = e->GetComponent<Camera>();
     return c && c->enabled() ? c : nullptr;

@@ -97,6 +97,26 @@ TEST_F(RenderCameraTest, MainCameraIsTheOneOnTheActiveEntityNamedMainCamera) {
     EXPECT_EQ(Camera::main(), nullptr);
     other.entity().SetName("Main Camera");
     EXPECT_EQ(Camera::main(), &other);
+    // Asked again after each change, as a frame asks it several times: the answer follows.
+    main.entity().SetActive(true);
+    EXPECT_EQ(Camera::main(), &other) << "the first made of two named alike";
+    app->Destroy(other.entity());
+    EXPECT_EQ(Camera::main(), &main);
+    Entity& rig = app->CreateEntity("Rig");
+    main.transform().SetParent(&rig.transform());
+    rig.SetActive(false);
+    EXPECT_EQ(Camera::main(), nullptr) << "under an inactive parent";
+    rig.SetActive(true);
+    EXPECT_EQ(Camera::main(), &main);
+    main.SetEnabled(false);
+    EXPECT_EQ(Camera::main(), nullptr) << "its camera switched off";
+    main.SetEnabled(true);
+    // Another app on the same thread has its own main camera.
+    app.reset();
+    app = std::make_unique<engine::App>(engine::AppConfig{.dataDir = dir.str(), .seed = 2});
+    EXPECT_EQ(Camera::main(), nullptr);
+    Camera& fresh = MakeCamera({0, 0, 0}, {0, 0, 0});
+    EXPECT_EQ(Camera::main(), &fresh);
 }
 
 TEST_F(RenderCameraTest, ImpossibleSettingsGiveFiniteAnswersAndOneWarning) {
