@@ -211,6 +211,14 @@ EngineRun PlayThroughEngine(int level, const std::string& folder,
         instructions::Begin();
         counting = collecting = true;
     };
+    // The benchmark's own work inside a step, left out of both.
+    auto own = [&](auto&& work) {
+        stop();
+        pause();
+        work();
+        go();
+        resume();
+    };
 
     // Before each step of the engine's world: the level's bodies just before its first step, in
     // the world's order; then the balls, which join the world after all of them, are moved by
@@ -229,55 +237,58 @@ EngineRun PlayThroughEngine(int level, const std::string& folder,
     };
     steps.after = [&](btDynamicsWorld& world) {
         if (!recorded) return;
-        balls(world, [&](const btRigidBody& o) {
-            Launch& l = run.launches[o.getUserIndex2()];
-            Motion(o, l.afterLastStep);
+        own([&] {
+            balls(world, [&](const btRigidBody& o) {
+                Motion(o, run.launches[o.getUserIndex2()].afterLastStep);
+            });
         });
     };
-    steps.before = [&](btDynamicsWorld& world) {
-        const uint64_t step = engine::App::Current().time().fixedStepCount - 1;
-        const int count = world.getNumCollisionObjects();
-        if (recorded) {
-            if (count < firstBall) run.unfollowed = true;
-            std::vector<bool> present(run.launches.size(), false);
-            balls(world, [&](btRigidBody& o) {
-                if (o.getUserIndex2() < 0) {
-                    o.setUserIndex2(static_cast<int>(run.launches.size()));
-                    Launch l;
-                    l.firstStep = step;
-                    if (!Record(o, l.body)) run.unfollowed = true;
-                    l.afterLastStep = l.beforeLastStep = l.body;
-                    l.pushedBeforeStep.emplace_back(step, l.body);
-                    run.launches.push_back(l);
-                    present.push_back(true);
-                    return;
-                }
-                Launch& l = run.launches[o.getUserIndex2()];
-                present[o.getUserIndex2()] = true;
-                BodyRecord now = l.body;
-                Motion(o, now);
-                if (!now.MovesAs(l.afterLastStep)) l.movedBeforeStep.emplace_back(step, now);
-                if (!now.PushedAs(l.beforeLastStep)) l.pushedBeforeStep.emplace_back(step, now);
-                l.beforeLastStep = now;
-            });
-            for (size_t i = 0; i < run.launches.size(); ++i)
-                if (!present[i] && run.launches[i].goneBeforeStep == UINT64_MAX)
-                    run.launches[i].goneBeforeStep = step;
-            return;
-        }
-        if (engine::App::Current().activeScene().name() != levelScene) return;
-        stop();
-        pause();
+    // The balls that joined, moved or left since the last step.
+    auto followBalls = [&](btDynamicsWorld& world, uint64_t step) {
+        if (world.getNumCollisionObjects() < firstBall) run.unfollowed = true;
+        std::vector<bool> present(run.launches.size(), false);
+        balls(world, [&](btRigidBody& o) {
+            if (o.getUserIndex2() < 0) {
+                o.setUserIndex2(static_cast<int>(run.launches.size()));
+                Launch l;
+                l.firstStep = step;
+                if (!Record(o, l.body)) run.unfollowed = true;
+                l.afterLastStep = l.beforeLastStep = l.body;
+                l.pushedBeforeStep.emplace_back(step, l.body);
+                run.launches.push_back(l);
+                present.push_back(true);
+                return;
+            }
+            Launch& l = run.launches[o.getUserIndex2()];
+            present[o.getUserIndex2()] = true;
+            BodyRecord now = l.body;
+            Motion(o, now);
+            if (!now.MovesAs(l.afterLastStep)) l.movedBeforeStep.emplace_back(step, now);
+            if (!now.PushedAs(l.beforeLastStep)) l.pushedBeforeStep.emplace_back(step, now);
+            l.beforeLastStep = now;
+        });
+        for (size_t i = 0; i < run.launches.size(); ++i)
+            if (!present[i] && run.launches[i].goneBeforeStep == UINT64_MAX)
+                run.launches[i].goneBeforeStep = step;
+    };
+    auto recordBodies = [&](btDynamicsWorld& world, uint64_t step) {
         recorded = true;
         run.startStep = step;
-        firstBall = count;
-        run.bodies.resize(count);
-        for (int i = 0; i < count; ++i)
+        firstBall = world.getNumCollisionObjects();
+        run.bodies.resize(firstBall);
+        for (int i = 0; i < firstBall; ++i)
             if (!Record(*btRigidBody::upcast(world.getCollisionObjectArray()[i]), run.bodies[i]))
                 run.unfollowed = true;
         beforePlay = engineSeconds;
-        go();
-        resume();
+    };
+    steps.before = [&](btDynamicsWorld& world) {
+        const uint64_t step = engine::App::Current().time().fixedStepCount - 1;
+        if (recorded) {
+            own([&] { followBalls(world, step); });
+            return;
+        }
+        if (engine::App::Current().activeScene().name() != levelScene) return;
+        own([&] { recordBodies(world, step); });
         if (counted == Counted::Play) begin();
     };
 
