@@ -22,6 +22,8 @@ public:
     bool Init(ImFontAtlas* fonts, std::string& error);
     // Draws the lists, in order, over a framebuffer of the given size; returns the draw calls.
     int Draw(const std::vector<const ImDrawList*>& lists, int width, int height);
+    // The texture id the font atlas's glyphs are drawn with (not a Picture).
+    const void* fontId() const { return &fontTexture_; }
 
 private:
     TextureCache& textures_;

@@ -13,6 +13,7 @@ struct RenderStats {
     int shadowDrawCalls = 0;
     int skyDrawCalls = 0;
     int uiDrawCalls = 0;         // widgets, GUI pass and overlays
+    bool uiRedrawn = false;      // their lists were drawn again, not only their picture laid
     int looks = 0;               // distinct (mesh, picture) pairs the scene pass showed
     int shadowMapSize = 0;       // the shadow map's side, in texels
     bool shadowMapKept = false;  // the map of an earlier frame held this frame's casters

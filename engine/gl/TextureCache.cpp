@@ -77,6 +77,7 @@ GLuint TextureCache::Get(const engine::Picture* picture) {
     if (!e.texture) {
         // Pictures tile on meshes; the UI draws inside 0..1, where repeating changes nothing.
         e.texture = Upload(picture->width, picture->height, pixels.data(), true);
+        ++uploads_;
         e.pixels = pixels.data();
         e.width = picture->width;
         e.height = picture->height;

@@ -23,6 +23,8 @@ public:
     GLuint white() const { return white_; }
     void EndFrame();  // ages the entries
     size_t size() const { return entries_.size(); }
+    // How many textures were made so far: it moves whenever a picture's texture is made anew.
+    uint64_t uploads() const { return uploads_; }
 
 private:
     struct Entry {
@@ -32,6 +34,7 @@ private:
         int idleFrames = 0;
     };
     GLuint white_ = 0;
+    uint64_t uploads_ = 0;
     std::unordered_map<const engine::Picture*, Entry> entries_;
 };
 

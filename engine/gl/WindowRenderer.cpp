@@ -48,7 +48,9 @@ bool WindowRenderer::Init(std::string& error) {
     engine::GuiFonts& fonts = engine::GuiFonts::Shared(defaults.regularFont, defaults.boldFont);
     scene_ = std::make_unique<SceneRenderer>(textures_);
     imgui_ = std::make_unique<ImGuiDraw>(textures_);
-    if (!scene_->Init(error) || !imgui_->Init(fonts.atlas(), error)) return false;
+    uiLayer_ = std::make_unique<UiLayer>(*imgui_, textures_);
+    if (!scene_->Init(error) || !imgui_->Init(fonts.atlas(), error) || !uiLayer_->Init(error))
+        return false;
     ui_ = std::make_unique<UiPainter>(fonts.regular(), fonts.bold());
     overlays_ = std::make_unique<OverlayPainter>(fonts.regular(), fonts.bold());
     ImGuiContext* previous = ImGui::GetCurrentContext();
@@ -97,7 +99,7 @@ void WindowRenderer::EndGui() {
     if (ImDrawData* data = gui->drawData(); data && data->Valid)
         for (int i = 0; i < data->CmdListsCount; ++i) lists.push_back(data->CmdLists[i]);
     lists.push_back(overlayList_.get());
-    stats_.uiDrawCalls = imgui_->Draw(lists, width, height);
+    stats_.uiDrawCalls = uiLayer_->Draw(lists, width, height, stats_.uiRedrawn);
     ImGui::SetCurrentContext(previous);
 
     stats_.drawCalls =

@@ -8,6 +8,7 @@
 #include "engine/gl/RenderStats.h"
 #include "engine/gl/SceneRenderer.h"
 #include "engine/gl/TextureCache.h"
+#include "engine/gl/UiLayer.h"
 #include "engine/gl/UiPainter.h"
 
 struct ImDrawList;
@@ -15,8 +16,8 @@ struct ImDrawList;
 namespace engine::gl {
 
 // Draws the app's frame into the window's back buffer in its GUI turn, after the GUI pass has
-// ended: the 3D scene, the widgets, the immediate-mode GUI's draw data, then the platform
-// overlays. Needs the current GL context and a GuiSystem that builds draw data. The setting
+// ended: the 3D scene, then the widgets, the immediate-mode GUI's draw data and the platform
+// overlays (through a UiLayer, drawn again only when they change). Needs the current GL context and a GuiSystem that builds draw data. The setting
 // "RenderScale" (0.25 to 1; absent or out of range: 1) scales the pixels the 3D scene is drawn
 // in, stretched to the window; the widgets and text are always drawn at the window's own.
 class WindowRenderer : public engine::AppSystem {
@@ -49,6 +50,7 @@ private:
     TextureCache textures_;
     std::unique_ptr<SceneRenderer> scene_;
     std::unique_ptr<ImGuiDraw> imgui_;
+    std::unique_ptr<UiLayer> uiLayer_;
     std::unique_ptr<UiPainter> ui_;
     std::unique_ptr<OverlayPainter> overlays_;
     std::unique_ptr<ImDrawList> widgetList_, overlayList_;

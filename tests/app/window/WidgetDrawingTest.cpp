@@ -117,6 +117,69 @@ TEST_F(WidgetWindow, OnlyTheOpaqueMiddleOfAPictureAtFullStrengthHidesTheScene) {
         EXPECT_FALSE(Dark(PixelAtScreenPoint(corner + Vec2(0.5f)))) << corner.x << ", " << corner.y;
 }
 
+// A picture of one colour throughout.
+std::shared_ptr<engine::Picture> Plain(const char* name, uint8_t r, uint8_t g, uint8_t b) {
+    std::vector<uint8_t> rgba;
+    for (int i = 0; i < 16 * 16; ++i) rgba.insert(rgba.end(), {r, g, b, 255});
+    return std::make_shared<engine::Picture>(name, 16, 16, std::move(rgba));
+}
+
+// The widgets' picture is drawn again when anything they draw changes (a colour, a place, a
+// picture), and only then; what it lays over the scene is
+// what drawing the layers straight would give.
+TEST_F(WidgetWindow, WidgetsAreDrawnAgainOnlyWhenTheyChangeAndBlendAsLayers) {
+    engine::Image* plate = nullptr;
+    OpenWith([&](engine::Transform& canvas) {
+        plate = widgets::CreateImage(canvas, "Plate", Vec2(-300.0f, 0.0f), Vec2(200.0f, 200.0f),
+                                     engine::Color(0.0f, 0.0f, 1.0f, 1.0f))
+                    .GetComponent<engine::Image>();
+        // Half see-through red, half over the plate and half over the empty screen.
+        widgets::CreateImage(canvas, "Veil", Vec2(-200.0f, 0.0f), Vec2(200.0f, 100.0f),
+                             engine::Color(1.0f, 0.0f, 0.0f, 0.5f));
+    });
+    Run(2);
+    EXPECT_FALSE(stats().uiRedrawn) << "nothing changed, yet the widgets were drawn again";
+    auto near = [](const Rgb& c, Rgb want) {
+        return std::abs(c[0] - want[0]) <= 2 && std::abs(c[1] - want[1]) <= 2 &&
+               std::abs(c[2] - want[2]) <= 2;
+    };
+    // Over the plate: half red, half blue. Over the empty screen (20, 23, 28): half red.
+    const Rgb overPlate = Pixel(390, 360), overScreen = Pixel(490, 360);
+    EXPECT_TRUE(near(overPlate, {128, 0, 127})) << Describe(overPlate);
+    EXPECT_TRUE(near(overScreen, {138, 11, 14})) << Describe(overScreen);
+    EXPECT_TRUE(BlueDominant(Pixel(300, 360)));
+
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        int x, y;  // a pixel that shows it
+        std::function<bool(const Rgb&)> shows;
+    };
+    const Change changes[] = {
+        {"a colour", [&] { plate->color = engine::Color(0.0f, 1.0f, 0.0f, 1.0f); }, 300, 360,
+         GreenDominant},
+        {"a place", [&] { plate->rectTransform()->anchoredPosition = Vec2(-300.0f, 250.0f); }, 300,
+         360, [](const Rgb& c) { return c[0] + c[1] + c[2] < 3 * 40; }},
+        {"a picture",
+         [&] {
+             plate->color = engine::Color(1.0f);
+             plate->picture = Plain("Red", 255, 0, 0);
+         },
+         300, 110, [](const Rgb& c) { return c[0] > 200 && c[1] < 60; }},
+    };
+    for (const Change& c : changes) {
+        c.make();
+        Run(1);
+        EXPECT_TRUE(stats().uiRedrawn) << c.what;
+        EXPECT_TRUE(c.shows(Pixel(c.x, c.y))) << c.what << ": " << Describe(Pixel(c.x, c.y));
+        Run(1);
+        EXPECT_FALSE(stats().uiRedrawn) << "after " << c.what;
+        EXPECT_TRUE(c.shows(Pixel(c.x, c.y))) << c.what << ", a frame later";
+    }
+    // The veil stood still throughout.
+    EXPECT_TRUE(near(Pixel(490, 360), overScreen)) << Describe(Pixel(490, 360));
+}
+
 TEST_F(WidgetWindow, ScrollViewContentIsClippedToItsViewport) {
     OpenWith([](engine::Transform& canvas) {
         engine::Entity& viewport =
