@@ -110,6 +110,29 @@ float Lit(float facing) {
     return texture(uShadow, p);
 }
 
+// sin(x), to within 2e-4: folded onto -pi/2..pi/2, then the series up to x^7. The
+// software rasterizer's own sin holds to far more digits than a brightness needs, at a cost the
+// fields' patches pay five times on every pixel.
+float Sine(float x) {
+    x -= 6.2831853 * floor(x * 0.15915494 + 0.5);
+    float a = abs(x);
+    x = sign(x) * min(a, 3.1415927 - a);
+    float x2 = x * x;
+    return x * (1.0 + x2 * (-0.16666667 + x2 * (0.0083333333 - x2 * 0.0001984127)));
+}
+
+// How much of the haze lies between the eye and a point `d` away: 1 - e^(-density d), to within
+// 2e-5, from the power of two of its whole part and the series of e^y for the rest (-ln 2 < y
+// <= 0).
+float Haze(float d) {
+    float x = min(uFogDensity * d * 1.4426950, 126.0);
+    float whole = floor(x);
+    float y = (whole - x) * 0.69314718;
+    float e = 1.0 + y * (1.0 + y * (0.5 + y * (0.16666667 + y * (0.041666667 +
+                                                   y * (0.0083333333 + y * 0.0013888889)))));
+    return 1.0 - e * intBitsToFloat((127 - int(whole)) << 23);
+}
+
 #ifdef EDGES
 // Darkens a box's faces towards its edges, so that equal blocks side by side show their seam.
 float EdgeShade() {
@@ -129,8 +152,8 @@ void main() {
         // Lighter and darker patches a few metres across, so that the field reads as grass, not
         // as a flat colour, far beyond where its picture's grain can be seen.
         vec2 w = vWorld.xz;
-        float patches = sin(w.x * 0.21 + 1.7 * sin(w.y * 0.13)) +
-                        sin(w.y * 0.27 + 1.3 * sin(w.x * 0.17)) + 0.5 * sin((w.x + w.y) * 0.61);
+        float patches = Sine(w.x * 0.21 + 1.7 * Sine(w.y * 0.13)) +
+                        Sine(w.y * 0.27 + 1.3 * Sine(w.x * 0.17)) + 0.5 * Sine((w.x + w.y) * 0.61);
         base.rgb *= 1.0 + 0.045 * patches;
     }
 #endif
@@ -153,7 +176,7 @@ void main() {
 #ifdef VERTEX_FOG
     float fog = vFog;
 #else
-    float fog = 1.0 - exp(-uFogDensity * distance(vWorld, uEye));
+    float fog = Haze(distance(vWorld, uEye));
 #endif
     fragColor = vec4(mix(color, uFog, fog), base.a);
 }

@@ -14,7 +14,7 @@ namespace {
 
 // Cells of the screen the picture is laid over in: small enough that little around the widgets
 // is blended for nothing, large enough that their rectangles stay few.
-constexpr int kCell = 16;
+constexpr int kCell = 8;
 
 const char* kLayVertex = R"(
 layout(location = 0) in vec2 aPosition;
