@@ -593,9 +593,13 @@ void SceneRenderer::Collect(engine::App& app, const engine::Vec3& eye) {
     // The shadow map covers the things that stand, not the whole field under them.
     sceneBounds_ = haveSolidBounds ? solid : all;
     groundLowest_.reset();
-    if (haveBounds) groundLowest_ = all.min().y;
+    if (haveBounds) {
+        groundLowest_ = all.min().y;
+        groundHighest_ = all.max().y;
+    }
     if (widestPlane) {
         float farTop = widestPlane->bounds().max().y - kFarFieldDrop;
+        groundHighest_ = std::max(groundLowest_ ? groundHighest_ : farTop, farTop);
         groundLowest_ = std::min(groundLowest_.value_or(farTop), farTop);
     }
     // Solid things nearest first, then the fields; see-through materials over them, in the
@@ -775,8 +779,8 @@ void SceneRenderer::SplitGround(const engine::Mat4& viewProjection, const Viewpo
         std::any_of(groups_.begin(), groups_.end(), [](const Group& g) { return g.casts; });
     if (!groundLowest_) return;
     const engine::ScreenRect reach =
-        casters ? engine::ShadowReachOnScreen(sceneBounds_, *groundLowest_, lightDirection,
-                                              viewProjection)
+        casters ? engine::ShadowReachOnScreen(sceneBounds_, *groundLowest_, groundHighest_,
+                                              lightDirection, viewProjection)
                 : engine::ScreenRect{};
     const Viewport in = PixelsOf(reach, view);
     auto add = [&](GLint x, GLint y, GLsizei w, GLsizei h, Surface surface) {

@@ -115,6 +115,7 @@ private:
     std::optional<float> farFieldHeight_;  // the eye's height over the far field, when there is one
     float frameFogDensity_ = 0.0f;         // the haze of this frame
     std::optional<float> groundLowest_;    // the lowest point of any field, when there is one
+    float groundHighest_ = 0.0f;           // and the highest
     // Parts of the view and how the fields are shaded in each: none when nothing is a field.
     std::vector<std::pair<Viewport, Surface>> groundParts_;
 };

@@ -13,11 +13,11 @@ struct ScreenRect {
 };
 
 // Where on the screen that `viewProjection` makes a shadow cast by what lies in `casters` can
-// fall on surfaces no lower than `lowest`, under a light travelling along `lightDirection`: the
-// rectangle around the box swept from the casters along the light down to `lowest`, clipped to
-// the view. Every such surface outside it is in full light. A light that does not travel
-// downwards can throw a shadow anywhere: the whole view then.
-ScreenRect ShadowReachOnScreen(const Bounds& casters, float lowest, Vec3 lightDirection,
-                               const Mat4& viewProjection);
+// fall on surfaces between the heights `lowest` and `highest`, under a light travelling along
+// `lightDirection`: the rectangle around where the casters' box, swept along the light, meets
+// those heights, clipped to the view. Every such surface outside it is in full light. A light
+// that does not travel downwards can throw a shadow anywhere: the whole view then.
+ScreenRect ShadowReachOnScreen(const Bounds& casters, float lowest, float highest,
+                               Vec3 lightDirection, const Mat4& viewProjection);
 
 }  // namespace engine

@@ -20,10 +20,11 @@ struct Case {
     Vec3 light;
     Bounds casters;
     float lowest;
+    float highest = 1e9f;  // surfaces as high as the casters, unless told
 };
 
-// Every point of the casters, thrown along the light onto heights between `lowest` and itself,
-// that shows on the screen.
+// Every point of the casters, thrown along the light onto heights between `lowest` and itself
+// (or `highest`, when lower), that shows on the screen.
 template <class F>
 void ForEachShadowPoint(const Case& c, F f) {
     const Vec3 dir = glm::normalize(c.light);
@@ -35,7 +36,8 @@ void ForEachShadowPoint(const Case& c, F f) {
                 Vec3 q = glm::mix(lo, hi, Vec3(i, j, k) / float(kSteps));
                 if (q.y <= c.lowest) continue;
                 for (int s = 0; s <= kSteps; ++s) {
-                    float height = glm::mix(c.lowest, q.y, float(s) / kSteps);
+                    float height = glm::mix(c.lowest, std::min(q.y, c.highest), float(s) / kSteps);
+                    if (height < c.lowest) continue;
                     Vec3 p = q + dir * ((height - q.y) / dir.y);
                     Vec4 clip = Looking(c.eye, c.at) * Vec4(p, 1.0f);
                     if (clip.w <= 0.0f) continue;
@@ -82,10 +84,39 @@ TEST(ShadowReach, HoldsEveryShadowPointOnTheScreen) {
          Bounds::FromMinMax({-1, 0, -1}, {1, 30, 1}),
          0.0f},
         {"a sun straight overhead", {0, 25, -25}, {0, 0, 0}, {0, -1, 0}, building, -0.5f},
+        {"a slab's top and sides under a building standing on it",
+         {0, 12, -18},
+         {0, 0, 0},
+         kSunDirection,
+         building,
+         -1.0f,
+         0.0f},
+        {"a building standing on a plinth above the field",
+         {3, 8, -14},
+         {0, 0, 0},
+         {0.4f, -0.6f, 0.5f},
+         Bounds::FromMinMax({-2.0f, 1.0f, -2.0f}, {2.0f, 6.0f, 2.0f}),
+         -0.04f,
+         0.0f},
+        {"surfaces from under the building's foot to above it",
+         {2, 9, -15},
+         {0, 1, 0},
+         {0.8f, -0.5f, 0.6f},
+         building,
+         -1.0f,
+         2.0f},
+        {"surfaces as high as the building's middle",
+         {0, 10, -16},
+         {0, 0, 0},
+         {1.0f, -0.4f, 0.3f},
+         building,
+         0.0f,
+         1.5f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ScreenRect rect = ShadowReachOnScreen(c.casters, c.lowest, c.light, Looking(c.eye, c.at));
+        ScreenRect rect =
+            ShadowReachOnScreen(c.casters, c.lowest, c.highest, c.light, Looking(c.eye, c.at));
         int seen = 0;
         ForEachShadowPoint(c, [&](Vec2 ndc) {
             ++seen;
@@ -102,18 +133,24 @@ TEST(ShadowReach, LeavesOutWhatNoShadowCanReach) {
     const Bounds building = Bounds::FromMinMax({-5.0f, 0.0f, -5.0f}, {5.0f, 3.0f, 5.0f});
     const Mat4 view = Looking({0, 12, -18}, {0, 0, 0});
     // A building in the middle of the view, in a high sun, leaves much of the screen in light.
-    ScreenRect rect = ShadowReachOnScreen(building, -1.0f, kSunDirection, view);
+    ScreenRect rect = ShadowReachOnScreen(building, -1.0f, 1e9f, kSunDirection, view);
     ASSERT_FALSE(rect.empty());
     Vec2 size = rect.hi - rect.lo;
     EXPECT_LT(size.x * size.y, 0.6f * 4.0f);
+    // Surfaces no higher than the building's foot: what stands above them on the screen is
+    // left out (the building's top seen over its own shadow).
+    ScreenRect low = ShadowReachOnScreen(building, -1.0f, 0.0f, kSunDirection, view);
+    ASSERT_FALSE(low.empty());
+    EXPECT_LT(low.hi.y, rect.hi.y - 0.05f);
+    EXPECT_GE(low.lo.y, rect.lo.y);
 
     // A light from below or level with the ground can throw a shadow anywhere.
-    ScreenRect upwards = ShadowReachOnScreen(building, -1.0f, {0.2f, 0.5f, 0.1f}, view);
+    ScreenRect upwards = ShadowReachOnScreen(building, -1.0f, 0.0f, {0.2f, 0.5f, 0.1f}, view);
     EXPECT_EQ(upwards.lo, Vec2(-1.0f));
     EXPECT_EQ(upwards.hi, Vec2(1.0f));
     // Casters wholly under the surfaces darken none of them; nor do casters behind the eye.
-    EXPECT_TRUE(ShadowReachOnScreen(building, 5.0f, kSunDirection, view).empty());
-    EXPECT_TRUE(
-        ShadowReachOnScreen(Bounds::FromMinMax({-2, 0, -40}, {2, 3, -36}), 0.0f, {0, -1, 0}, view)
-            .empty());
+    EXPECT_TRUE(ShadowReachOnScreen(building, 5.0f, 6.0f, kSunDirection, view).empty());
+    EXPECT_TRUE(ShadowReachOnScreen(Bounds::FromMinMax({-2, 0, -40}, {2, 3, -36}), 0.0f, 0.0f,
+                                    {0, -1, 0}, view)
+                    .empty());
 }
