@@ -111,17 +111,20 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
 }
 
 Ray Camera::ScreenPointToRay(Vec2 pixels) const {
+    // The way through the pixel in the camera's frame, one unit ahead; the ray starts where it
+    // crosses the near plane (ScreenToWorldPoint at depth `near`, worked out once).
     Lens l = SafeLens();
     Vec2 size = ScreenSize();
     const ScreenBand band = viewport();
     Vec2 ndc = Vec2((pixels.x - band.x) / size.x * 2.0f - 1.0f,
                     (pixels.y - band.y) / size.y * 2.0f - 1.0f) -
                Shift();
-    Vec3 dir =
-        transform().rotation() * Vec3(ndc.x * l.tanHalfFov * l.aspect, ndc.y * l.tanHalfFov, 1.0f);
+    const Quat rotation = transform().rotation();
+    Vec3 dir = rotation * Vec3(ndc.x * l.tanHalfFov * l.aspect, ndc.y * l.tanHalfFov, 1.0f);
     dir = glm::normalize(dir);
-    // Start on the near plane: the point at depth `near` along the view.
-    Vec3 origin = ScreenToWorldPoint(Vec3(pixels, l.nearPlane));
+    Vec3 onNear(ndc.x * l.tanHalfFov * l.aspect * l.nearPlane, ndc.y * l.tanHalfFov * l.nearPlane,
+                l.nearPlane);
+    Vec3 origin = transform().position() + rotation * onNear;
     return {origin, dir};
 }
 
