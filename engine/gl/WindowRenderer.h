@@ -17,9 +17,10 @@ namespace engine::gl {
 
 // Draws the app's frame into the window's back buffer in its GUI turn, after the GUI pass has
 // ended: the 3D scene, then the widgets, the immediate-mode GUI's draw data and the platform
-// overlays (through a UiLayer, drawn again only when they change). Needs the current GL context and a GuiSystem that builds draw data. The setting
-// "RenderScale" (0.25 to 1; absent or out of range: 1) scales the pixels the 3D scene is drawn
-// in, stretched to the window; the widgets and text are always drawn at the window's own.
+// overlays (through a UiLayer, drawn again only when they change). Needs the current GL context and
+// a GuiSystem that builds draw data. The setting "RenderScale" (0.25 to 1; absent or out of range:
+// 1) scales the pixels the 3D scene is drawn in, stretched to the window; the widgets and text are
+// always drawn at the window's own.
 class WindowRenderer : public engine::AppSystem {
 public:
     explicit WindowRenderer(engine::App& app);
