@@ -1,6 +1,7 @@
 #include "engine/render/Camera.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
@@ -111,11 +112,19 @@ Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
 }
 
 Ray Camera::ScreenPointToRay(Vec2 pixels) const {
+    const ScreenBand band = viewport();
+    // Compared bit for bit: a NaN setting never matches, and is worked out (and warned) anew.
+    auto same = [](const auto& a, const auto& b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    if (lastRay_ && same(lastRay_->pixels, pixels) && same(lastRay_->lensShift, lensShift) &&
+        same(lastRay_->fieldOfView, fieldOfView) && same(lastRay_->nearClipPlane, nearClipPlane) &&
+        same(lastRay_->farClipPlane, farClipPlane) && same(lastRay_->band, band) &&
+        !transform().ChangedSince(lastRay_->poseStamp))
+        return lastRay_->ray;
+    const uint64_t stamp = Transform::CurrentStamp();
     // The way through the pixel in the camera's frame, one unit ahead; the ray starts where it
     // crosses the near plane (ScreenToWorldPoint at depth `near`, worked out once).
     Lens l = SafeLens();
     Vec2 size = ScreenSize();
-    const ScreenBand band = viewport();
     Vec2 ndc = Vec2((pixels.x - band.x) / size.x * 2.0f - 1.0f,
                     (pixels.y - band.y) / size.y * 2.0f - 1.0f) -
                Shift();
@@ -125,6 +134,8 @@ Ray Camera::ScreenPointToRay(Vec2 pixels) const {
     Vec3 onNear(ndc.x * l.tanHalfFov * l.aspect * l.nearPlane, ndc.y * l.tanHalfFov * l.nearPlane,
                 l.nearPlane);
     Vec3 origin = transform().position() + rotation * onNear;
+    lastRay_ = LastRay{pixels,       lensShift, fieldOfView, nearClipPlane,
+                       farClipPlane, band,      stamp,       Ray{origin, dir}};
     return {origin, dir};
 }
 

@@ -1,4 +1,7 @@
 #pragma once
+#include <cstdint>
+#include <optional>
+
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Screen.h"
@@ -42,7 +45,8 @@ public:
     Vec3 WorldToScreenPoint(Vec3 world) const;
     // The world point under the screen point (x, y) at depth z in front of the camera.
     Vec3 ScreenToWorldPoint(Vec3 screen) const;
-    // From the near plane through the screen point, unit direction.
+    // From the near plane through the screen point, unit direction. The same point asked again,
+    // while the camera's pose, lens and screen band stay, is answered from the last time.
     Ray ScreenPointToRay(Vec2 pixels) const;
 
 private:
@@ -53,6 +57,15 @@ private:
     Vec2 Shift() const;       // lensShift, or none when it is not finite
     Vec2 ScreenSize() const;  // the view's, in pixels
     mutable bool warned_ = false;
+    // The last ray through a screen point and what it was worked out from.
+    struct LastRay {
+        Vec2 pixels, lensShift;
+        float fieldOfView, nearClipPlane, farClipPlane;
+        ScreenBand band;
+        uint64_t poseStamp;  // Transform::CurrentStamp() when it was worked out
+        Ray ray;
+    };
+    mutable std::optional<LastRay> lastRay_;
 };
 
 }  // namespace engine

@@ -1,3 +1,6 @@
+#include <functional>
+#include <string>
+
 #include "RenderTest.h"
 #include "engine/render/Camera.h"
 
@@ -62,6 +65,63 @@ TEST_F(RenderCameraTest, RayThroughAScreenPointStartsOnTheNearPlaneAndPassesItsW
     }
     Ray centre = cam.ScreenPointToRay({640, 360});
     EXPECT_NEAR(glm::dot(centre.direction, cam.transform().forward()), 1.0f, 1e-5f);
+}
+
+// A ray asked again is the one the camera works out from its pose, lens and screen at that
+// moment, whatever of them changed since it was last asked (here, each in turn), and also when
+// only the camera's parent moved.
+TEST_F(RenderCameraTest, ARayAskedAgainFollowsEveryChangeOfPoseLensAndScreen) {
+    Entity& rig = app->CreateEntity("Rig");
+    Camera& cam = MakeCamera({2, 3, -4}, {15, 30, 0});
+    cam.transform().SetParent(&rig.transform());
+    const Vec2 px(300, 200);
+    // What a camera that never answered before gives for the same settings.
+    auto fresh = [&] {
+        Entity& e = app->CreateEntity("Fresh");
+        e.transform().SetPosition(cam.transform().position());
+        e.transform().SetRotation(cam.transform().rotation());
+        Camera& c = e.AddComponent<Camera>();
+        c.fieldOfView = cam.fieldOfView;
+        c.nearClipPlane = cam.nearClipPlane;
+        c.farClipPlane = cam.farClipPlane;
+        c.lensShift = cam.lensShift;
+        Ray r = c.ScreenPointToRay(px);
+        Destroy(e);
+        return r;
+    };
+    auto near = [](const Ray& a, const Ray& b) {
+        return glm::length(a.origin - b.origin) < 1e-4f &&
+               glm::length(a.direction - b.direction) < 1e-5f;
+    };
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"nothing", [] {}},
+        {"its place",
+         [&] {
+             cam.transform().SetPosition({-1, 5, 2});
+         }},
+        {"its turn",
+         [&] {
+             cam.transform().SetEulerAngles({40, -10, 0});
+         }},
+        {"its parent",
+         [&] {
+             rig.transform().SetPosition({0, 2, 9});
+         }},
+        {"the field of view", [&] { cam.fieldOfView = 35.0f; }},
+        {"the near plane", [&] { cam.nearClipPlane = 2.0f; }},
+        {"the lens shift", [&] { cam.lensShift = Vec2(0.3f, -0.1f); }},
+        {"the screen", [&] { app->screen().width = 900; }},
+    };
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        const Ray before = cam.ScreenPointToRay(px);
+        change();
+        const Ray after = cam.ScreenPointToRay(px);
+        EXPECT_TRUE(near(after, fresh()));
+        if (std::string(what) != "nothing") {
+            EXPECT_FALSE(near(after, before));
+        }
+    }
 }
 
 TEST_F(RenderCameraTest, ProjectionMatrixAgreesWithScreenPoints) {
