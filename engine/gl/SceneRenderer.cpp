@@ -595,11 +595,10 @@ void SceneRenderer::Collect(engine::App& app, const engine::Vec3& eye) {
     groundLowest_.reset();
     if (haveBounds) {
         groundLowest_ = all.min().y;
-        groundHighest_ = all.max().y;
+        groundHighest_ = all.max().y;  // the far field lies under the widest field, among these
     }
     if (widestPlane) {
         float farTop = widestPlane->bounds().max().y - kFarFieldDrop;
-        groundHighest_ = std::max(groundLowest_ ? groundHighest_ : farTop, farTop);
         groundLowest_ = std::min(groundLowest_.value_or(farTop), farTop);
     }
     // Solid things nearest first, then the fields; see-through materials over them, in the

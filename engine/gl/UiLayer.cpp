@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstring>
 
@@ -117,8 +118,7 @@ void UiLayer::Cover(const std::vector<const ImDrawList*>& lists, int width, int 
         for (const ImDrawCmd& cmd : list->CmdBuffer) {
             if (cmd.UserCallback) continue;
             for (unsigned i = 0; i + 2 < cmd.ElemCount; i += 3) {
-                float x0 = cmd.ClipRect.z, y0 = cmd.ClipRect.w, x1 = cmd.ClipRect.x,
-                      y1 = cmd.ClipRect.y;
+                float x0 = FLT_MAX, y0 = FLT_MAX, x1 = -FLT_MAX, y1 = -FLT_MAX;
                 for (unsigned k = 0; k < 3; ++k) {
                     const ImVec2 p =
                         list->VtxBuffer[list->IdxBuffer[int(cmd.IdxOffset + i + k)]].pos;

@@ -1,5 +1,6 @@
 #include "engine/render/Camera.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -35,9 +36,17 @@ ScreenBand Camera::viewport() const {
     return LandscapeBand(App::Current().screen());
 }
 
-Vec2 Camera::ScreenSize() const {
-    const ScreenBand band = viewport();
+namespace {
+
+// A band's size in pixels, at least one each way.
+Vec2 SizeOf(const ScreenBand& band) {
     return {std::max(band.width, 1.0f), std::max(band.height, 1.0f)};
+}
+
+}  // namespace
+
+Vec2 Camera::ScreenSize() const {
+    return SizeOf(viewport());
 }
 
 float Camera::aspect() const {
@@ -100,14 +109,16 @@ Vec3 Camera::WorldToScreenPoint(Vec3 world) const {
     return {band.x + (ndc.x + 1.0f) * 0.5f * size.x, band.y + (ndc.y + 1.0f) * 0.5f * size.y, c.z};
 }
 
-Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
-    Lens l = SafeLens();
-    Vec2 size = ScreenSize();
-    const ScreenBand band = viewport();
-    Vec2 ndc = Vec2((screen.x - band.x) / size.x * 2.0f - 1.0f,
-                    (screen.y - band.y) / size.y * 2.0f - 1.0f) -
+Vec3 Camera::OnView(Vec2 pixels, float depth, const Lens& l, const ScreenBand& band) const {
+    const Vec2 size = SizeOf(band);
+    Vec2 ndc = Vec2((pixels.x - band.x) / size.x * 2.0f - 1.0f,
+                    (pixels.y - band.y) / size.y * 2.0f - 1.0f) -
                Shift();
-    Vec3 c(ndc.x * l.tanHalfFov * l.aspect * screen.z, ndc.y * l.tanHalfFov * screen.z, screen.z);
+    return {ndc.x * l.tanHalfFov * l.aspect * depth, ndc.y * l.tanHalfFov * depth, depth};
+}
+
+Vec3 Camera::ScreenToWorldPoint(Vec3 screen) const {
+    Vec3 c = OnView(Vec2(screen), screen.z, SafeLens(), viewport());
     return transform().position() + transform().rotation() * c;
 }
 
@@ -121,19 +132,12 @@ Ray Camera::ScreenPointToRay(Vec2 pixels) const {
         !transform().ChangedSince(lastRay_->poseStamp))
         return lastRay_->ray;
     const uint64_t stamp = Transform::CurrentStamp();
-    // The way through the pixel in the camera's frame, one unit ahead; the ray starts where it
-    // crosses the near plane (ScreenToWorldPoint at depth `near`, worked out once).
-    Lens l = SafeLens();
-    Vec2 size = ScreenSize();
-    Vec2 ndc = Vec2((pixels.x - band.x) / size.x * 2.0f - 1.0f,
-                    (pixels.y - band.y) / size.y * 2.0f - 1.0f) -
-               Shift();
+    // Along the way through the pixel, one unit ahead for the direction; the ray starts where it
+    // crosses the near plane.
+    const Lens l = SafeLens();
     const Quat rotation = transform().rotation();
-    Vec3 dir = rotation * Vec3(ndc.x * l.tanHalfFov * l.aspect, ndc.y * l.tanHalfFov, 1.0f);
-    dir = glm::normalize(dir);
-    Vec3 onNear(ndc.x * l.tanHalfFov * l.aspect * l.nearPlane, ndc.y * l.tanHalfFov * l.nearPlane,
-                l.nearPlane);
-    Vec3 origin = transform().position() + rotation * onNear;
+    const Vec3 dir = glm::normalize(rotation * OnView(pixels, 1.0f, l, band));
+    const Vec3 origin = transform().position() + rotation * OnView(pixels, l.nearPlane, l, band);
     lastRay_ = LastRay{pixels,       lensShift, fieldOfView, nearClipPlane,
                        farClipPlane, band,      stamp,       Ray{origin, dir}};
     return {origin, dir};

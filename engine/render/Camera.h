@@ -56,6 +56,8 @@ private:
     Lens SafeLens() const;    // the settings, with impossible ones replaced (logged once)
     Vec2 Shift() const;       // lensShift, or none when it is not finite
     Vec2 ScreenSize() const;  // the view's, in pixels
+    // The point of camera space under the screen point at `depth`, with the lens and band given.
+    Vec3 OnView(Vec2 pixels, float depth, const Lens& l, const ScreenBand& band) const;
     mutable bool warned_ = false;
     // The last ray through a screen point and what it was worked out from.
     struct LastRay {
