@@ -4,12 +4,14 @@
 // engine's world held it just before the level's first step (shape, pose, motion, mass, surface
 // and damping values), each ball as it stood before its first step, taken out again before the
 // step the engine's world lost it, stepped as many times, so that both worlds take the same
-// steps. Reported: the ratio of the two wall times, the process's peak resident memory after the
-// engine run, and the engine run's simulated seconds per wall-clock second. The wall-clock ratios
-// are the median of rounds taken in turns; the same comparisons are also counted in instructions
-// under callgrind, which a busy machine cannot sway. The engine's figures are its start and its
-// frames: the benchmark's own watching of the run and what the bot does between frames (its
-// looking and aiming stand for a player's eyes and hands) are left out.
+// steps. Reported: the ratio of the two wall times, the process's peak resident memory after an
+// engine run alone, and the engine run's simulated seconds per wall-clock second. The bare
+// replay takes its steps in turns with the engine's frames (after each frame, the steps the
+// engine's world took in it), so that a slower spell of the machine falls on both; the
+// wall-clock ratios are the median of such runs. The same comparisons are also counted in
+// instructions under callgrind, which a busy machine cannot sway. The engine's figures are its
+// start and its frames: the benchmark's own watching of the run and what the bot does between
+// frames (its looking and aiming stand for a player's eyes and hands) are left out.
 //
 // Then the cost curve: generated buildings of 200, 800 and 3200 blocks (towers of ten cubes on a
 // square grid) played the same way, each against its bare Bullet replay, to show whether the
@@ -39,78 +41,30 @@
 #include "game/devtools/LevelBot.h"
 #include "game/levels/LevelFile.h"
 #include "game/scenes/BuildList.h"
+#include "play/BareReplay.h"
+#include "play/Recording.h"
 #include "support/Arguments.h"
-#include "support/BareBulletWorld.h"
 #include "support/Instructions.h"
 #include "support/Median.h"
 #include "support/ProcessUsage.h"
 
 namespace {
 
+using namespace bench::play;
 using Clock = std::chrono::steady_clock;
-
-// A body of the engine's world as it stood before a step: its shape (a box, a convex hull or a
-// sphere, as Bullet holds it), its place in the broadphase and its motion.
-struct BodyRecord {
-    int shape = BOX_SHAPE_PROXYTYPE;
-    btVector3 dimensions{0, 0, 0};  // Bullet's own measures of a box or a sphere, margin left out
-    std::vector<btVector3> points;  // of a hull
-    btVector3 scaling{1, 1, 1};
-    float margin = 0.0f;
-    int group = 0, mask = 0, collisionFlags = 0;
-    float ccdThreshold = 0.0f, ccdRadius = 0.0f;
-    btTransform pose;
-    btVector3 velocity{0, 0, 0}, angularVelocity{0, 0, 0};
-    float mass = 0.0f;  // 0: static
-    float linearDamping = 0.0f, angularDamping = 0.0f;
-    float friction = 0.0f, restitution = 0.0f;
-    btVector3 gravity{0, 0, 0};
-    // The forces the step will apply: gravity, and what game code added (a cannon's shot).
-    btVector3 force{0, 0, 0}, torque{0, 0, 0};
-    int flags = 0;
-    int activation = ACTIVE_TAG;
-    float deactivationTime = 0.0f;
-
-    // Whether game code changed the motion between steps.
-    bool MovesAs(const BodyRecord& o) const {
-        return pose == o.pose && velocity == o.velocity && angularVelocity == o.angularVelocity &&
-               gravity == o.gravity && activation == o.activation;
-    }
-    bool PushedAs(const BodyRecord& o) const { return force == o.force && torque == o.torque; }
-};
-
-// A ball in the engine's world from before step `firstStep` to before step `goneBeforeStep`,
-// and the motions and forces game code gave it between steps (fired from the cannon, taken
-// back).
-struct Launch {
-    uint64_t firstStep = 0;
-    uint64_t goneBeforeStep = UINT64_MAX;
-    BodyRecord body;
-    std::vector<std::pair<uint64_t, BodyRecord>> movedBeforeStep, pushedBeforeStep;
-    BodyRecord afterLastStep, beforeLastStep;
-};
 
 namespace instructions = bench::support::instructions;
 
-// Which part of a run is counted in instructions: the start and all the frames, or the frames of
-// the play from the level's first step on.
-enum class Counted { Nothing, Whole, Play };
-
-struct EngineRun {
+struct EngineRun : Recording {
     // The engine's time: its start and its frames.
     double seconds = 0.0;
     // Its frames from the level's first step on (the level's building and start left out).
     double playSeconds = 0.0;
     uint64_t instructions = 0;  // of the counted part, under callgrind
     double simSeconds = 0.0;
-    uint64_t steps = 0;      // physics steps taken when the run ended
-    uint64_t startStep = 0;  // physics steps taken before the level's first
-    std::vector<BodyRecord> bodies;
-    std::vector<Launch> launches;
-    // Bodies other than balls joined or left the world, or one had a shape not copied.
-    bool unfollowed = false;
-    std::vector<btVector3> finalPlaces;  // of each of `bodies` when the run ended
     game::BotResult result;
+    // The bare replay taken in turns with the run's frames, when one was asked for.
+    std::optional<BareRun> alongside;
 };
 
 int LevelWithMostBlocks() {
@@ -179,9 +133,19 @@ void CallAfterStep(btDynamicsWorld* world, btScalar) {
     static_cast<StepWatch*>(world->getWorldUserInfo())->after(*world);
 }
 
+// Whether a run's bare replay is taken afterwards by the caller, or in turns with the run's
+// frames: once the engine's world has taken a turn's steps, the replay takes the same, so that a
+// slower spell of the machine falls on both alike.
+enum class Replay { Afterwards, InTurns };
+// The steps of a turn: a second of play, short beside a slower spell of the machine, long
+// enough that the two worlds taking turns in the caches costs neither of them much.
+constexpr uint64_t kTurnSteps = 50;
+
 EngineRun PlayThroughEngine(int level, const std::string& folder,
-                            Counted counted = Counted::Nothing) {
+                            Counted counted = Counted::Nothing,
+                            Replay replay = Replay::Afterwards) {
     EngineRun run;
+    std::unique_ptr<BareReplay> inTurns;
     const std::string levelScene = "Level" + std::to_string(level);
     bool recorded = false;
     // The engine's time: the run's start, then its frames, without the benchmark's own watching
@@ -316,6 +280,9 @@ EngineRun PlayThroughEngine(int level, const std::string& folder,
         stop();
         pause();
         watch(app);
+        if (replay != Replay::InTurns || !recorded) return;
+        if (!inTurns) inTurns = std::make_unique<BareReplay>(run);
+        if (run.steps >= inTurns->nextStep() + kTurnSteps) inTurns->StepTo(run.steps);
     };
     hooks.before = [&](engine::App&) {
         go();
@@ -329,17 +296,9 @@ EngineRun PlayThroughEngine(int level, const std::string& folder,
     if (counted != Counted::Nothing) run.instructions = instructions::End("engine");
     run.seconds = engineSeconds;
     run.playSeconds = engineSeconds - beforePlay;
+    if (inTurns) run.alongside = inTurns->Finish();
     return run;
 }
-
-struct BareRun {
-    double seconds = 0.0;
-    double playSeconds = 0.0;   // the steps alone, the world's building left out
-    uint64_t instructions = 0;  // of the counted part, under callgrind
-    // How far the farthest body ended from where it ended in the engine's world (0: the replay
-    // took the same steps); negative when they cannot be compared.
-    double drift = -1.0;
-};
 
 // A note for the figures: whether the replay took the same steps as the engine's world.
 std::string ReplayNote(const BareRun& bare) {
@@ -349,105 +308,6 @@ std::string ReplayNote(const BareRun& bare) {
     std::snprintf(note, sizeof note, "the replay ends with a body %.3g m from the engine's",
                   bare.drift);
     return note;
-}
-
-// Gives a body of the bare world the motion a body of the engine's world had.
-void Move(btRigidBody& body, const BodyRecord& b) {
-    body.setWorldTransform(b.pose);
-    body.setInterpolationWorldTransform(b.pose);
-    body.setLinearVelocity(b.velocity);
-    body.setAngularVelocity(b.angularVelocity);
-    body.setGravity(b.gravity);
-    body.forceActivationState(b.activation);
-    body.setDeactivationTime(b.deactivationTime);
-}
-
-// The same bodies and launches, stepped by Bullet alone.
-BareRun PlayInBareBullet(const EngineRun& run, Counted counted = Counted::Nothing) {
-    const float step = 0.02f;
-    if (counted == Counted::Whole) instructions::Begin();
-    const auto start = Clock::now();
-    bench::support::BareBulletWorld bare;
-    btDiscreteDynamicsWorld& world = bare.world;
-    auto add = [&](const BodyRecord& b) -> btRigidBody* {
-        std::unique_ptr<btConvexInternalShape> shape;
-        if (b.shape == SPHERE_SHAPE_PROXYTYPE)
-            shape = std::make_unique<btSphereShape>(b.dimensions.x());
-        else if (b.shape == CONVEX_HULL_SHAPE_PROXYTYPE)
-            shape = std::make_unique<btConvexHullShape>(
-                &b.points.front().x(), static_cast<int>(b.points.size()), sizeof(btVector3));
-        else
-            shape = std::make_unique<btBoxShape>(b.dimensions +
-                                                 btVector3(b.margin, b.margin, b.margin));
-        shape->setLocalScaling(b.scaling);
-        shape->setMargin(b.margin);
-        if (b.shape != CONVEX_HULL_SHAPE_PROXYTYPE) shape->setImplicitShapeDimensions(b.dimensions);
-        btVector3 inertia(0, 0, 0);
-        if (b.mass > 0) shape->calculateLocalInertia(b.mass, inertia);
-        btRigidBody::btRigidBodyConstructionInfo info(b.mass, nullptr, shape.get(), inertia);
-        info.m_startWorldTransform = b.pose;
-        info.m_friction = b.friction;
-        info.m_restitution = b.restitution;
-        auto body = std::make_unique<btRigidBody>(info);
-        body->setFlags(b.flags);
-        body->setCollisionFlags(b.collisionFlags);
-        body->setDamping(b.linearDamping, b.angularDamping);
-        body->setCcdMotionThreshold(b.ccdThreshold);
-        body->setCcdSweptSphereRadius(b.ccdRadius);
-        world.addRigidBody(body.get(), b.group, b.mask);
-        if (b.mass > 0) Move(*body, b);
-        bare.shapes.push_back(std::move(shape));
-        bare.bodies.push_back(std::move(body));
-        return bare.bodies.back().get();
-    };
-    for (const BodyRecord& b : run.bodies) add(b);
-    std::vector<btRigidBody*> balls(run.launches.size(), nullptr);
-    // Before each Bullet step (its gravity applied), the balls get the forces the engine's had.
-    struct Pushes {
-        std::vector<btRigidBody*>* balls;
-        std::vector<const BodyRecord*> now;
-    } pushes{&balls, std::vector<const BodyRecord*>(run.launches.size(), nullptr)};
-    world.setInternalTickCallback(
-        [](btDynamicsWorld* w, btScalar) {
-            auto& p = *static_cast<Pushes*>(w->getWorldUserInfo());
-            for (size_t i = 0; i < p.now.size(); ++i)
-                if (btRigidBody* ball = (*p.balls)[i]; ball && p.now[i]) {
-                    ball->clearForces();
-                    ball->applyCentralForce(p.now[i]->force);
-                    ball->applyTorque(p.now[i]->torque);
-                }
-        },
-        &pushes, true);
-    if (counted == Counted::Play) instructions::Begin();
-    const auto play = Clock::now();
-    for (uint64_t s = run.startStep; s < run.steps; ++s) {
-        for (size_t i = 0; i < run.launches.size(); ++i)
-            if (balls[i] && run.launches[i].goneBeforeStep == s) {
-                world.removeRigidBody(balls[i]);
-                balls[i] = nullptr;
-            }
-        for (size_t i = 0; i < run.launches.size(); ++i) {
-            const Launch& l = run.launches[i];
-            if (l.firstStep == s) balls[i] = add(l.body);
-            for (const auto& [before, motion] : l.movedBeforeStep)
-                if (before == s) Move(*balls[i], motion);
-            for (const auto& [before, push] : l.pushedBeforeStep)
-                if (before == s) pushes.now[i] = &push;
-        }
-        world.stepSimulation(step, 0, step);
-    }
-    const auto end = Clock::now();
-    const uint64_t counts = counted != Counted::Nothing ? instructions::End("bare") : 0;
-    BareRun result{std::chrono::duration<double>(end - start).count(),
-                   std::chrono::duration<double>(end - play).count(), counts};
-    if (run.finalPlaces.size() == run.bodies.size() && !run.unfollowed) {
-        result.drift = 0.0;
-        for (size_t i = 0; i < run.bodies.size(); ++i)
-            result.drift = std::max<double>(
-                result.drift,
-                (bare.bodies[i]->getWorldTransform().getOrigin() - run.finalPlaces[i]).length());
-    }
-    return result;
 }
 
 // A content folder beside the real one whose level 1 is `blocks` cubes in towers of ten on a
@@ -474,29 +334,27 @@ std::filesystem::path GeneratedContent(const std::filesystem::path& real,
     return folder;
 }
 
-// The level with the most blocks: `runs` rounds of an engine run and a bare replay, taking turns
-// which goes first so that a spell of a slower machine falls on both; the median round's ratio
-// counts. The engine's runs are alike step for step (the bot plays from a fixed seed), so the
-// first is the one replayed.
+// The level with the most blocks: a first run alone for the process's peak memory, then `runs`
+// runs each with its bare replay taken in turns with its frames; the median run's ratio counts.
 int MeasureLevel(int runs, const std::string& folder) {
     const int level = LevelWithMostBlocks();
-    EngineRun first;
+    const EngineRun first = PlayThroughEngine(level, folder + "/alone");
+    const double rss = bench::support::PeakResidentMb();  // before a bare world adds to it
     std::vector<double> ratios, engines, bares;
-    double rss = 0.0;
-    BareRun firstReplay;
+    std::optional<BareRun> firstReplay;
     for (int i = 0; i < runs; ++i) {
-        BareRun bare;
-        if (i > 0 && i % 2 == 0) bare = PlayInBareBullet(first);
-        EngineRun run = PlayThroughEngine(level, folder + "/" + std::to_string(i));
-        if (i == 0) {
-            rss = bench::support::PeakResidentMb();  // before the bare world adds to the process
-            first = run;
+        EngineRun run = PlayThroughEngine(level, folder + "/" + std::to_string(i), Counted::Nothing,
+                                          Replay::InTurns);
+        if (!run.alongside || run.steps != first.steps) {
+            std::printf("bench: level %d did not play alike twice (%llu and %llu steps)\n", level,
+                        static_cast<unsigned long long>(first.steps),
+                        static_cast<unsigned long long>(run.steps));
+            return 1;
         }
-        if (i == 0 || i % 2 == 1) bare = PlayInBareBullet(first);
-        if (i == 0) firstReplay = bare;
+        if (!firstReplay) firstReplay = run.alongside;
         engines.push_back(run.seconds);
-        bares.push_back(bare.seconds);
-        ratios.push_back(run.seconds / bare.seconds);
+        bares.push_back(run.alongside->seconds);
+        ratios.push_back(run.seconds / run.alongside->seconds);
     }
     std::filesystem::remove_all(folder);
 
@@ -508,10 +366,10 @@ int MeasureLevel(int runs, const std::string& folder) {
     using bench::support::Median;
     std::printf(
         "level %d: %zu bodies, %d balls, %llu physics steps, engine %.3f s, bare %.3f s "
-        "(medians of %d); %s\n",
+        "(medians of %d, taken in turns frame by frame); %s\n",
         level, first.bodies.size(), first.result.balls,
         static_cast<unsigned long long>(first.steps), Median(engines), Median(bares), runs,
-        ReplayNote(firstReplay).c_str());
+        ReplayNote(*firstReplay).c_str());
     std::printf("ratio: level engine-vs-bare-bullet %.3f (target 1.10)\n", Median(ratios));
     std::printf("memory: level peak-rss-mb %.1f (target 50)\n", rss);
     std::printf("report: level real-time-factor %.1f\n", first.simSeconds / Median(engines));
@@ -545,42 +403,40 @@ int MeasureGrid(int blocks, int runs, const std::filesystem::path& content,
     const std::string variable =
         engine::AppServices::EnvironmentName(game::kAppName, "CONTENT_DIR");
     setenv(variable.c_str(), content.c_str(), 1);
-    // Rounds in turns as for the level, the median round counting.
-    EngineRun run;
-    BareRun firstReplay;
+    // Each run with its bare replay in turns, as for the level; the median run counting.
+    std::optional<EngineRun> first;
     std::vector<double> ratios, engines, bares, wholeEngines, wholeBares;
     for (int i = 0; i < runs; ++i) {
-        BareRun replay;
-        if (i > 0 && i % 2 == 0) replay = PlayInBareBullet(run);
-        EngineRun one = PlayThroughEngine(1, folder + "/grid" + std::to_string(i));
-        if (i == 0) run = one;
-        if (i == 0 || i % 2 == 1) replay = PlayInBareBullet(run);
-        if (i == 0) firstReplay = replay;
-        engines.push_back(one.playSeconds);
-        bares.push_back(replay.playSeconds);
-        wholeEngines.push_back(one.seconds);
-        wholeBares.push_back(replay.seconds);
-        ratios.push_back(one.playSeconds / replay.playSeconds);
+        EngineRun run = PlayThroughEngine(1, folder + "/grid" + std::to_string(i), Counted::Nothing,
+                                          Replay::InTurns);
+        if (!run.alongside) break;
+        engines.push_back(run.playSeconds);
+        bares.push_back(run.alongside->playSeconds);
+        wholeEngines.push_back(run.seconds);
+        wholeBares.push_back(run.alongside->seconds);
+        ratios.push_back(run.playSeconds / run.alongside->playSeconds);
+        if (!first) first = std::move(run);
     }
     unsetenv(variable.c_str());
     std::filesystem::remove_all(folder);
-    if (run.launches.size() != size_t(run.result.balls) || run.steps == 0) {
+    if (!first || first->launches.size() != size_t(first->result.balls) || first->steps == 0) {
         std::printf("bench: the %d-block grid could not be measured\n", blocks);
         return 1;
     }
     using bench::support::Median;
     std::printf(
         "grid of %d blocks: %zu bodies, %d balls, %llu physics steps; whole run engine %.3f s, "
-        "bare %.3f s; playing engine %.3f s, bare %.3f s (medians of %d); %s\n",
-        blocks, run.bodies.size(), run.result.balls, static_cast<unsigned long long>(run.steps),
-        Median(wholeEngines), Median(wholeBares), Median(engines), Median(bares), runs,
-        ReplayNote(firstReplay).c_str());
+        "bare %.3f s; playing engine %.3f s, bare %.3f s (medians of %d, taken in turns frame by "
+        "frame); %s\n",
+        blocks, first->bodies.size(), first->result.balls,
+        static_cast<unsigned long long>(first->steps), Median(wholeEngines), Median(wholeBares),
+        Median(engines), Median(bares), runs, ReplayNote(*first->alongside).c_str());
     if (blocks >= 800)
         std::printf("ratio: level engine-vs-bare-bullet-%d %.3f (target 1.15)\n", blocks,
                     Median(ratios));
     if (blocks == 3200)
         std::printf("report: level real-time-factor-3200 %.1f\n",
-                    run.simSeconds / Median(wholeEngines));
+                    first->simSeconds / Median(wholeEngines));
     return 0;
 }
 

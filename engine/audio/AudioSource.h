@@ -27,7 +27,7 @@ public:
     void OnDestroyed() override { Stop(); }
 
     // The key that groups this source's voices in the mixer.
-    uint64_t voiceOwner() const { return (uint64_t{id().index} << 32) | id().generation; }
+    uint64_t voiceOwner() const { return id().key(); }
 
 private:
     bool CanPlay(const Sound* what, const char* action) const;

@@ -36,6 +36,9 @@ public:
     // needed and act at a later turn: do not add or destroy entities or components here, and
     // do not copy a Ref, since the component may be part of a clone still being made.
     virtual void ComponentAttached(Component& /*component*/) {}
+    // An entity's tag changed to another. As for ComponentAttached: note it and act at a later
+    // turn; the entity may be in the middle of a contact or of its scene's building.
+    virtual void TagChanged(Entity& /*entity*/) {}
 };
 
 struct AppConfig {
@@ -170,6 +173,7 @@ private:
 
     // lifecycle
     void OnComponentAttached(Component& c);
+    void OnTagChanged(Entity& e);
     void RefreshActive(Entity& e);
     void SetComponentEnabled(Component& c, bool enabled);
     void Wake(Component& c);

@@ -26,6 +26,10 @@ void App::OnComponentAttached(Component& c) {
         Wake(c);
 }
 
+void App::OnTagChanged(Entity& e) {
+    for (size_t i = 0; i < systems_.size(); ++i) systems_[i]->TagChanged(e);
+}
+
 void App::EndDeferredWake() {
     if (--wakeDeferral_ > 0) return;
     std::vector<Ref<Component>> queue;
@@ -219,10 +223,6 @@ void App::UnloadScene(std::unique_ptr<Scene>& scene) {
 
 // ---------------------------------------------------------------- cloning
 
-static uint64_t Key(ObjectId id) {
-    return (uint64_t(id.index) << 32) | id.generation;
-}
-
 Entity& App::CloneTree(const Entity& src, Scene& scene, Transform* parent,
                        std::unordered_map<uint64_t, ObjectId>& map) {
     Entity& e = scene.CreateEntity(src.name_, parent);
@@ -235,7 +235,7 @@ Entity& App::CloneTree(const Entity& src, Scene& scene, Transform* parent,
     e.transform_.localPosition_ = src.transform_.localPosition_;
     e.transform_.localRotation_ = src.transform_.localRotation_;
     e.transform_.localScale_ = src.transform_.localScale_;
-    map.emplace(Key(src.id()), e.id());
+    map.emplace(src.id().key(), e.id());
     for (const auto& c : src.components_) {
         if (c->IsDestroyed()) continue;
         std::unique_ptr<Component> copy = c->cloner_ ? c->cloner_(*c) : nullptr;
@@ -243,7 +243,7 @@ Entity& App::CloneTree(const Entity& src, Scene& scene, Transform* parent,
             Log::Error("A component of \"" + src.name_ + "\" cannot be cloned; the clone lacks it");
             continue;
         }
-        map.emplace(Key(c->id()), copy->id());
+        map.emplace(c->id().key(), copy->id());
         e.Attach(std::move(copy));
     }
     for (Transform* child : src.transform_.children_)
@@ -262,7 +262,7 @@ Entity& App::Instantiate(const Entity& original, Transform* parent) {
         context.Pause();
         // References into the cloned tree now point at the clones.
         for (ObjectId* slot : context.tracked())
-            if (auto it = map.find(Key(*slot)); it != map.end()) *slot = it->second;
+            if (auto it = map.find(slot->key()); it != map.end()) *slot = it->second;
     }
     clone->name_ += "(Clone)";
     if (!parent) {

@@ -9,6 +9,12 @@ Entity::Entity(std::string name, Scene& scene)
 
 Entity::~Entity() = default;
 
+void Entity::SetTag(std::string tag) {
+    if (tag == tag_) return;
+    tag_ = std::move(tag);
+    if (App::HasCurrent()) App::Current().OnTagChanged(*this);
+}
+
 void Entity::SetActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;

@@ -34,7 +34,8 @@ public:
         ListChanged();
     }
     const std::string& tag() const { return tag_; }
-    void SetTag(std::string tag) { tag_ = std::move(tag); }
+    // Tells the app's systems when the tag becomes another (AppSystem::TagChanged).
+    void SetTag(std::string tag);
     bool CompareTag(std::string_view tag) const { return tag_ == tag; }
     int layer() const { return layer_; }
     void SetLayer(int layer) {

@@ -11,6 +11,8 @@ struct ObjectId {
     uint32_t index = 0;
     uint32_t generation = 0;
     bool IsNull() const { return generation == 0; }
+    // One number for the handle, for hashed sets and maps.
+    uint64_t key() const { return (uint64_t(index) << 32) | generation; }
     friend bool operator==(ObjectId, ObjectId) = default;
 };
 

@@ -9,12 +9,6 @@
 
 namespace engine {
 
-namespace {
-uint64_t KeyOf(ObjectId id) {
-    return (uint64_t(id.index) << 32) | id.generation;
-}
-}  // namespace
-
 PhysicsBody::~PhysicsBody() = default;
 
 std::unique_ptr<PhysicsBody> PhysicsBody::Build(Entity& e, float stepSeconds) {
@@ -100,7 +94,7 @@ std::unique_ptr<PhysicsBody> PhysicsBody::Build(Entity& e, float stepSeconds) {
         }
         rb->pendingForce_ = rb->pendingImpulse_ = Vec3(0.0f);
     }
-    body->key = KeyOf(e.id());
+    body->key = e.id().key();
     body->entity = &e;
     return body;
 }

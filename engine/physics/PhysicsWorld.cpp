@@ -57,9 +57,6 @@ struct PhysicsWorld::Bullet {
 };
 
 namespace {
-uint64_t KeyOf(ObjectId id) {
-    return (uint64_t(id.index) << 32) | id.generation;
-}
 
 // The nearest hit on the asked layers, remembering which part of a joined shape it was.
 struct NearestHit : btCollisionWorld::ClosestRayResultCallback {
@@ -173,12 +170,12 @@ void PhysicsWorld::SetGravity(Vec3 g) {
 }
 
 PhysicsBody* PhysicsWorld::BodyOf(const Entity& e) const {
-    auto it = byEntity_.find(KeyOf(e.id()));
+    auto it = byEntity_.find(e.id().key());
     return it == byEntity_.end() ? nullptr : it->second;
 }
 
 void PhysicsWorld::MarkChanged(Entity& e) {
-    uint64_t key = KeyOf(e.id());
+    uint64_t key = e.id().key();
     if (changedKeys_.insert(key).second) changed_.emplace_back(&e, key);
 }
 

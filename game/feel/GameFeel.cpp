@@ -54,7 +54,10 @@ void GameFeel::SceneLoaded(engine::Scene& scene) {
     else if (name != "Start")
         track = "music_menu";  // the menu, the map and the building mode
     charging_ = false;
-    for (Followed& f : bodies_) f.fed = f.scored = false;
+    // What stays across loads is looked at again, as if met in the new scene.
+    scored_.clear();
+    for (const auto& e : app_.persistentScene().entities())
+        if (auto* body = e->GetComponent<engine::Rigidbody>()) unseen_.emplace_back(body);
     shakeLeft_ = 0.0;
     shaken_ = nullptr;
     auto& audio = engine::AudioSystem::Of(app_);
@@ -107,6 +110,11 @@ void GameFeel::ComponentAttached(engine::Component& component) {
     attached_.push_back(component.id());
 }
 
+void GameFeel::TagChanged(engine::Entity& entity) {
+    if (entity.scene().kind() == engine::Scene::Kind::Templates) return;
+    if (auto* body = entity.GetComponent<engine::Rigidbody>()) unseen_.emplace_back(body);
+}
+
 void GameFeel::Meet(engine::Component& c) {
     // A template never runs; its clones are met as they are made.
     if (c.entity().scene().kind() == engine::Scene::Kind::Templates) return;
@@ -120,7 +128,7 @@ void GameFeel::Meet(engine::Component& c) {
     } else if (auto* s = dynamic_cast<ShotCharge*>(&c)) {
         charges_.emplace_back(s);
     } else if (auto* r = dynamic_cast<engine::Rigidbody*>(&c)) {
-        bodies_.push_back({engine::Ref<engine::Rigidbody>(r)});
+        unseen_.emplace_back(r);
     }
 }
 
@@ -142,27 +150,36 @@ void GameFeel::FollowCharge() {
 }
 
 void GameFeel::FollowBodies() {
-    std::erase_if(bodies_, [](const Followed& f) { return !f.body; });
-    float fastest = 0.0f;  // of the balls that roll on the field
-    for (Followed& f : bodies_) {
-        engine::Rigidbody& body = *f.body.get();
+    std::vector<engine::Ref<engine::Rigidbody>> looking;
+    looking.swap(unseen_);
+    for (const auto& ref : looking) {
+        engine::Rigidbody* body = ref.get();
+        if (!body) continue;
+        engine::Entity& e = body->entity();
+        if (!e.activeInHierarchy()) {
+            unseen_.push_back(ref);  // looked at again once it is active
+            continue;
+        }
+        const bool ball = e.CompareTag(tags::kBall);
+        if ((ball || e.CompareTag(tags::kBlock)) && !e.GetComponent<ImpactFeedback>())
+            e.AddComponent<ImpactFeedback>();
+        if (ball && std::find(balls_.begin(), balls_.end(), ref) == balls_.end())
+            balls_.push_back(ref);
+        if (e.CompareTag(tags::kFallen) && scored_.insert(ref.id().key()).second) ShowScore(e);
+    }
+    // The fastest of the balls that roll low along the field.
+    std::erase_if(balls_, [](const engine::Ref<engine::Rigidbody>& b) {
+        return !b || !b->entity().CompareTag(tags::kBall);
+    });
+    float fastest = 0.0f;
+    for (const auto& ref : balls_) {
+        engine::Rigidbody& body = *ref.get();
         engine::Entity& e = body.entity();
         if (!e.activeInHierarchy()) continue;
-        const bool ball = e.CompareTag(tags::kBall);
-        if (!f.fed && (ball || e.CompareTag(tags::kBlock))) {
-            f.fed = true;
-            if (!e.GetComponent<ImpactFeedback>()) e.AddComponent<ImpactFeedback>();
-        }
-        if (ball) {
-            // Low, and moving along the field.
-            engine::Vec3 v = body.velocity();
-            float radius = e.transform().lossyScale().y * 0.5f;
-            if (e.transform().position().y <= radius + 0.12f && std::abs(v.y) <= 1.0f)
-                fastest = std::max(fastest, glm::length(engine::Vec3(v.x, 0.0f, v.z)));
-        } else if (!f.scored && e.CompareTag(tags::kFallen)) {
-            f.scored = true;
-            ShowScore(e);
-        }
+        engine::Vec3 v = body.velocity();
+        float radius = e.transform().lossyScale().y * 0.5f;
+        if (e.transform().position().y <= radius + 0.12f && std::abs(v.y) <= 1.0f)
+            fastest = std::max(fastest, glm::length(engine::Vec3(v.x, 0.0f, v.z)));
     }
     Rumble(fastest);
 }

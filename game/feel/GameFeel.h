@@ -2,6 +2,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/audio/Mixer.h"
@@ -23,8 +24,9 @@ class ScorePopup;
 // the ball's roll; impacts that knock and throw dust or splinters, a strong hit of the ball that
 // shakes the view, and a "+42" rising where a block fell. Blocks and balls are given their
 // ImpactFeedback as they appear, so no scene has to know. Buttons, game controllers, shot
-// charges and bodies are met as they are attached, never searched for in the scene: a frame
-// visits the bodies once, and nothing in a scene without them. Sounds are played at the listener
+// charges and bodies are met as they are attached, never searched for in the scene: a body is
+// looked at when it is met and when its tag changes (a block that fell), and a frame visits
+// only the balls. Sounds are played at the listener
 // volume, which the settings' slider sets. The shake moves the camera only while the frame is
 // drawn: the game itself never sees it.
 class GameFeel : public engine::AppSystem {
@@ -47,6 +49,7 @@ public:
 
     void SceneLoaded(engine::Scene& scene) override;
     void ComponentAttached(engine::Component& component) override;
+    void TagChanged(engine::Entity& entity) override;
     void Render() override;
     void EndFrame() override;
 
@@ -56,8 +59,9 @@ private:
     void Meet(engine::Component& component);
     void MeetAttached();
     void FollowCharge();
-    // Blocks and balls get their ImpactFeedback, the fastest rolling ball rumbles, and each
-    // block that fell shows its score once.
+    // The bodies met or retagged since the last end of frame: blocks and balls get their
+    // ImpactFeedback, each block that fell shows its score once; then the fastest rolling ball
+    // rumbles.
     void FollowBodies();
     void Rumble(float speed);
     void ShowScore(const engine::Entity& block);
@@ -69,13 +73,10 @@ private:
     std::string music_;
     std::vector<engine::ObjectId> attached_;  // since the last end of frame
     std::vector<engine::Ref<ShotCharge>> charges_;
-    // Everything that can fall or roll, with what was done for it since its scene loaded.
-    struct Followed {
-        engine::Ref<engine::Rigidbody> body;
-        bool fed = false;     // a block or ball that carries its ImpactFeedback
-        bool scored = false;  // a fallen block already shown
-    };
-    std::vector<Followed> bodies_;
+    // Bodies to look at: met or retagged since the last end of frame, or not yet active.
+    std::vector<engine::Ref<engine::Rigidbody>> unseen_;
+    std::vector<engine::Ref<engine::Rigidbody>> balls_;
+    std::unordered_set<uint64_t> scored_;  // the bodies of fallen blocks shown since the load
     std::vector<engine::Ref<engine::Entity>> particles_;
     bool charging_ = false;
     engine::Mixer::VoiceId roll_ = 0;

@@ -338,3 +338,47 @@ TEST_F(GameFeelTest, TheScoresOfBlocksFallingTogetherAddUpInOneLabel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A block is looked at when its tag changes, not every frame: one that falls while hidden shows
+// its score once it is shown again, a second fall of the same block shows nothing more, and a
+// body that becomes a block later gets its impact feedback then.
+TEST_F(GameFeelTest, ABlockIsScoredOnceWhenSeenAfterItFell) {
+    Start();
+    engine::Entity *hidden = nullptr, *later = nullptr;
+    app->AddScene("Fall", [&](engine::Scene& s) {
+        engine::Entity& camera = s.CreateEntity("Main Camera");
+        camera.AddComponent<engine::Camera>();
+        camera.transform().SetPosition(Vec3(0.0f, 2.0f, -20.0f));
+        camera.transform().LookAt(Vec3(0.0f, 1.0f, 0.0f));
+        for (engine::Entity** e : {&hidden, &later}) {
+            *e = &s.CreateEntity("Body");
+            engine::AddPrimitiveComponents(**e, engine::PrimitiveType::Cube);
+            (*e)->AddComponent<engine::Rigidbody>().SetKinematic(true);
+        }
+        hidden->SetTag(game::tags::kBlock);
+    });
+    app->LoadScene("Fall");
+    app->RunFrames(2);
+    auto labels = [&] { return app->FindAll<game::ScorePopup>().size(); };
+    EXPECT_TRUE(hidden->GetComponent<game::ImpactFeedback>());
+    EXPECT_FALSE(later->GetComponent<game::ImpactFeedback>());
+
+    hidden->SetActive(false);
+    hidden->SetTag(game::tags::kFallen);
+    app->RunFrames(2);
+    EXPECT_EQ(labels(), 0u);
+    hidden->SetActive(true);
+    app->RunFrames(2);
+    EXPECT_EQ(labels(), 1u);
+
+    hidden->SetTag(game::tags::kBlock);
+    hidden->SetTag(game::tags::kFallen);
+    later->SetTag(game::tags::kBlock);
+    app->RunFrames(2);
+    EXPECT_EQ(labels(), 1u);
+    EXPECT_TRUE(later->GetComponent<game::ImpactFeedback>());
+}
+
+}  // namespace
