@@ -1,18 +1,18 @@
 // Writing a 200-record building file to a stream and reading it back, against
 // the least any reader that hands out owning strings must do: building the
-// same 200 strings from the file's bytes.
+// same 200 strings from the file's bytes. The cases take turns in rounds
+// (support/Ratio.h) and the median round's ratio counts.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "format/ElementRecord.h"
 #include "format/NrbfReader.h"
 #include "format/NrbfWriter.h"
+#include "support/Ratio.h"
 
 using namespace format;
 
@@ -34,69 +34,74 @@ StringArray TwoHundredRecords() {
     return records;
 }
 
-// Nanoseconds per call: the best of several timed batches.
-template <class Fn>
-double NanosPerCall(Fn fn) {
-    using Clock = std::chrono::steady_clock;
-    std::size_t batch = 1;
-    for (;;) {  // grow the batch to about 20 ms
-        auto start = Clock::now();
-        for (std::size_t i = 0; i < batch; ++i) fn();
-        if (Clock::now() - start > std::chrono::milliseconds(20)) break;
-        batch *= 2;
+// The file and where each record's text lies in it, made once for every case.
+struct Fixture {
+    StringArray records = TwoHundredRecords();
+    std::string bytes = NrbfWriter::Write(records);
+    std::vector<std::string_view> texts;
+    Fixture() {
+        for (const StringArray::Present& record : records.PresentEntries()) {
+            const std::size_t at = bytes.find(*record.text);
+            texts.push_back(std::string_view(bytes).substr(at, record.text->size()));
+        }
     }
-    double best = 1e300;
-    for (int trial = 0; trial < 9; ++trial) {
-        auto start = Clock::now();
-        for (std::size_t i = 0; i < batch; ++i) fn();
-        std::chrono::duration<double, std::nano> took = Clock::now() - start;
-        best = std::min(best, took.count() / static_cast<double>(batch));
-    }
-    return best;
+};
+const Fixture& File() {
+    static const Fixture fixture;
+    return fixture;
 }
+
+void OwningStrings(benchmark::State& state) {
+    const Fixture& f = File();
+    for (auto _ : state) {
+        std::vector<std::string> built;
+        built.reserve(f.texts.size());
+        for (std::string_view text : f.texts) built.emplace_back(text);
+        benchmark::DoNotOptimize(built.data());
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(OwningStrings);
+
+void Write(benchmark::State& state) {
+    const Fixture& f = File();
+    for (auto _ : state) {
+        std::string written = NrbfWriter::Write(f.records);
+        benchmark::DoNotOptimize(written.data());
+    }
+}
+BENCHMARK(Write);
+
+void Read(benchmark::State& state) {
+    const Fixture& f = File();
+    for (auto _ : state) {
+        StringArray read = NrbfReader::ReadStringArray(f.bytes);
+        benchmark::DoNotOptimize(read.PresentEntries().data());
+    }
+}
+BENCHMARK(Read);
+
+void WriteRead(benchmark::State& state) {
+    const Fixture& f = File();
+    for (auto _ : state) {
+        StringArray read = NrbfReader::ReadStringArray(NrbfWriter::Write(f.records));
+        benchmark::DoNotOptimize(read.PresentEntries().data());
+    }
+}
+BENCHMARK(WriteRead);
 
 }  // namespace
 
-int main() {
-    const StringArray records = TwoHundredRecords();
-    const std::string bytes = NrbfWriter::Write(records);
-    if (NrbfReader::ReadStringArray(bytes) != records) {
+int main(int argc, char** argv) {
+    const Fixture& f = File();
+    if (NrbfReader::ReadStringArray(f.bytes) != f.records) {
         std::fprintf(stderr, "bench_nrbf: the file does not read back\n");
         return 1;
     }
-
-    // Where each record's text lies in the file.
-    std::vector<std::string_view> texts;
-    for (const StringArray::Present& record : records.PresentEntries()) {
-        const std::size_t at = bytes.find(*record.text);
-        texts.push_back(std::string_view(bytes).substr(at, record.text->size()));
-    }
-    const double floorNs = NanosPerCall([&] {
-        std::vector<std::string> built;
-        built.reserve(texts.size());
-        for (std::string_view text : texts) built.emplace_back(text);
-        benchmark::DoNotOptimize(built.data());
-        benchmark::ClobberMemory();
-    });
-    const double writeNs = NanosPerCall([&] {
-        std::string written = NrbfWriter::Write(records);
-        benchmark::DoNotOptimize(written.data());
-    });
-    const double readNs = NanosPerCall([&] {
-        StringArray read = NrbfReader::ReadStringArray(bytes);
-        benchmark::DoNotOptimize(read.PresentEntries().data());
-    });
-    const double writeReadNs = NanosPerCall([&] {
-        StringArray read = NrbfReader::ReadStringArray(NrbfWriter::Write(records));
-        benchmark::DoNotOptimize(read.PresentEntries().data());
-    });
-
-    std::printf("building file: 200 records, %zu bytes\n", bytes.size());
-    std::printf("200 owning strings:   %9.2f us\n", floorNs / 1000);
-    std::printf("write:                %9.2f us\n", writeNs / 1000);
-    std::printf("read:                 %9.2f us\n", readNs / 1000);
-    std::printf("write and read back:  %9.2f us\n", writeReadNs / 1000);
-    std::printf("ratio: nrbf write-read-vs-allocation-floor %.2f (target 2.0)\n",
-                writeReadNs / floorNs);
-    return 0;
+    std::printf("building file: 200 records, %zu bytes\n", f.bytes.size());
+    return bench::support::RunAndCompare(
+        argc, argv,
+        {{"nrbf write-read-vs-allocation-floor", "WriteRead", "OwningStrings", 2.0},
+         {"nrbf write-vs-allocation-floor", "Write", "OwningStrings", 0},
+         {"nrbf read-vs-allocation-floor", "Read", "OwningStrings", 0}});
 }
