@@ -1,9 +1,9 @@
 // 550 unit cubes in two stacks on a static ground, 600 fixed steps: once through the engine
 // (entities, components, app frames with one physics step each) and once in a bare Bullet
 // world with the same bodies, made in the same order with the same settings. Only the
-// stepping is timed. The two alternate five times and the fastest of each counts, which keeps
-// the ratio steady on a busy machine. Both must also end with the same poses, which shows that
-// the engine steps Bullet exactly as the bare loop does.
+// stepping is timed, in turns of ten steps of each, five rounds, the median round's ratio
+// counting. Both must also end with the same poses, which shows that the engine steps Bullet
+// exactly as the bare loop does.
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
@@ -30,6 +30,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kSteps = 600;
 constexpr int kRounds = 5;
+constexpr int kTurn = 10;  // steps
+static_assert(kSteps % kTurn == 0);
 constexpr float kStep = 0.02f;
 const Vec3 kGroundAt{17.0f, -1.0f, 12.0f};  // top at y = -0.5, under every cube
 const Vec3 kGroundSize{40.0f, 1.0f, 40.0f};
@@ -49,39 +51,57 @@ double SecondsSince(Clock::time_point from) {
     return std::chrono::duration<double>(Clock::now() - from).count();
 }
 
-// Seconds the 600 frames took; `poses` gets where the cubes ended.
-double EngineStacks(std::vector<Vec3>& poses) {
-    const std::string folder =
-        (std::filesystem::temp_directory_path() / "topple-bench-physics").string();
-    engine::App app(engine::AppConfig{.dataDir = folder, .seed = 1, .frameTime = kStep});
-    engine::AddPhysics(app);
-    engine::Entity& ground = engine::CreatePrimitive(engine::PrimitiveType::Cube, "Ground");
-    ground.transform().SetPosition(kGroundAt);
-    ground.transform().SetLocalScale(kGroundSize);
-    std::vector<engine::Entity*> cubes;
-    for (Vec3 p : CubePositions()) {
-        engine::Entity& c = engine::CreatePrimitive(engine::PrimitiveType::Cube);
-        c.transform().SetPosition(p);
-        c.AddComponent<engine::Rigidbody>();
-        cubes.push_back(&c);
+// The engine's scene: an app whose frames take one physics step each.
+class EngineStacks {
+public:
+    EngineStacks() {
+        engine::AddPhysics(app_);
+        engine::Entity& ground = engine::CreatePrimitive(engine::PrimitiveType::Cube, "Ground");
+        ground.transform().SetPosition(kGroundAt);
+        ground.transform().SetLocalScale(kGroundSize);
+        for (Vec3 p : CubePositions()) {
+            engine::Entity& c = engine::CreatePrimitive(engine::PrimitiveType::Cube);
+            c.transform().SetPosition(p);
+            c.AddComponent<engine::Rigidbody>();
+            cubes_.push_back(&c);
+        }
+    }
+    void Steps(int n) { app_.RunFrames(n); }
+    std::vector<Vec3> Poses() const {
+        std::vector<Vec3> poses;
+        for (const engine::Entity* c : cubes_) poses.push_back(c->transform().position());
+        return poses;
     }
 
-    Clock::time_point start = Clock::now();
-    app.RunFrames(kSteps);
-    double seconds = SecondsSince(start);
-
-    poses.clear();
-    for (engine::Entity* c : cubes) poses.push_back(c->transform().position());
-    return seconds;
-}
+private:
+    engine::App app_{engine::AppConfig{
+        .dataDir = (std::filesystem::temp_directory_path() / "topple-bench-physics").string(),
+        .seed = 1,
+        .frameTime = kStep}};
+    std::vector<engine::Entity*> cubes_;
+};
 
 // The same bodies as the engine makes for the scene above, in the same order.
-double BareBulletStacks(std::vector<Vec3>& poses) {
-    bench::support::BareBulletWorld bare;
-    btDiscreteDynamicsWorld& world = bare.world;
-    auto& shapes = bare.shapes;
-    auto& bodies = bare.bodies;
-    auto add = [&](Vec3 at, Vec3 size, float mass) {
+class BareStacks {
+public:
+    BareStacks() {
+        Add(kGroundAt, kGroundSize, 0.0f);
+        for (Vec3 p : CubePositions()) Add(p, Vec3(1.0f), 1.0f);
+    }
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) bare_.world.stepSimulation(kStep, 0, kStep);
+    }
+    std::vector<Vec3> Poses() const {
+        std::vector<Vec3> poses;
+        for (size_t i = 1; i < bare_.bodies.size(); ++i) {
+            const btVector3& o = bare_.bodies[i]->getWorldTransform().getOrigin();
+            poses.emplace_back(o.x(), o.y(), o.z());
+        }
+        return poses;
+    }
+
+private:
+    void Add(Vec3 at, Vec3 size, float mass) {
         auto shape = std::make_unique<btBoxShape>(btVector3(size.x, size.y, size.z) * 0.5f);
         btVector3 inertia(0, 0, 0);
         if (mass > 0) shape->calculateLocalInertia(mass, inertia);
@@ -96,42 +116,46 @@ double BareBulletStacks(std::vector<Vec3>& poses) {
             body->setCcdMotionThreshold(0.5f);
             body->setCcdSweptSphereRadius(0.4f);
         }
-        world.addRigidBody(body.get());
-        shapes.push_back(std::move(shape));
-        bodies.push_back(std::move(body));
-    };
-    add(kGroundAt, kGroundSize, 0.0f);
-    for (Vec3 p : CubePositions()) add(p, Vec3(1.0f), 1.0f);
-
-    Clock::time_point start = Clock::now();
-    for (int i = 0; i < kSteps; ++i) world.stepSimulation(kStep, 0, kStep);
-    double seconds = SecondsSince(start);
-
-    poses.clear();
-    for (size_t i = 1; i < bodies.size(); ++i) {
-        const btVector3& o = bodies[i]->getWorldTransform().getOrigin();
-        poses.emplace_back(o.x(), o.y(), o.z());
+        bare_.world.addRigidBody(body.get());
+        bare_.shapes.push_back(std::move(shape));
+        bare_.bodies.push_back(std::move(body));
     }
-    return seconds;
+
+    bench::support::BareBulletWorld bare_;
+};
+
+// Times `steps` steps of `world`, adding the seconds to `total`.
+template <class World>
+void Timed(World& world, int steps, double& total) {
+    const Clock::time_point start = Clock::now();
+    world.Steps(steps);
+    total += SecondsSince(start);
 }
 
 }  // namespace
 
 int main() {
     engine::Log::SetEcho(false);
-    // Rounds in turns, the side that goes first changing every round; the median round's ratio
-    // counts.
+    // Each round builds both worlds, then steps them in turns of kTurn steps, the side that goes
+    // first changing every turn, so that a slower spell of the machine falls on both; the median
+    // round's ratio counts.
     std::vector<double> ratios;
     std::vector<Vec3> enginePoses, barePoses;
     for (int round = 1; round <= kRounds; ++round) {
+        EngineStacks engineWorld;
+        BareStacks bareWorld;
         double e = 0.0, b = 0.0;
-        if (round % 2) {
-            e = EngineStacks(enginePoses);
-            b = BareBulletStacks(barePoses);
-        } else {
-            b = BareBulletStacks(barePoses);
-            e = EngineStacks(enginePoses);
+        for (int done = 0, turn = 0; done < kSteps; done += kTurn, ++turn) {
+            if (turn % 2) {
+                Timed(engineWorld, kTurn, e);
+                Timed(bareWorld, kTurn, b);
+            } else {
+                Timed(bareWorld, kTurn, b);
+                Timed(engineWorld, kTurn, e);
+            }
         }
+        enginePoses = engineWorld.Poses();
+        barePoses = bareWorld.Poses();
         std::printf("round %d: engine %.1f ms, bare bullet %.1f ms\n", round, e * 1e3, b * 1e3);
         ratios.push_back(e / b);
     }

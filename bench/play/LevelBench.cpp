@@ -366,10 +366,10 @@ int MeasureLevel(int runs, const std::string& folder) {
     using bench::support::Median;
     std::printf(
         "level %d: %zu bodies, %d balls, %llu physics steps, engine %.3f s, bare %.3f s "
-        "(medians of %d, taken in turns frame by frame); %s\n",
+        "(medians of %d, taken in turns of %d steps); %s\n",
         level, first.bodies.size(), first.result.balls,
         static_cast<unsigned long long>(first.steps), Median(engines), Median(bares), runs,
-        ReplayNote(*firstReplay).c_str());
+        int(kTurnSteps), ReplayNote(*firstReplay).c_str());
     std::printf("ratio: level engine-vs-bare-bullet %.3f (target 1.10)\n", Median(ratios));
     std::printf("memory: level peak-rss-mb %.1f (target 50)\n", rss);
     std::printf("report: level real-time-factor %.1f\n", first.simSeconds / Median(engines));
@@ -426,11 +426,12 @@ int MeasureGrid(int blocks, int runs, const std::filesystem::path& content,
     using bench::support::Median;
     std::printf(
         "grid of %d blocks: %zu bodies, %d balls, %llu physics steps; whole run engine %.3f s, "
-        "bare %.3f s; playing engine %.3f s, bare %.3f s (medians of %d, taken in turns frame by "
-        "frame); %s\n",
+        "bare %.3f s; playing engine %.3f s, bare %.3f s (medians of %d, taken in turns of %d "
+        "steps); %s\n",
         blocks, first->bodies.size(), first->result.balls,
         static_cast<unsigned long long>(first->steps), Median(wholeEngines), Median(wholeBares),
-        Median(engines), Median(bares), runs, ReplayNote(*first->alongside).c_str());
+        Median(engines), Median(bares), runs, int(kTurnSteps),
+        ReplayNote(*first->alongside).c_str());
     if (blocks >= 800)
         std::printf("ratio: level engine-vs-bare-bullet-%d %.3f (target 1.15)\n", blocks,
                     Median(ratios));
