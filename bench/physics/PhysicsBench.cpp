@@ -1,7 +1,7 @@
 // 550 unit cubes in two stacks on a static ground, 600 fixed steps: once through the engine
 // (entities, components, app frames with one physics step each) and once in a bare Bullet
 // world with the same bodies, made in the same order with the same settings. Only the
-// stepping is timed, in turns of ten steps of each, five rounds, the median round's ratio
+// stepping is timed, in turns of 50 steps of each, five rounds, the median round's ratio
 // counting. Both must also end with the same poses, which shows that the engine steps Bullet
 // exactly as the bare loop does.
 #include <btBulletDynamicsCommon.h>
@@ -30,7 +30,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kSteps = 600;
 constexpr int kRounds = 5;
-constexpr int kTurn = 10;  // steps
+constexpr int kTurn = 50;  // steps
 static_assert(kSteps % kTurn == 0);
 constexpr float kStep = 0.02f;
 const Vec3 kGroundAt{17.0f, -1.0f, 12.0f};  // top at y = -0.5, under every cube

@@ -62,8 +62,16 @@ void Transform::SetRotation(Quat q) {
 }
 
 void Transform::SetPositionAndRotation(Vec3 p, Quat q) {
-    SetPosition(p);
-    SetRotation(q);
+    // What SetPosition then SetRotation give, under one stamp.
+    q = glm::normalize(q);
+    if (parent_) {
+        localPosition_ = parent_->InverseTransformPoint(p);
+        localRotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+    } else {
+        localPosition_ = p;
+        localRotation_ = q;
+    }
+    Touch();
 }
 
 void Transform::LookAt(Vec3 target, Vec3 worldUp) {

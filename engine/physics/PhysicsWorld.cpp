@@ -299,8 +299,7 @@ void PhysicsWorld::PhysicsStep(float dt) {
         if (!e) continue;
         const btTransform& pose = b.object().getWorldTransform();
         Transform& t = e->transform();
-        t.SetPosition(FromBt(pose.getOrigin()));
-        t.SetRotation(FromBt(pose.getRotation()));
+        t.SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
         // Keep what the transform reads back, so that only a real move counts as a teleport.
         b.position = t.position();
         b.rotation = t.rotation();
