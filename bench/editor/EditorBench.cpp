@@ -160,7 +160,8 @@ int main(int argc, char** argv) {
         {{"editor 200-elements-frame-vs-empty", "BM_EditorFrameWith200Elements",
           "BM_EmptyEditorFrame", 1.5},
          {"editor 200-elements-moving-finger-frame-vs-empty",
-          "BM_EditorFrameWith200ElementsFingerMoving", "BM_EmptyEditorFrameFingerMoving", 0.0}});
+          "BM_EditorFrameWith200ElementsFingerMoving", "BM_EmptyEditorFrameFingerMoving", 0.0}},
+        bench::support::kManyShortRounds);
     if (!args.Has("--no-instructions") &&
         !instructions::RunUnderCallgrind(std::filesystem::canonical("/proc/self/exe").string(),
                                          {"--instructions"}))

@@ -1,11 +1,10 @@
 #pragma once
 // Runs registered Google Benchmark cases and prints the comparisons the project tracks, one line
 // each: "ratio: <what> <value> (target <target>)". Unless the command line sets repetitions, the
-// compared cases run in seven rounds, each case once a round, the order turned about every
-// round, and the median of the rounds' ratios counts: the two sides of a round run one after
-// the other, so a slow spell of the machine falls on both. The fastest run would pick a lucky
-// one, and the two sides' medians taken apart can come from a slow spell on one side and a
-// quick one on the other.
+// compared cases run in rounds, each case once a round, the order turned about every round, and
+// the median of the rounds' ratios counts: the two sides of a round run one after the other, so
+// a slow spell of the machine falls on both. The fastest run would pick a lucky one, and the two
+// sides' medians taken apart can come from a slow spell on one side and a quick one on the other.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -66,11 +65,24 @@ struct Comparison {
     double target;         // 0: none, the ratio is only reported ("report: <what> <value>")
 };
 
+// How many rounds, and how long each case runs in a round: seven rounds of 0.2 s unless told.
+// On a busy host a whole run of a case can come out twice as slow as the next run of the same
+// case, which sways cases of a microsecond or less the most; they take many short rounds instead
+// (`kManyShortRounds`: the editor's frame read 1.27 in one run of seven rounds and 1.76 in the
+// next, for the same code).
+struct Rounds {
+    int count = 7;
+    double seconds = 0.2;
+};
+inline constexpr Rounds kManyShortRounds{25, 0.05};
+
 // Returns non-zero when a comparison could not be made.
-inline int RunAndCompare(int argc, char** argv, const std::vector<Comparison>& comparisons) {
+inline int RunAndCompare(int argc, char** argv, const std::vector<Comparison>& comparisons,
+                         Rounds rounds = {}) {
     std::vector<char*> args(argv, argv + argc);
     const bool repetitionsGiven = Arguments(argc, argv).Has("--benchmark_repetitions");
-    static char perRun[] = "--benchmark_min_time=0.2";
+    static char perRun[64];
+    std::snprintf(perRun, sizeof perRun, "--benchmark_min_time=%g", rounds.seconds);
     if (!repetitionsGiven) args.insert(args.begin() + 1, perRun);
     int count = static_cast<int>(args.size());
     benchmark::Initialize(&count, args.data());
@@ -83,8 +95,7 @@ inline int RunAndCompare(int argc, char** argv, const std::vector<Comparison>& c
             for (const std::string& name : {c.measured, c.baseline})
                 if (std::find(cases.begin(), cases.end(), name) == cases.end())
                     cases.push_back(name);
-        constexpr int kRounds = 7;
-        for (int round = 0; round < kRounds; ++round) {
+        for (int round = 0; round < rounds.count; ++round) {
             for (const std::string& name : cases)
                 benchmark::RunSpecifiedBenchmarks(&reporter, "^" + name + "$");
             std::reverse(cases.begin(), cases.end());
