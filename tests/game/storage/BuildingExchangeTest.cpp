@@ -5,6 +5,7 @@
 #include "engine/ui/RectTransform.h"
 #include "game/storage/PersistentRoutines.h"
 #include "game/storage/uploadBuilding.h"
+#include "support/CuttingRelay.h"
 
 namespace {
 
@@ -233,28 +234,23 @@ TEST_P(BuildingExchange, AServerThatStopsMidSaveLeavesTheLocalFilesAndSaysWhy) {
     EXPECT_EQ(TextOf("OnlineListMessage"), game::saveBuilding::kUnreachable);
     EXPECT_EQ(Local("buildingNameList.bin"), ListOf({"Mine", "Tower"}));
 
-    // Stopped between the list download and the list upload. The kill lands in that window only
-    // while a merge takes the folder store's write to disk; the database stores the list before
-    // the test can stop it, so this step runs on the folder store alone.
-    if (Kind() != StoreKind::Folder) return;
+    // Stopped between the list download and the list upload: a relay in front of the server
+    // kills it when the list upload's file part begins, before the server has that request.
     Log::ClearCapture();
     StartServer();
-    Open(Base(), Device());
+    tests::support::CuttingRelay relay(server->Port(), "filename=\"buildingNameList.bin\"",
+                                       [&] { server->StopWith(SIGKILL); });
+    Open(relay.Base(), Device());
     Place(Vec3(0, 0.5f, 0));
     Save("Castle");
-    ASSERT_TRUE(StepUntil([&] { return Log::Contains("overwriting"); }));
-    server->StopWith(SIGKILL);
     ASSERT_TRUE(Answered(2));
+    ASSERT_TRUE(relay.Cut());
     EXPECT_TRUE(Log::Contains("Error during upload: "));
     EXPECT_EQ(format::NrbfReader::ReadStringArray(Local("Castle.bin")).size(), 1u);
     // The download did arrive whole, so the server's (then empty) list took the local copy's
-    // place.
+    // place, with this save's name merged in.
     EXPECT_EQ(Local("buildingNameList.bin"), ListOf({"Castle"}));
-    // The kill may land before the merge reaches the disk or just after it, before the answer
-    // goes out (seen on a busy machine): the stored list is whole either way.
-    const std::vector<std::string> stored = StoredNames();
-    EXPECT_TRUE(stored.empty() || stored == std::vector<std::string>{"Castle"})
-        << stored.size() << " names stored";
+    EXPECT_EQ(StoredNames(), std::vector<std::string>{});
 }
 
 TEST_P(BuildingExchange, uploadBuildingSendsHebeWhenItIsThere) {
