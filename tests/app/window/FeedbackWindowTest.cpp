@@ -10,6 +10,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PrimitiveMesh.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/Tags.h"
 #include "game/feel/GameFeel.h"
 #include "game/feel/Particle.h"
 #include "game/feel/ScorePopup.h"
@@ -93,7 +94,8 @@ TEST_F(WindowTest, AShotIntoTheFirstTowerThrowsSplintersAndShowsTheScore) {
         << "the ball's impact threw nothing";
     Run(10);  // the splinters spread out
     KeepScreenshot("level1-hit");
-    EXPECT_GE(stats().InstancesOf("Cube"), int(app().FindAllWithTag("buildingelement").size()) + 4);
+    EXPECT_GE(stats().InstancesOf("Cube"),
+              int(app().FindAllWithTag(game::tags::kBlock).size()) + 4);
     ASSERT_TRUE(RunUntil([&] { return !app().FindAll<game::ScorePopup>().empty(); }, 600))
         << "no block scored";
     Run(10);

@@ -12,6 +12,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Joystick.h"
 #include "engine/ui/RectTransform.h"
+#include "game/core/Tags.h"
 #include "game/hud/LiveItem.h"
 #include "game/menu/LevelButton.h"
 
@@ -72,7 +73,7 @@ TEST_F(LevelOneWindow, ShowsSkyFieldBuildingAndShootButton) {
     // building's renderers changes what is there.
     engine::Camera* camera = engine::Camera::main();
     ASSERT_NE(camera, nullptr);
-    std::vector<engine::Entity*> blocks = app().FindAllWithTag("buildingelement");
+    std::vector<engine::Entity*> blocks = app().FindAllWithTag(game::tags::kBlock);
     ASSERT_FALSE(blocks.empty());
     engine::EventSystem* events = engine::EventSystem::Get();
     std::optional<engine::Vec2> probe;

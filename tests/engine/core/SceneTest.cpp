@@ -66,19 +66,19 @@ TEST_F(Scenes, SurvivorsKeepRunningAcrossLoads) {
 TEST_F(Scenes, FindSeesOnlyActiveEntities) {
     struct Marker : Behaviour {};
     Entity& a = app->CreateEntity("Block");
-    a.SetTag("buildingelement");
+    a.SetTag("block");
     Entity& b = app->CreateEntity("Block");
-    b.SetTag("buildingelement");
+    b.SetTag("block");
     b.AddComponent<Marker>();
     Entity& hidden = app->CreateEntity("Hidden");
-    hidden.SetTag("buildingelement");
+    hidden.SetTag("block");
     hidden.AddComponent<Marker>();
     hidden.SetActive(false);
 
     EXPECT_EQ(app->Find("Block"), &a);
     EXPECT_EQ(app->Find("Hidden"), nullptr);
-    EXPECT_EQ(app->FindWithTag("buildingelement"), &a);
-    EXPECT_EQ(app->FindAllWithTag("buildingelement").size(), 2u);
+    EXPECT_EQ(app->FindWithTag("block"), &a);
+    EXPECT_EQ(app->FindAllWithTag("block").size(), 2u);
     EXPECT_EQ(app->FindFirst<Marker>(), b.GetComponent<Marker>());
     a.SetActive(false);
     EXPECT_EQ(app->Find("Block"), &b);

@@ -5,6 +5,7 @@
 #include "engine/physics/Primitives.h"
 #include "engine/physics/Rigidbody.h"
 #include "game/classic/ClassicRound.h"
+#include "game/core/Tags.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ protected:
             ground.transform().SetPosition({0.0f, -0.5f, 0.0f});
             ground.AddComponent<engine::BoxCollider>(engine::Vec3(20.0f, 1.0f, 20.0f));
             ground.AddComponent<pointsystem>();
-            block = &Box(scene, "Block", {0.0f, height, 0.0f}, "buildingelement", true);
+            block = &Box(scene, "Block", {0.0f, height, 0.0f}, game::tags::kBlock, true);
         });
     }
     void Fall(int frames = 100) {
@@ -44,7 +45,7 @@ TEST_F(ScoringTest, ABlockThatLandsAndLandsAgainScoresOnce) {
     OpenGroundAndBlock();
     Fall();
     EXPECT_EQ(pointsystem::point, 42);
-    EXPECT_EQ(block->tag(), "fallenObject");
+    EXPECT_EQ(block->tag(), game::tags::kFallen);
     // Thrown up again, it comes down a second time.
     block->GetComponent<engine::Rigidbody>()->SetVelocity({0.0f, 6.0f, 0.0f});
     Fall();
@@ -58,9 +59,9 @@ TEST_F(ScoringTest, OnlyTheReceiversTagDecidesWhetherALandingScores) {
         bool counting;  // the receiver carries a pointsystem
         int points;
     } cases[] = {
-        {"buildingelement", true, 0},  // a standing block that counts: nothing
-        {"buildingelement", false, 0},
-        {"fallenObject", true, 42},  // a fallen block that counts
+        {game::tags::kBlock, true, 0},  // a standing block that counts: nothing
+        {game::tags::kBlock, false, 0},
+        {game::tags::kFallen, true, 42},  // a fallen block that counts
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.receiverTag) + (c.counting ? " counting" : ""));
@@ -70,12 +71,12 @@ TEST_F(ScoringTest, OnlyTheReceiversTagDecidesWhetherALandingScores) {
             engine::Entity& receiver =
                 Box(scene, "Receiver", {0.0f, 0.5f, 0.0f}, c.receiverTag, false);
             if (c.counting) receiver.AddComponent<pointsystem>();
-            falling = &Box(scene, "Falling", {0.0f, 2.5f, 0.0f}, "buildingelement", true);
+            falling = &Box(scene, "Falling", {0.0f, 2.5f, 0.0f}, game::tags::kBlock, true);
         });
         Fall();
         EXPECT_LT(falling->transform().position().y, 1.6f) << "it landed";
         EXPECT_EQ(pointsystem::point, c.points);
-        EXPECT_EQ(falling->tag(), c.points ? "fallenObject" : "buildingelement");
+        EXPECT_EQ(falling->tag(), c.points ? game::tags::kFallen : game::tags::kBlock);
     }
 }
 
@@ -91,7 +92,7 @@ TEST_F(ScoringTest, OpeningASceneClearsTheFlagsAndTwoRoundsAddUpInThePoints) {
         ground.transform().SetPosition({0.0f, -0.5f, 0.0f});
         ground.AddComponent<engine::BoxCollider>(engine::Vec3(20.0f, 1.0f, 20.0f));
         ground.AddComponent<pointsystem>();
-        block = &Box(scene, "Block", {0.0f, 2.0f, 0.0f}, "buildingelement", true);
+        block = &Box(scene, "Block", {0.0f, 2.0f, 0.0f}, game::tags::kBlock, true);
     });
     EXPECT_FALSE(score::bolumBitti);
     EXPECT_FALSE(score::bolumTamamenBitti);
@@ -203,15 +204,15 @@ protected:
             round.ballsText = balls;
             for (int i = 0; i < 10; ++i) {
                 engine::Entity& b = scene.CreateEntity("Block");
-                b.SetTag("buildingelement");
+                b.SetTag(game::tags::kBlock);
                 blocks.push_back(&b);
             }
         });
     }
     void Topple(int count) {
         for (engine::Entity* b : blocks)
-            if (count > 0 && b->CompareTag("buildingelement")) {
-                b->SetTag("fallenObject");
+            if (count > 0 && b->CompareTag(game::tags::kBlock)) {
+                b->SetTag(game::tags::kFallen);
                 pointsystem::point += 42;
                 --count;
             }

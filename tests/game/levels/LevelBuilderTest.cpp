@@ -7,6 +7,7 @@
 #include "engine/physics/AddPhysics.h"
 #include "engine/physics/ConvexHullCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "game/core/Tags.h"
 #include "game/levels/LevelBuilder.h"
 #include "game/levels/LevelFile.h"
 #include "game/levels/StabilityCheck.h"
@@ -55,7 +56,7 @@ TEST_F(LevelBuilderTest, BuildsFieldTargetPlinthAndTaggedBlocks) {
     EXPECT_NEAR(built.blocks[0]->transform().position().x, -1.25f, 1e-4f);
     EXPECT_NEAR(built.blocks[0]->transform().position().y, top + 0.5f, 1e-4f);
     EXPECT_NEAR(built.blocks[2]->transform().position().x, 1.75f, 1e-4f);
-    for (auto& b : built.blocks) EXPECT_TRUE(b->CompareTag("buildingelement"));
+    for (auto& b : built.blocks) EXPECT_TRUE(b->CompareTag(game::tags::kBlock));
     EXPECT_NE(built.blocks[2]->GetComponent<engine::ConvexHullCollider>(), nullptr);
 
     // "Target" at the middle of the building's bounds (height 0 to 2 above the plinth).

@@ -7,6 +7,7 @@
 #include "engine/platform/GameServices.h"
 #include "game/core/Constants.h"
 #include "game/core/ProgressService.h"
+#include "game/core/Tags.h"
 #include "game/play/BuildingDamageObserver.h"
 #include "game/play/GameController.h"
 
@@ -237,7 +238,7 @@ TEST_F(DamageObserverTest, ABlockScoresOnceHoweverOftenItLandsAndABallNever) {
             << "drop " << drop << " reached the ground";
     }
     EXPECT_EQ(scores, (std::vector<int>{42}));
-    EXPECT_EQ(block->tag(), "fallenObject");
+    EXPECT_EQ(block->tag(), game::tags::kFallen);
     EXPECT_EQ(ball->tag(), "bombShot");
 }
 
@@ -254,12 +255,12 @@ TEST_F(DamageObserverTest, AnObserverOnAStandingElementCountsOnlyOnceItHasFallen
     controller->OnScoreUpdated += [this](int s) { scores.push_back(s); };
     Seconds(1.0);
     EXPECT_TRUE(scores.empty()) << "an element resting on a standing element has not fallen";
-    EXPECT_EQ(top->tag(), "buildingelement");
+    EXPECT_EQ(top->tag(), game::tags::kBlock);
 
-    base->SetTag("fallenObject");
+    base->SetTag(game::tags::kFallen);
     top->transform().SetPosition({0.0f, 2.5f, 0.0f});
     Seconds(1.0);
-    EXPECT_EQ(top->tag(), "fallenObject");
+    EXPECT_EQ(top->tag(), game::tags::kFallen);
     EXPECT_EQ(scores, (std::vector<int>{42}));
 }
 
@@ -270,7 +271,7 @@ TEST_F(DamageObserverTest, AnObserverWithoutAControllerIsLoggedAndLeavesTheEleme
         block = &Block({0.0f, 1.0f, 0.0f});
     });
     Seconds(1.0);
-    EXPECT_EQ(block->tag(), "buildingelement");
+    EXPECT_EQ(block->tag(), game::tags::kBlock);
     EXPECT_TRUE(engine::Log::Contains(engine::LogLevel::Warning,
                                       "BuildingDamageObserver on Land has no gameController"));
 }

@@ -21,6 +21,7 @@
 #include "game/core/AdManager.h"
 #include "game/core/GameManager.h"
 #include "game/core/InputService.h"
+#include "game/core/Tags.h"
 #include "game/levels/Level.h"
 #include "game/play/cameraMovement.h"
 #include "support/TempDir.h"
@@ -99,7 +100,7 @@ protected:
     // A 1 m building block with a rigid body.
     static engine::Entity& Block(engine::Vec3 at, std::string name = "Block") {
         engine::Entity& b = engine::CreatePrimitive(engine::PrimitiveType::Cube, std::move(name));
-        b.SetTag("buildingelement");
+        b.SetTag(game::tags::kBlock);
         b.transform().SetPosition(at);
         b.AddComponent<engine::Rigidbody>();
         return b;
@@ -107,7 +108,7 @@ protected:
     // Elements that only carry the tag: enough for the controller's count.
     static void TaggedElements(int count) {
         for (int i = 0; i < count; ++i)
-            engine::app().CreateEntity("Element " + std::to_string(i)).SetTag("buildingelement");
+            engine::app().CreateEntity("Element " + std::to_string(i)).SetTag(game::tags::kBlock);
     }
 
     // A static slab on the ground that the building stands on: blocks resting on "Land" itself
