@@ -14,23 +14,39 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// Plain ASCII is the common case: one pass with no early exit, which the
-// compiler turns into wide vector operations.
+std::uint64_t Load64(const unsigned char* p) {
+    std::uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+std::uint32_t Load32(const unsigned char* p) {
+    std::uint32_t w;
+    std::memcpy(&w, p, sizeof w);
+    return w;
+}
+
+// Plain ASCII is the common case: wide loads with no early exit, the last one
+// overlapping the one before instead of a byte-by-byte tail.
 bool AllAscii(const unsigned char* p, std::size_t n) {
-    std::uint64_t seen = 0;
-    std::size_t i = 0;
-#if defined(__SSE2__)
-    __m128i wide = _mm_setzero_si128();
-    for (; i + 16 <= n; i += 16)
-        wide = _mm_or_si128(wide, _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i)));
-    if (_mm_movemask_epi8(wide) != 0) return false;
-#endif
-    for (; i + 8 <= n; i += 8) {
-        std::uint64_t w;
-        std::memcpy(&w, p + i, sizeof w);
-        seen |= w;
+    if (n < 8) {
+        if (n >= 4) return ((Load32(p) | Load32(p + n - 4)) & 0x80808080u) == 0;
+        unsigned seen = 0;
+        for (std::size_t i = 0; i < n; ++i) seen |= p[i];
+        return (seen & 0x80u) == 0;
     }
-    for (; i < n; ++i) seen |= p[i];
+#if defined(__SSE2__)
+    if (n >= 16) {
+        const auto load = [p](std::size_t at) {
+            return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + at));
+        };
+        __m128i wide = load(n - 16);
+        for (std::size_t i = 0; i + 16 <= n; i += 16) wide = _mm_or_si128(wide, load(i));
+        return _mm_movemask_epi8(wide) == 0;
+    }
+#endif
+    std::uint64_t seen = Load64(p + n - 8);
+    for (std::size_t i = 0; i + 8 <= n; i += 8) seen |= Load64(p + i);
     return (seen & 0x8080808080808080ull) == 0;
 }
 

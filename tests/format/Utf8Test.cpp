@@ -8,6 +8,7 @@ using format::DecodeUtf8;
 using format::DecodeUtf8Lenient;
 using format::EncodeUtf8;
 using format::EscapeControls;
+using format::IsValidUtf8;
 
 TEST(EscapeControls, KeepsPrintableTextAndEscapesEveryControl) {
     struct Case {
@@ -43,6 +44,25 @@ TEST(DecodeUtf8, GivesCodePointsOfWellFormedTextOnly) {
     EXPECT_EQ(DecodeUtf8(""), std::u32string());
     for (const char* bad : {"\xff", "\xc3", "\xe0\x80\x80", "\xf4\x90\x80\x80", "\xed\xbf\xbf"})
         EXPECT_FALSE(DecodeUtf8(bad)) << bad;
+}
+
+// The check reads plain ASCII in wide words: a byte past ASCII must be seen at every place of
+// a text of every length around the word sizes, and a well-formed letter must pass there.
+TEST(IsValidUtf8, SeesABytePastAsciiAtEveryPlaceOfEveryLength) {
+    for (std::size_t length = 1; length <= 80; ++length) {
+        EXPECT_TRUE(IsValidUtf8(std::string(length, 'a'))) << length;
+        for (std::size_t at = 0; at < length; ++at) {
+            std::string text(length, 'a');
+            text[at] = '\x80';  // a continuation byte with nothing before it
+            EXPECT_FALSE(IsValidUtf8(text)) << length << " bytes, at " << at;
+            if (at + 1 < length) {
+                text[at] = '\xc3';
+                text[at + 1] = '\xa9';
+                EXPECT_TRUE(IsValidUtf8(text)) << length << " bytes, at " << at;
+            }
+        }
+    }
+    EXPECT_TRUE(IsValidUtf8(""));
 }
 
 TEST(DecodeUtf8Lenient, DecodesWellFormedTextAndReplacesWhatIsNot) {
