@@ -17,7 +17,9 @@ target_compile_definitions(topple_glm INTERFACE GLM_ENABLE_EXPERIMENTAL)
 function(topple_add_test name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "LABEL" "")
   add_executable(${name} ${arg_UNPARSED_ARGUMENTS})
-  target_compile_options(${name} PRIVATE ${TOPPLE_WARNINGS})
+  # A test's own code is compiled without optimisation: it only drives the libraries, which keep
+  # their build's flags, and optimising the test frameworks' macros nearly doubles the build.
+  target_compile_options(${name} PRIVATE ${TOPPLE_WARNINGS} -O0)
   target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock GTest::gtest_main)
   set(properties ENVIRONMENT "TOPPLE_CONTENT_DIR=${TOPPLE_CONTENT_DIR}")
   if(arg_LABEL)
