@@ -266,16 +266,20 @@ Fetched PgStore::FetchList() {
                 return {200, {}};
             }
         }
-        // The newest maxListed names, oldest first, as ListUpload::Served cuts them.
+        // The newest maxListed names, oldest first, and how many the list holds, seen at one
+        // moment: the served list is the one the folder store serves for the same names.
         PgResult rows = conn.Run(
-            "SELECT name FROM (SELECT name, ord FROM names ORDER BY ord DESC LIMIT $1::bigint) "
-            "AS newest ORDER BY ord",
+            "SELECT name, (SELECT names FROM list_state) FROM "
+            "(SELECT name, ord FROM names ORDER BY ord DESC LIMIT $1::bigint) AS newest "
+            "ORDER BY ord",
             {{std::to_string(maxListed_)}});
         if (!rows.Ok()) return Failed(rows, "reading the name list");
-        StringList list;
-        list.Reserve(static_cast<std::size_t>(rows.Rows()));
-        for (int i = 0; i < rows.Rows(); ++i) list.Add(std::string(rows.Value(i, 0)));
-        served = std::make_shared<const std::string>(format::NrbfWriter::Write(list));
+        std::vector<std::string> newest;
+        newest.reserve(static_cast<std::size_t>(rows.Rows()));
+        for (int i = 0; i < rows.Rows(); ++i) newest.emplace_back(rows.Value(i, 0));
+        const auto stored = static_cast<std::size_t>(rows.Rows() > 0 ? rows.Number(0, 1) : 0);
+        served = std::make_shared<const std::string>(
+            format::NrbfWriter::Write(ListUpload::Served(std::move(newest), stored, maxListed_)));
         std::lock_guard lock(cacheMutex_);
         if (changes >= cachedChanges_) {
             cachedList_ = served;
