@@ -136,10 +136,19 @@ StoreResult PgStore::WithConnection(const std::function<StoreResult(PgConnection
 }
 
 StoreResult PgStore::Store(std::string_view fileName, std::string_view content) {
+    return Keep(fileName, content, true);
+}
+
+StoreResult PgStore::Import(std::string_view fileName, std::string_view content) {
+    return Keep(fileName, content, false);
+}
+
+StoreResult PgStore::Keep(std::string_view fileName, std::string_view content, bool limitNewNames) {
     auto checked = CheckUpload(fileName, content, maxUpload_, maxListUpload_);
     if (const StoreResult* refused = std::get_if<StoreResult>(&checked)) return *refused;
     const CheckedUpload& upload = std::get<CheckedUpload>(checked);
-    if (upload.kind == StoredFileName::Kind::NameList) return MergeNameList(upload.list);
+    if (upload.kind == StoredFileName::Kind::NameList)
+        return MergeNameList(upload.list, limitNewNames);
     return StoreBuilding(upload.fileName, upload.buildingName, upload.bytes);
 }
 
@@ -161,7 +170,7 @@ StoreResult PgStore::StoreBuilding(const std::string& fileName, const std::strin
     });
 }
 
-StoreResult PgStore::MergeNameList(const StringList& uploaded) {
+StoreResult PgStore::MergeNameList(const StringList& uploaded, bool limitNewNames) {
     // The upload's names that may name a building, in NFC, each once, in upload order: the same
     // choice the folder store makes, before any statement runs. Which are new only the
     // database tells, so all are asked for.
@@ -192,7 +201,8 @@ StoreResult PgStore::MergeNameList(const StringList& uploaded) {
             {{array, kTextArrayOid, true}});
         if (!insert.Ok()) return fail(insert);
         const long long added = insert.Changed();
-        if (std::optional<StoreResult> tooMany = TooManyNewNames(static_cast<std::size_t>(added))) {
+        if (std::optional<StoreResult> tooMany = TooManyNewNames(static_cast<std::size_t>(added));
+            tooMany && limitNewNames) {
             conn.Run("ROLLBACK");
             return *tooMany;
         }
