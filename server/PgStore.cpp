@@ -6,6 +6,7 @@
 #include "format/NrbfWriter.h"
 #include "format/StorageError.h"
 #include "server/NameIndex.h"
+#include "server/NameText.h"
 #include "server/StoredFileName.h"
 #include "server/UploadCheck.h"
 
@@ -221,7 +222,9 @@ StoreResult PgStore::MergeNameList(const StringList& uploaded, bool limitNewName
     });
 }
 
-Fetched PgStore::Fetch(std::string_view fileName) {
+Fetched PgStore::Fetch(std::string_view rawFileName) {
+    // Stored under the name's NFC form, so found by any form of it.
+    const std::string fileName = NameText::Nfc(rawFileName);
     const std::optional<StoredFileName::Kind> kind = StoredFileName::Classify(fileName);
     if (!kind) return {404, {}, {}};
     if (*kind == StoredFileName::Kind::NameList) return FetchList();
