@@ -30,6 +30,20 @@ std::string ListOf(const std::vector<std::string>& names) {
     return format::NrbfWriter::Write(list);
 }
 
+// Lines of a server's output that libpq wrote itself, past the server's log.
+std::vector<std::string> RawDatabaseLines(const std::string& log) {
+    std::vector<std::string> raw;
+    std::size_t at = 0;
+    while (at < log.size()) {
+        const std::size_t end = std::min(log.find('\n', at), log.size());
+        const std::string line = log.substr(at, end - at);
+        for (const char* severity : {"NOTICE:", "WARNING:", "FATAL:", "ERROR:", "LOG:", "INFO:"})
+            if (line.starts_with(severity)) raw.push_back(line);
+        at = end + 1;
+    }
+    return raw;
+}
+
 std::string Encoded(const std::string& name) {
     std::string out;
     for (char c : name) out += c == ' ' ? std::string("%20") : std::string(1, c);
@@ -250,6 +264,19 @@ TEST_F(SharedDatabase, AServerKilledDuringUploadsLosesNothingItAcknowledged) {
         std::any_of(batches.begin(), batches.end(), [](const Batch& b) { return b.acknowledged; }));
 }
 
+TEST_F(SharedDatabase, TheDatabasesNoticesGoToTheServersLogOneLineEach) {
+    StartServers(1);
+    // A second server finds the schema there, which the database remarks on.
+    ServerProcess second(Cluster().Uri(database_), folder_.Path("second.log"));
+    ASSERT_TRUE(second.Start()) << second.Log();
+    const std::string notice =
+        "topple-server: the database says: NOTICE:  relation \"topple_schema\" already exists, "
+        "skipping\n";
+    const std::string log = second.WaitForLog(notice);
+    EXPECT_NE(log.find(notice), std::string::npos) << log;
+    EXPECT_EQ(RawDatabaseLines(log), std::vector<std::string>{}) << log;
+}
+
 TEST_F(SharedDatabase, ADatabaseOfANewerSchemaIsLeftAsItIs) {
     database_ = Cluster().CreateDatabase();
     {
@@ -363,6 +390,7 @@ TEST_F(StoppedDatabase, UploadsAnswer503WhileItIsDownAndSucceedOnceItIsBack) {
     ExpectAllThere(late, acknowledged, listed, "the server started while it was down");
 
     const std::string log = server.WaitForLog("topple-server: the database can be reached again");
+    EXPECT_EQ(RawDatabaseLines(log), std::vector<std::string>{}) << log;
     EXPECT_NE(log.find("POST /incoming/upload.php 503 "), std::string::npos) << log;
     EXPECT_NE(log.find("(building|Down.bin: the store cannot be reached now; try again later (the "
                        "database cannot be reached: "),
