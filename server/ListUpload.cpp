@@ -1,5 +1,6 @@
 #include "server/ListUpload.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "server/NameText.h"
@@ -33,8 +34,30 @@ format::StringList ListUpload::Served(const format::StringList& stored, std::siz
     format::StringArray newest;
     newest.reserve(present.size() - from);
     for (std::size_t i = from; i < present.size(); ++i) newest.push_back(present[i].text);
+    return Cut(std::move(newest), stored.Version());
+}
+
+format::StringList ListUpload::Served(std::vector<std::string> newest, std::size_t storedCount,
+                                      std::size_t maxListed) {
+    if (storedCount <= maxListed) {
+        // Nothing left out: the stored list itself, as the additions grew it.
+        format::StringList stored;
+        stored.Reserve(newest.size());
+        for (std::string& name : newest) stored.Add(std::move(name));
+        return stored;
+    }
+    format::StringArray kept;
+    kept.reserve(std::min(newest.size(), maxListed));
+    for (std::size_t i = newest.size() > maxListed ? newest.size() - maxListed : 0;
+         i < newest.size(); ++i)
+        kept.AppendText(std::move(newest[i]));
+    // Each addition raised the stored list's version by one (wrapping as StringList::Add does).
+    return Cut(std::move(kept), static_cast<std::int32_t>(static_cast<std::uint32_t>(storedCount)));
+}
+
+format::StringList ListUpload::Cut(format::StringArray newest, std::int32_t version) {
     const auto count = static_cast<std::int32_t>(newest.size());
-    return format::StringList(std::move(newest), count, stored.Version());
+    return format::StringList(std::move(newest), count, version);
 }
 
 }  // namespace server

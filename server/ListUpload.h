@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -30,8 +31,19 @@ struct ListUpload {
                        const std::function<bool(std::string_view)>& known,
                        std::size_t stopPast = kMaxNewNames);
 
-    // The newest `maxListed` names of the stored list, oldest first, as one list to serve.
+    // The newest `maxListed` names of the stored list, oldest first, as one list to serve: the
+    // stored list itself when it holds no more and no absent entries, else a list of just those
+    // names that keeps the stored list's version.
     static format::StringList Served(const format::StringList& stored, std::size_t maxListed);
+    // The same for a stored list that grew by adding storedCount names one by one from an empty
+    // list (as every store grows its list), given only its newest names, oldest first: all of
+    // them, or the newest maxListed.
+    static format::StringList Served(std::vector<std::string> newest, std::size_t storedCount,
+                                     std::size_t maxListed);
+
+private:
+    // The list served in place of a longer stored list of this version.
+    static format::StringList Cut(format::StringArray newest, std::int32_t version);
 };
 
 }  // namespace server

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "format/Utf8.h"
+
 namespace server {
 
 namespace {
@@ -57,7 +59,8 @@ long long PgResult::Changed() const {
 }
 
 std::unique_ptr<PgConnection> PgConnection::Open(const std::string& conninfo,
-                                                 int statementTimeoutMs, std::string& error) {
+                                                 int statementTimeoutMs, std::string& error,
+                                                 Log log) {
     // Defaults first: what the operator's string says wins.
     const char* keys[] = {"connect_timeout", "application_name", "client_encoding", "dbname",
                           nullptr};
@@ -72,6 +75,10 @@ std::unique_ptr<PgConnection> PgConnection::Open(const std::string& conninfo,
         error = OneLine(PQerrorMessage(raw));
         return nullptr;
     }
+    if (log) {
+        conn->log_ = std::move(log);
+        PQsetNoticeProcessor(raw, &PgConnection::Notice, conn.get());
+    }
     const std::string timeout = std::to_string(statementTimeoutMs);
     for (const char* setting : {"statement_timeout", "idle_in_transaction_session_timeout"}) {
         PgResult set = conn->Run("SELECT set_config($1, $2, false)", {{setting}, {timeout}});
@@ -81,6 +88,11 @@ std::unique_ptr<PgConnection> PgConnection::Open(const std::string& conninfo,
         }
     }
     return conn;
+}
+
+void PgConnection::Notice(void* self, const char* message) {
+    static_cast<PgConnection*>(self)->log_("the database says: " +
+                                           format::EscapeControls(OneLine(message)));
 }
 
 PgResult PgConnection::Run(const char* sql, std::initializer_list<PgParam> params,

@@ -3,6 +3,7 @@
 #include <libpq-fe.h>
 
 #include <cstddef>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -46,10 +47,13 @@ struct PgParam {
 // as parameters: no outside text is ever pasted into SQL.
 class PgConnection {
 public:
+    using Log = std::function<void(const std::string&)>;
+
     // Connects with the given connection string or URI; empty with the reason when it cannot.
-    // Statements of this connection give up after statementTimeoutMs.
+    // Statements of this connection give up after statementTimeoutMs. The database's notices and
+    // warnings go to log, one line each (to stderr, as libpq writes them, when there is none).
     static std::unique_ptr<PgConnection> Open(const std::string& conninfo, int statementTimeoutMs,
-                                              std::string& error);
+                                              std::string& error, Log log = {});
 
     PgResult Run(const char* sql, std::initializer_list<PgParam> params = {},
                  bool binaryResult = false);
@@ -68,7 +72,10 @@ private:
         void operator()(PGconn* c) const { PQfinish(c); }
     };
     explicit PgConnection(PGconn* conn) : conn_(conn) {}
+    static void Notice(void* self, const char* message);
+
     std::unique_ptr<PGconn, Finish> conn_;
+    Log log_;
 };
 
 // The text[] type's oid, and bytea's.

@@ -53,7 +53,8 @@ PgPool::Lease PgPool::Acquire(std::string& error) {
     ++open_;
     lock.unlock();
 
-    std::unique_ptr<PgConnection> conn = PgConnection::Open(conninfo_, statementTimeoutMs_, error);
+    std::unique_ptr<PgConnection> conn =
+        PgConnection::Open(conninfo_, statementTimeoutMs_, error, log_);
     if (conn && ready_ && !ready_(*conn, error)) conn.reset();
     lock.lock();
     if (!conn) {

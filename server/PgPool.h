@@ -16,7 +16,8 @@ namespace server {
 // A few connections to one database, opened when needed and shared by the server's threads.
 // While the database cannot be reached, Acquire answers at once with the last reason instead of
 // trying again on every request, and tries again after a short pause: the server recovers by
-// itself when the database is back. Changes between reachable and unreachable are logged once.
+// itself when the database is back. Changes between reachable and unreachable are logged once;
+// the notices the database sends on a connection go to the same log.
 class PgPool {
 public:
     using Log = std::function<void(const std::string&)>;

@@ -6,6 +6,7 @@
 #include "format/NrbfWriter.h"
 #include "format/StorageError.h"
 #include "server/NameIndex.h"
+#include "server/NameText.h"
 #include "server/StoredFileName.h"
 #include "server/UploadCheck.h"
 
@@ -136,10 +137,19 @@ StoreResult PgStore::WithConnection(const std::function<StoreResult(PgConnection
 }
 
 StoreResult PgStore::Store(std::string_view fileName, std::string_view content) {
+    return Keep(fileName, content, true);
+}
+
+StoreResult PgStore::Import(std::string_view fileName, std::string_view content) {
+    return Keep(fileName, content, false);
+}
+
+StoreResult PgStore::Keep(std::string_view fileName, std::string_view content, bool limitNewNames) {
     auto checked = CheckUpload(fileName, content, maxUpload_, maxListUpload_);
     if (const StoreResult* refused = std::get_if<StoreResult>(&checked)) return *refused;
     const CheckedUpload& upload = std::get<CheckedUpload>(checked);
-    if (upload.kind == StoredFileName::Kind::NameList) return MergeNameList(upload.list);
+    if (upload.kind == StoredFileName::Kind::NameList)
+        return MergeNameList(upload.list, limitNewNames);
     return StoreBuilding(upload.fileName, upload.buildingName, upload.bytes);
 }
 
@@ -161,7 +171,7 @@ StoreResult PgStore::StoreBuilding(const std::string& fileName, const std::strin
     });
 }
 
-StoreResult PgStore::MergeNameList(const StringList& uploaded) {
+StoreResult PgStore::MergeNameList(const StringList& uploaded, bool limitNewNames) {
     // The upload's names that may name a building, in NFC, each once, in upload order: the same
     // choice the folder store makes, before any statement runs. Which are new only the
     // database tells, so all are asked for.
@@ -192,7 +202,8 @@ StoreResult PgStore::MergeNameList(const StringList& uploaded) {
             {{array, kTextArrayOid, true}});
         if (!insert.Ok()) return fail(insert);
         const long long added = insert.Changed();
-        if (std::optional<StoreResult> tooMany = TooManyNewNames(static_cast<std::size_t>(added))) {
+        if (std::optional<StoreResult> tooMany = TooManyNewNames(static_cast<std::size_t>(added));
+            tooMany && limitNewNames) {
             conn.Run("ROLLBACK");
             return *tooMany;
         }
@@ -211,7 +222,9 @@ StoreResult PgStore::MergeNameList(const StringList& uploaded) {
     });
 }
 
-Fetched PgStore::Fetch(std::string_view fileName) {
+Fetched PgStore::Fetch(std::string_view rawFileName) {
+    // Stored under the name's NFC form, so found by any form of it.
+    const std::string fileName = NameText::Nfc(rawFileName);
     const std::optional<StoredFileName::Kind> kind = StoredFileName::Classify(fileName);
     if (!kind) return {404, {}, {}};
     if (*kind == StoredFileName::Kind::NameList) return FetchList();
@@ -266,16 +279,20 @@ Fetched PgStore::FetchList() {
                 return {200, {}};
             }
         }
-        // The newest maxListed names, oldest first, as ListUpload::Served cuts them.
+        // The newest maxListed names, oldest first, and how many the list holds, seen at one
+        // moment: the served list is the one the folder store serves for the same names.
         PgResult rows = conn.Run(
-            "SELECT name FROM (SELECT name, ord FROM names ORDER BY ord DESC LIMIT $1::bigint) "
-            "AS newest ORDER BY ord",
+            "SELECT name, (SELECT names FROM list_state) FROM "
+            "(SELECT name, ord FROM names ORDER BY ord DESC LIMIT $1::bigint) AS newest "
+            "ORDER BY ord",
             {{std::to_string(maxListed_)}});
         if (!rows.Ok()) return Failed(rows, "reading the name list");
-        StringList list;
-        list.Reserve(static_cast<std::size_t>(rows.Rows()));
-        for (int i = 0; i < rows.Rows(); ++i) list.Add(std::string(rows.Value(i, 0)));
-        served = std::make_shared<const std::string>(format::NrbfWriter::Write(list));
+        std::vector<std::string> newest;
+        newest.reserve(static_cast<std::size_t>(rows.Rows()));
+        for (int i = 0; i < rows.Rows(); ++i) newest.emplace_back(rows.Value(i, 0));
+        const auto stored = static_cast<std::size_t>(rows.Rows() > 0 ? rows.Number(0, 1) : 0);
+        served = std::make_shared<const std::string>(
+            format::NrbfWriter::Write(ListUpload::Served(std::move(newest), stored, maxListed_)));
         std::lock_guard lock(cacheMutex_);
         if (changes >= cachedChanges_) {
             cachedList_ = served;

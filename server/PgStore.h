@@ -43,6 +43,10 @@ public:
     // and leaves it to the first request that reaches it.
     std::vector<std::string> Prepare() override;
     StoreResult Store(std::string_view fileName, std::string_view content) override;
+    // Stores a file of a folder store being copied in: as Store, except that every new name of a
+    // name list goes in, in the list's order, however many there are. Names stored before keep
+    // their place, so copying the same folder again adds nothing.
+    StoreResult Import(std::string_view fileName, std::string_view content);
     Fetched Fetch(std::string_view fileName) override;
 
     std::size_t MaxUpload() const override { return maxUpload_; }
@@ -57,9 +61,11 @@ private:
     // (the database restarted since it was last used). work returns false with the reason when
     // its statement failed.
     StoreResult WithConnection(const std::function<StoreResult(PgConnection&)>& work);
+    // Store and Import: a name list's new names are held to ListUpload::kMaxNewNames or not.
+    StoreResult Keep(std::string_view fileName, std::string_view content, bool limitNewNames);
     StoreResult StoreBuilding(const std::string& fileName, const std::string& name,
                               const std::string& bytes);
-    StoreResult MergeNameList(const format::StringList& uploaded);
+    StoreResult MergeNameList(const format::StringList& uploaded, bool limitNewNames);
     Fetched FetchList();
     bool Migrate(PgConnection& conn, std::string& error);
     // 503 for a database that went away or gave up in time, 500 for anything else.

@@ -115,9 +115,9 @@ int BuildingsTool::AddName(const std::string& path, const std::string& name) {
     return 0;
 }
 
-// The folder store's list goes in first, in its order, then every building file of the folder;
-// each passes the checks an upload passes. What the database already holds stays, so a second
-// run changes nothing.
+// The folder store's list goes in first, whole and in its order (in one transaction, however
+// many names it adds), then every building file of the folder; each passes the checks an upload
+// passes. What the database already holds stays, so a second run changes nothing.
 int BuildingsTool::Import(const std::string& folder, const std::string& conninfo) {
     std::string error;
     if (!server::PgConnection::Describe(conninfo, error)) {
@@ -146,7 +146,7 @@ int BuildingsTool::Import(const std::string& folder, const std::string& conninfo
         std::filesystem::path(folder) / std::string(format::Exchange::kNameListFile);
     if (std::filesystem::exists(list)) {
         const server::StoreResult result =
-            store.Store(std::string(format::Exchange::kNameListFile), read(list));
+            store.Import(std::string(format::Exchange::kNameListFile), read(list));
         if (result.status != 200) return failed(list.string(), result);
         out_ << result.message << "\n";
     }
@@ -159,7 +159,7 @@ int BuildingsTool::Import(const std::string& folder, const std::string& conninfo
     std::sort(buildings.begin(), buildings.end());
     std::size_t stored = 0, refused = 0;
     for (const std::filesystem::path& path : buildings) {
-        const server::StoreResult result = store.Store(path.filename().string(), read(path));
+        const server::StoreResult result = store.Import(path.filename().string(), read(path));
         if (result.status >= 500) return failed(path.string(), result);
         if (result.status != 200) {
             err_ << "topple-buildings: left out " << EscapeControls(path.filename().string())

@@ -1,5 +1,7 @@
 #include <signal.h>
 
+#include <fstream>
+
 #include "ServerFixture.h"
 #include "engine/core/ChildProcess.h"
 #include "support/PgCluster.h"
@@ -70,6 +72,46 @@ TEST_F(ImportFolder, CopiesTheListInOrderAndEveryBuildingAndASecondRunChangesNot
         HttpResponse got = HttpClient::Get(onDatabase.Url("/incoming/buildings/" + encoded));
         EXPECT_EQ(got.status, 200) << fileName;
         EXPECT_EQ(got.body, bytes) << fileName;
+    }
+}
+
+// Lists longer than one upload may add to go in whole, in their order, and are served as the
+// folder store serves them, whole or past --max-listed.
+TEST_F(ImportFolder, ALongListGoesInWholeInItsOrderOnceAndIsServedAsTheFolderServesIt) {
+    ASSERT_TRUE(PgCluster::Shared().Running()) << PgCluster::Shared().Error();
+    struct Case {
+        int names;
+        const char* maxListed;
+    };
+    for (const Case& c : {Case{17, "50000"}, Case{60, "25"}}) {
+        SCOPED_TRACE(std::to_string(c.names) + " names, " + c.maxListed + " listed");
+        // Counting down, so that the list's order is not the names' sorted order.
+        std::vector<std::string> names;
+        for (int i = c.names; i > 0; --i) names.push_back("House " + std::to_string(i));
+        server_.reset();
+        std::ofstream(DataPath("buildingNameList.bin"), std::ios::binary | std::ios::trunc)
+            << ListBytes(names);
+        StartServer({"--max-listed", c.maxListed});
+        const HttpResponse folderList = HttpClient::Get(FileUrl("buildingNameList.bin"));
+        ASSERT_EQ(folderList.status, 200);
+
+        const std::string database = PgCluster::Shared().CreateDatabase();
+        const std::string uri = PgCluster::Shared().Uri(database);
+        std::vector<std::string> expected;
+        for (std::size_t i = 0; i < names.size(); ++i)
+            expected.push_back(std::to_string(i + 1) + " " + names[i]);
+        expected.push_back(std::to_string(names.size()) + " 1");  // the count, one change
+        for (int run = 0; run < 2; ++run) {
+            const engine::ProcessResult imported = Import(DataPath(), uri);
+            ASSERT_EQ(imported.exitCode, 0)
+                << "run " << run << ": " << imported.out << imported.err;
+            EXPECT_EQ(Rows(database), expected) << "run " << run;
+        }
+
+        ServerProcess onDatabase(uri, folder_.Path("pg.log"), {"--max-listed", c.maxListed});
+        ASSERT_TRUE(onDatabase.Start()) << onDatabase.Log();
+        EXPECT_EQ(HttpClient::Get(onDatabase.Url("/incoming/buildings/buildingNameList.bin")).body,
+                  folderList.body);
     }
 }
 

@@ -1,5 +1,6 @@
 #include <signal.h>
 
+#include <algorithm>
 #include <thread>
 
 #include "ServerFixture.h"
@@ -163,6 +164,33 @@ TEST_F(FolderListMerge, ADamagedStoredListIsMovedAsideAndRebuiltFromTheBuildings
     // Uploads merge again.
     EXPECT_EQ(Upload("buildingNameList.bin", ListBytes({"Shed"})).body,
               "name list merged: 3 names, 1 new");
+}
+
+// The same names uploaded in the same order to a server on each store: both serve the same
+// bytes, whole or cut to the newest names (which keeps the stored list's version).
+TEST_F(FolderListMerge, ThePostgresStoreServesTheListByteForByteAsTheFolderStoreDoes) {
+    const std::vector<std::string> listed = {"--max-listed", "5"};
+    server_.reset();
+    StartServer(listed);
+    TestStore database(StoreKind::Postgres, "");
+    std::vector<std::string> args = listed;
+    args.insert(args.end(), {"--max-uploads-per-minute", "1000000"});
+    ServerProcess onDatabase(database.Where(), folder_.Path("pg.log"), args);
+    ASSERT_TRUE(onDatabase.Start()) << onDatabase.Log();
+
+    std::vector<std::string> names;
+    for (std::size_t count : {3, 5, 6, 14}) {
+        SCOPED_TRACE(std::to_string(count) + " names");
+        while (names.size() < count) names.push_back("House " + std::to_string(names.size()));
+        ASSERT_EQ(Upload("buildingNameList.bin", ListBytes(names)).status, 200);
+        ASSERT_EQ(UploadTo(onDatabase, "buildingNameList.bin", ListBytes(names)).status, 200);
+        const HttpResponse folderList = HttpClient::Get(FileUrl("buildingNameList.bin"));
+        const HttpResponse databaseList =
+            HttpClient::Get(onDatabase.Url("/incoming/buildings/buildingNameList.bin"));
+        ASSERT_EQ(folderList.status, 200);
+        EXPECT_EQ(databaseList.body, folderList.body);
+        EXPECT_EQ(NrbfReader::ReadStringList(folderList.body).Count(), std::min<int>(count, 5));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Stores, ListMerge, EveryStoreKind(), StoreName);

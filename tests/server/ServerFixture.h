@@ -39,7 +39,12 @@ protected:
     }
 
     HttpResponse Upload(const std::string& fileName, const std::string& content) const {
-        return HttpClient::PostForm(Url("/incoming/upload.php"),
+        return UploadTo(*server_, fileName, content);
+    }
+    // An upload as the game sends it, to any server.
+    static HttpResponse UploadTo(const ServerProcess& server, const std::string& fileName,
+                                 const std::string& content) {
+        return HttpClient::PostForm(server.Url("/incoming/upload.php"),
                                     {{"theFile", fileName, "application/macbinary", content}});
     }
 

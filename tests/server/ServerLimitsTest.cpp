@@ -35,21 +35,26 @@ long ResidentKilobytes(int pid, const char* field = "VmRSS:") {
     return -1;
 }
 
-class ServerLimits : public ServerFixture {
+// The limits' tests on a server of one store (ServerFixture) or of each (EveryStore).
+template <class Fixture>
+class Limits : public Fixture {
 protected:
     StringList ServedList() const {
-        const HttpResponse got = HttpClient::Get(FileUrl("buildingNameList.bin"));
+        const HttpResponse got = HttpClient::Get(this->FileUrl("buildingNameList.bin"));
         EXPECT_EQ(got.status, 200);
         return format::NrbfReader::ReadStringList(got.body);
     }
     // Starts again with these options (and the high upload rate of the fixture).
     void Restart(std::vector<std::string> args) {
-        server_.reset();
-        StartServer(std::move(args));
+        this->server_.reset();
+        this->StartServer(std::move(args));
     }
 };
+using ServerLimits = Limits<ServerFixture>;
+// What the store holds or serves: the same on every store.
+class StoreLimits : public Limits<EveryStore> {};
 
-TEST_F(ServerLimits, AListUploadAddsAtMostSixteenNewNames) {
+TEST_P(StoreLimits, AListUploadAddsAtMostSixteenNewNames) {
     ASSERT_EQ(Upload("buildingNameList.bin", ListBytes({"Old"})).status, 200);
     std::vector<std::string> seventeen = {"Old"};
     for (const auto& name : Numbered("Flood ", 17)) seventeen.push_back(name);
@@ -64,7 +69,7 @@ TEST_F(ServerLimits, AListUploadAddsAtMostSixteenNewNames) {
     EXPECT_EQ(ServedList().Count(), 17);
 }
 
-TEST_F(ServerLimits, FloodsLeaveAPlayersNextSaveListedAndTheServedListBounded) {
+TEST_P(StoreLimits, FloodsLeaveAPlayersNextSaveListedAndTheServedListBounded) {
     Restart({"--max-listed", "40"});
     ASSERT_EQ(Upload("buildingNameList.bin", ListBytes({"First house"})).status, 200);
     // Five floods: each the list as served plus the most new names it may add, or far more.
@@ -104,7 +109,7 @@ TEST_F(ServerLimits, ABuildingStandingForMoreThanTheLimitThroughReferencesIsRefu
     EXPECT_EQ(HttpClient::Get(FileUrl("building%7CAmp.bin")).status, 404);
 }
 
-TEST_F(ServerLimits, NamesAreOneInNfcAndNamesShowingNothingAreRefused) {
+TEST_P(StoreLimits, NamesAreOneInNfcAndNamesShowingNothingAreRefused) {
     const std::string composed = "caf\u00e9", decomposed = "cafe\u0301";
     ASSERT_EQ(Upload("buildingNameList.bin", ListBytes({composed})).status, 200);
     ASSERT_EQ(Upload("buildingNameList.bin",
@@ -116,7 +121,9 @@ TEST_F(ServerLimits, NamesAreOneInNfcAndNamesShowingNothingAreRefused) {
     const std::string house = Building({"x|element0|0|0.5|0|1|1|1|1 (Instance)|P"});
     ASSERT_EQ(Upload("building|" + decomposed + ".bin", house).status, 200);
     // Stored under the composed name, and found by either.
-    EXPECT_TRUE(std::filesystem::exists(DataPath("building|" + composed + ".bin")));
+    const auto stored = Stored();
+    EXPECT_EQ(stored.count("building|" + composed + ".bin"), 1u);
+    EXPECT_EQ(stored.count("building|" + decomposed + ".bin"), 0u);
     EXPECT_EQ(HttpClient::Get(FileUrl("building%7Ccafe%CC%81.bin")).body, house);
     EXPECT_EQ(HttpClient::Get(FileUrl("building%7Ccaf%C3%A9.bin")).body, house);
     for (const char* blank : {"\u3164", "\u115f\u1160", "\uffa0\uffa0", "\u200b"}) {
@@ -309,5 +316,7 @@ TEST_F(ServerLimits, AHundredSlowReadersOfALongListShareOneCopy) {
     std::printf("server resident: %ld kB before, %ld kB with 100 slow readers of a %zu kB list\n",
                 before, during, listBytes / 1024);
 }
+
+INSTANTIATE_TEST_SUITE_P(Stores, StoreLimits, EveryStoreKind(), StoreName);
 
 }  // namespace

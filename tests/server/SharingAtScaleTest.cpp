@@ -30,6 +30,20 @@ std::string ListOf(const std::vector<std::string>& names) {
     return format::NrbfWriter::Write(list);
 }
 
+// Lines of a server's output that libpq wrote itself, past the server's log.
+std::vector<std::string> RawDatabaseLines(const std::string& log) {
+    std::vector<std::string> raw;
+    std::size_t at = 0;
+    while (at < log.size()) {
+        const std::size_t end = std::min(log.find('\n', at), log.size());
+        const std::string line = log.substr(at, end - at);
+        for (const char* severity : {"NOTICE:", "WARNING:", "FATAL:", "ERROR:", "LOG:", "INFO:"})
+            if (line.starts_with(severity)) raw.push_back(line);
+        at = end + 1;
+    }
+    return raw;
+}
+
 std::string Encoded(const std::string& name) {
     std::string out;
     for (char c : name) out += c == ' ' ? std::string("%20") : std::string(1, c);
@@ -250,6 +264,19 @@ TEST_F(SharedDatabase, AServerKilledDuringUploadsLosesNothingItAcknowledged) {
         std::any_of(batches.begin(), batches.end(), [](const Batch& b) { return b.acknowledged; }));
 }
 
+TEST_F(SharedDatabase, TheDatabasesNoticesGoToTheServersLogOneLineEach) {
+    StartServers(1);
+    // A second server finds the schema there, which the database remarks on.
+    ServerProcess second(Cluster().Uri(database_), folder_.Path("second.log"));
+    ASSERT_TRUE(second.Start()) << second.Log();
+    const std::string notice =
+        "topple-server: the database says: NOTICE:  relation \"topple_schema\" already exists, "
+        "skipping\n";
+    const std::string log = second.WaitForLog(notice);
+    EXPECT_NE(log.find(notice), std::string::npos) << log;
+    EXPECT_EQ(RawDatabaseLines(log), std::vector<std::string>{}) << log;
+}
+
 TEST_F(SharedDatabase, ADatabaseOfANewerSchemaIsLeftAsItIs) {
     database_ = Cluster().CreateDatabase();
     {
@@ -282,24 +309,32 @@ TEST_F(StoppedDatabase, UploadsAnswer503WhileItIsDownAndSucceedOnceItIsBack) {
     ServerProcess& server = *servers_[0];
     ASSERT_EQ(Upload(server, "building|Before.bin", BuildingNamed("Before")).status, 200);
 
-    // Uploads go on while the database stops; once it has stopped, none may say 200.
+    // Saves go on while the database stops, each a building and then a list with its name;
+    // once it has stopped, no upload of either kind may say 200.
     std::atomic<bool> on{true}, stopped{false};
-    std::atomic<int> okAfterStop{0}, unavailableAfterStop{0}, other{0};
+    std::atomic<int> okAfterStop[2] = {0, 0}, unavailableAfterStop[2] = {0, 0}, other{0};
     std::mutex mutex;
     std::map<std::string, std::string> acknowledged;
+    std::set<std::string> listed;
     std::thread client([&] {
         for (int i = 0; on; ++i) {
             const std::string name = "During " + std::to_string(i);
             const bool after = stopped;
-            const long status =
-                Upload(server, "building|" + name + ".bin", BuildingNamed(name)).status;
-            if (status == 200) {
-                std::lock_guard lock(mutex);
-                acknowledged[name] = BuildingNamed(name);
+            for (const int list : {0, 1}) {
+                const long status =
+                    list ? Upload(server, "buildingNameList.bin", ListOf({name})).status
+                         : Upload(server, "building|" + name + ".bin", BuildingNamed(name)).status;
+                if (status == 200) {
+                    std::lock_guard lock(mutex);
+                    if (list)
+                        listed.insert(name);
+                    else
+                        acknowledged[name] = BuildingNamed(name);
+                }
+                if (after && status == 200) ++okAfterStop[list];
+                if (after && status == 503) ++unavailableAfterStop[list];
+                if (status != 200 && status != 503) ++other;
             }
-            if (after && status == 200) ++okAfterStop;
-            if (after && status == 503) ++unavailableAfterStop;
-            if (status != 200 && status != 503) ++other;
         }
     });
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
@@ -308,12 +343,17 @@ TEST_F(StoppedDatabase, UploadsAnswer503WhileItIsDownAndSucceedOnceItIsBack) {
     std::this_thread::sleep_for(std::chrono::milliseconds(700));
     on = false;
     client.join();
-    EXPECT_EQ(okAfterStop, 0);
-    EXPECT_GT(unavailableAfterStop, 0);
+    for (const int list : {0, 1}) {
+        SCOPED_TRACE(list ? "list uploads" : "building uploads");
+        EXPECT_EQ(okAfterStop[list], 0);
+        EXPECT_GT(unavailableAfterStop[list], 0);
+    }
     EXPECT_EQ(other, 0);
+    EXPECT_FALSE(listed.empty());  // lists were stored before the stop
     // Clients learn to come back later, and nothing about the database.
     for (const HttpResponse& r :
          {Upload(server, "building|Down.bin", BuildingNamed("Down")),
+          Upload(server, "buildingNameList.bin", ListOf({"Down"})),
           Get(server, "building|Before.bin"), Get(server, "buildingNameList.bin")}) {
         EXPECT_EQ(r.status, 503);
         EXPECT_EQ(r.body, "the store cannot be reached now; try again later");
@@ -330,23 +370,27 @@ TEST_F(StoppedDatabase, UploadsAnswer503WhileItIsDownAndSucceedOnceItIsBack) {
 
     ASSERT_TRUE(Cluster().Start()) << Cluster().Error();
     // Each server finds the database back by itself, within a moment.
-    auto storedSoon = [&](ServerProcess& on, const std::string& name) {
+    auto storedSoon = [&](ServerProcess& on, const std::string& fileName,
+                          const std::string& bytes) {
         const auto giveUp = Clock::now() + std::chrono::seconds(10);
         long status = 0;
-        while (Clock::now() < giveUp &&
-               (status = Upload(on, "building|" + name + ".bin", BuildingNamed(name)).status) !=
-                   200)
+        while (Clock::now() < giveUp && (status = Upload(on, fileName, bytes).status) != 200)
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         return status;
     };
-    EXPECT_EQ(storedSoon(server, "After"), 200);
-    EXPECT_EQ(storedSoon(late, "Late"), 200);
-    acknowledged["Late"] = BuildingNamed("Late");
-    acknowledged["After"] = BuildingNamed("After");
+    for (const auto& [name, on] :
+         {std::pair<std::string, ServerProcess*>{"After", &server}, {"Late", &late}}) {
+        EXPECT_EQ(storedSoon(*on, "building|" + name + ".bin", BuildingNamed(name)), 200);
+        EXPECT_EQ(storedSoon(*on, "buildingNameList.bin", ListOf({name})), 200);
+        acknowledged[name] = BuildingNamed(name);
+        listed.insert(name);
+    }
     acknowledged["Before"] = BuildingNamed("Before");
-    ExpectAllThere(server, acknowledged, {}, "after the restart");
+    ExpectAllThere(server, acknowledged, listed, "after the restart");
+    ExpectAllThere(late, acknowledged, listed, "the server started while it was down");
 
     const std::string log = server.WaitForLog("topple-server: the database can be reached again");
+    EXPECT_EQ(RawDatabaseLines(log), std::vector<std::string>{}) << log;
     EXPECT_NE(log.find("POST /incoming/upload.php 503 "), std::string::npos) << log;
     EXPECT_NE(log.find("(building|Down.bin: the store cannot be reached now; try again later (the "
                        "database cannot be reached: "),
