@@ -2,41 +2,23 @@
 // topple-server on 127.0.0.1.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-
+#include "SharedNames.h"
 #include "WindowTest.h"
 #include "app/LevelRequest.h"
 #include "engine/ui/RectTransform.h"
-#include "format/NrbfWriter.h"
-#include "game/core/PublisherSettings.h"
-#include "tests/server/ServerProcess.h"
 
 namespace tests::window {
 namespace {
 
 class OnlineListWindow : public WindowTest {
 protected:
-    void TearDown() override {
-        WindowTest::TearDown();
-        ::unsetenv("TOPPLE_SERVER_BASE_ADDRESS");
-        game::PublisherSettings::Reload();
-    }
+    SharedNames shared_;  // outlives the window
 };
 
 TEST_F(OnlineListWindow, ShowsOneButtonPerSharedName) {
-    const std::filesystem::path serverData = data_.path() / "server";
-    std::filesystem::create_directories(serverData);
-    format::StringList names;
-    for (const char* n : {"My House", "Tower", "Castle on the hill", "Bridge", "Lighthouse"})
-        names.Add(n);
-    std::ofstream(serverData / "buildingNameList.bin", std::ios::binary)
-        << format::NrbfWriter::Write(names);
-    ServerProcess server(serverData.string(), (data_.path() / "server.log").string());
-    ASSERT_TRUE(server.Start()) << server.Log();
-    ::setenv("TOPPLE_SERVER_BASE_ADDRESS", server.Url("").c_str(), 1);
-    game::PublisherSettings::Reload();
-
+    shared_.Start(data_.path(),
+                  {"My House", "Tower", "Castle on the hill", "Bridge", "Lighthouse"});
+    if (HasFatalFailure()) return;
     Open();
     app().AddSystem<game::app::LevelRequest>(std::string("Build Scene"));
     app().LoadScene(0);
