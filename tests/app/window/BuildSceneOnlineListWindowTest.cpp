@@ -43,6 +43,26 @@ TEST_F(OnlineListWindow, ShowsOneButtonPerSharedName) {
     // Between two buttons the plate shows through.
     const Rgb gap = PixelAtScreenPoint(first + engine::Vec2(90.0f, -17.5f));
     EXPECT_GT(gap[2], 180) << Describe(gap);
+
+    // Each is the kit's button: round ends, so its corner shows the plate, and a darker lip
+    // along its bottom; its name starts clear of the left end.
+    const engine::Rect row =
+        app().Find("Shared0")->GetComponent<engine::RectTransform>()->worldRect();
+    auto sum = [](const Rgb& c) { return c[0] + c[1] + c[2]; };
+    const Rgb corner = PixelAtScreenPoint({row.x + 1.5f, row.max().y - 1.5f});
+    EXPECT_GT(corner[2], 180) << "corner " << Describe(corner);
+    const float right = row.max().x - 40.0f;
+    const Rgb face = PixelAtScreenPoint({right, row.center().y + 3.0f}),
+              lip = PixelAtScreenPoint({right, row.y + 2.5f});
+    EXPECT_GT(sum(face), sum(lip) + 60) << Describe(face) << Describe(lip);
+    int firstLetter = -1;
+    for (int x = int(row.x); x < int(row.center().x) && firstLetter < 0; ++x)
+        for (float y = row.y + 3.0f; y < row.max().y - 3.0f; y += 1.0f)
+            if (sum(PixelAtScreenPoint({float(x) + 0.5f, y})) < 250) {
+                firstLetter = x - int(row.x);
+                break;
+            }
+    EXPECT_GE(firstLetter, 10) << "the name starts at the row's left end";
 }
 
 }  // namespace

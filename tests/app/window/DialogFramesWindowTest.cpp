@@ -208,7 +208,7 @@ TEST_F(DialogFrames, TheMenusDialogsKeepTheirWordsInside) {
 TEST_F(DialogFrames, TheBuildScenesDialogsKeepTheirWordsInside) {
     // A full library and a few shared names, so that both lists show their rows.
     const std::vector<std::string> names = {"My House", "Tower", "Castle on the hill", "Bridge",
-                                            "Lighthouse"};
+                                            "The tallest tower on the windy hill"};
     SharedNames shared;
     shared.Start(data_.path(), names);
     if (HasFatalFailure()) return;
