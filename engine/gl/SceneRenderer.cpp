@@ -112,7 +112,7 @@ float Lit(float facing) {
 
 // sin(x), to within 2e-4: folded onto -pi/2..pi/2, then the series up to x^7. The
 // software rasterizer's own sin holds to far more digits than a brightness needs, at a cost the
-// fields' patches pay five times on every pixel.
+// fields' patches pay four times on every pixel.
 float Sine(float x) {
     x -= 6.2831853 * floor(x * 0.15915494 + 0.5);
     float a = abs(x);
@@ -150,10 +150,11 @@ void main() {
 #ifdef GROUND
     {
         // Lighter and darker patches a few metres across, so that the field reads as grass, not
-        // as a flat colour, far beyond where its picture's grain can be seen.
+        // as a flat colour, far beyond where its picture's grain can be seen: two waves, each
+        // bent by a slower one across it. A straight wave would read as stripes from above.
         vec2 w = vWorld.xz;
         float patches = Sine(w.x * 0.21 + 1.7 * Sine(w.y * 0.13)) +
-                        Sine(w.y * 0.27 + 1.3 * Sine(w.x * 0.17)) + 0.5 * Sine((w.x + w.y) * 0.61);
+                        Sine(w.y * 0.27 + 1.3 * Sine(w.x * 0.17));
         base.rgb *= 1.0 + 0.045 * patches;
     }
 #endif

@@ -107,6 +107,20 @@ void UiPainter::PaintImage(const engine::Image& image, ImDrawList& list) {
         list.PopTextureID();
         return;
     }
+    if (image.type == engine::Image::Type::Sliced && texture && image.sliceEnds > 0.0f) {
+        // Its two ends as tall as the rectangle and as wide as that keeps their shape, at most
+        // half the rectangle each; the middle of the picture stretched between them.
+        const float across = glm::length(ax), tall = glm::length(ay);
+        const float ends = image.sliceEnds / float(image.picture->height) * tall;
+        const float x = across > 0.0f ? std::min(ends / across, 0.5f) : 0.5f;
+        const float u = std::min(image.sliceEnds / float(image.picture->width), 0.5f);
+        const float xs[] = {0.0f, x, 1.0f - x, 1.0f}, us[] = {0.0f, u, 1.0f - u, 1.0f};
+        for (int i = 0; i < 3; ++i)
+            list.AddImageQuad(texture, at(xs[i], 0.0f), at(xs[i], 1.0f), at(xs[i + 1], 1.0f),
+                              at(xs[i + 1], 0.0f), ImVec2(us[i], 1.0f), ImVec2(us[i], 0.0f),
+                              ImVec2(us[i + 1], 0.0f), ImVec2(us[i + 1], 1.0f), color);
+        return;
+    }
     // Simple, or filled from one side: the kept part and its share of the picture.
     float x1 = 1.0f, y1 = 1.0f;
     if (image.type == engine::Image::Type::Filled) {

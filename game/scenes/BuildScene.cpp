@@ -267,13 +267,17 @@ struct ListPanel {
     Entity& cancel;
 };
 
+// A list dialog: its title, the list's area and Cancel, inside the ring of the plate's picture
+// (its inner edge 271 above and 257 below the middle). The area holds the library's ten rows,
+// 30 apart from 75 below its top.
 ListPanel BuildListPanel(Pictures& pictures, engine::Transform& root, const char* name,
                          const char* title, const char* list, const char* cancel) {
-    const ui::Modal modal = ui::CreateModal(pictures, root, name, Vec2(600.0f, 520.0f));
-    ui::CreateTitle(modal.plate, std::string(name) + "Title", title, Vec2(0.0f, 210.0f));
-    Entity& panel = widgets::CreatePanel(modal.plate, list, Vec2(0.0f, 5.0f), Vec2(540.0f, 330.0f));
+    const ui::Modal modal = ui::CreateModal(pictures, root, name, Vec2(600.0f, 620.0f));
+    ui::CreateTitle(modal.plate, std::string(name) + "Title", title, Vec2(0.0f, 232.0f));
+    Entity& panel =
+        widgets::CreatePanel(modal.plate, list, Vec2(0.0f, 20.0f), Vec2(520.0f, 360.0f));
     auto& button =
-        Button(modal.plate, cancel, "Cancel", Vec2(0.0f, -205.0f), Theme::dialogButton, kQuiet);
+        Button(modal.plate, cancel, "Cancel", Vec2(0.0f, -213.0f), Theme::dialogButton, kQuiet);
     return {modal.layer, panel, button.entity()};
 }
 

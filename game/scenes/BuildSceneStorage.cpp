@@ -75,11 +75,7 @@ void AddBuildSceneStorage(const BuildSceneStorageParts& parts) {
                              engine::Color(0.7f, 0.1f, 0.1f, 1.0f))
                  .entity();
 
-    // The library's ten slots, 30 apart from 75 below the top, fit the list's area.
-    if (Entity* list = parts.loadList.get()) {
-        list->GetComponent<engine::RectTransform>()->sizeDelta = Vec2(540.0f, 360.0f);
-        library.libraryButtonPanel = list;
-    }
+    if (Entity* list = parts.loadList.get()) library.libraryButtonPanel = list;
 
     // The shared names scroll inside the list's area: the area is the viewport, the buttons sit
     // in a column hanging from its top, sized by the online list to fit them.

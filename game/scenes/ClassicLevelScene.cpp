@@ -80,6 +80,7 @@ void BuildBuilding(engine::Scene& scene) {
         }
 }
 
+// Light words over the scene, with the dark rim of every label there so they read on the sky.
 engine::Text& WorldText(engine::Scene& scene, const char* name, const char* words, int size,
                         Color color) {
     Entity& e = scene.CreateEntity(name);
@@ -89,6 +90,7 @@ engine::Text& WorldText(engine::Scene& scene, const char* name, const char* word
     text.fontStyle = engine::FontStyle::Bold;
     text.alignment = engine::TextAnchor::MiddleCenter;
     text.color = color;
+    text.outline = Theme::hudOutline;
     return text;
 }
 

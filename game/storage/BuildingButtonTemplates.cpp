@@ -38,10 +38,12 @@ void AddTemplate(engine::App& app, const char* name, Vec2 size, int fontSize, Pr
 
 }  // namespace
 
+// Rows wide enough for a long name, as high as the lists' spacing leaves room for (30 apart in
+// the library, 25 on a tall screen's online list).
 void AddBuildingButtonTemplates(engine::App& app) {
-    AddTemplate(app, saveBuilding::kLibraryButtonTemplate, Vec2(200.0f, 26.0f), Theme::smallFont,
+    AddTemplate(app, saveBuilding::kLibraryButtonTemplate, Vec2(480.0f, 28.0f), Theme::smallFont,
                 &saveBuilding::loadButton);
-    AddTemplate(app, saveBuilding::kOnlineButtonTemplate, Vec2(200.0f, 22.0f), 18,
+    AddTemplate(app, saveBuilding::kOnlineButtonTemplate, Vec2(480.0f, 24.0f), 18,
                 &saveBuilding::loadOnlineButton);
 }
 

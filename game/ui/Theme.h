@@ -30,6 +30,7 @@ struct Theme {
 
     // Pictures the widgets are drawn with, where the content has them.
     static constexpr const char* buttonPicture = "button_wide";
+    static constexpr float buttonPictureEnds = 40.0f;  // its round ends, in its pixels
     static constexpr const char* platePicture = "panel";
     static constexpr const char* widePlatePicture = "panel_wide";  // strips 3:1 and wider
     static constexpr const char* knobPicture = "slider_knob";
@@ -42,6 +43,7 @@ struct Theme {
     static constexpr int hudButtonFont = 24;
 
     static constexpr engine::Vec2 dialogButton{200.0f, 60.0f};  // "Close" and its kind
+    static constexpr float listPadding = 14.0f;                 // a list row's label from its ends
     static constexpr float toggleBox = 44.0f;
     static constexpr float toggleCheck = 28.0f;
     static constexpr float sliderHandle = 44.0f;  // the knob, across

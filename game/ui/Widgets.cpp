@@ -90,12 +90,13 @@ engine::Button& CreateListButton(Transform& parent, std::string name, std::strin
                                  int fontSize) {
     engine::Button& button =
         CreateTextButton(parent, std::move(name), std::move(label), Vec2(0.0f), size, fontSize);
-    // A row is too thin for the pill: a plain bar of the colour.
-    button.entity().GetComponent<engine::Image>()->picture = nullptr;
+    // The pill, its round ends kept however long and thin the row.
+    auto* image = button.entity().GetComponent<engine::Image>();
+    image->type = engine::Image::Type::Sliced;
+    image->sliceEnds = Theme::buttonPictureEnds;
     auto* text = button.transform().GetChild(0).entity().GetComponent<engine::Text>();
     text->alignment = engine::TextAnchor::MiddleLeft;
-    text->color = Theme::dark;
-    text->fontStyle = engine::FontStyle::Normal;
+    text->rectTransform()->sizeDelta.x = -2.0f * Theme::listPadding;
     return button;
 }
 

@@ -48,8 +48,9 @@ engine::Button& CreateIconButton(engine::Transform& parent, std::string name, st
 engine::Button& CreateLabelledIcon(engine::Transform& parent, std::string name, std::string label,
                                    std::shared_ptr<engine::Picture> icon, engine::Vec2 at,
                                    float size, engine::Color fallback);
-// A row of a list: a text button whose label starts at its left edge. Lists clone it from a
-// template made with this and kept inactive.
+// A row of a list: a text button, its picture's round ends kept at any length, whose label
+// starts Theme::listPadding in from its left end. Lists clone it from a template made with this
+// and kept inactive.
 engine::Button& CreateListButton(engine::Transform& parent, std::string name, std::string label,
                                  engine::Vec2 size, int fontSize = Theme::bodyFont);
 // An image of `picture`; it lets the pointer through unless `catchesPointer`.

@@ -2,41 +2,23 @@
 // topple-server on 127.0.0.1.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-
+#include "SharedNames.h"
 #include "WindowTest.h"
 #include "app/LevelRequest.h"
 #include "engine/ui/RectTransform.h"
-#include "format/NrbfWriter.h"
-#include "game/core/PublisherSettings.h"
-#include "tests/server/ServerProcess.h"
 
 namespace tests::window {
 namespace {
 
 class OnlineListWindow : public WindowTest {
 protected:
-    void TearDown() override {
-        WindowTest::TearDown();
-        ::unsetenv("TOPPLE_SERVER_BASE_ADDRESS");
-        game::PublisherSettings::Reload();
-    }
+    SharedNames shared_;  // outlives the window
 };
 
 TEST_F(OnlineListWindow, ShowsOneButtonPerSharedName) {
-    const std::filesystem::path serverData = data_.path() / "server";
-    std::filesystem::create_directories(serverData);
-    format::StringList names;
-    for (const char* n : {"My House", "Tower", "Castle on the hill", "Bridge", "Lighthouse"})
-        names.Add(n);
-    std::ofstream(serverData / "buildingNameList.bin", std::ios::binary)
-        << format::NrbfWriter::Write(names);
-    ServerProcess server(serverData.string(), (data_.path() / "server.log").string());
-    ASSERT_TRUE(server.Start()) << server.Log();
-    ::setenv("TOPPLE_SERVER_BASE_ADDRESS", server.Url("").c_str(), 1);
-    game::PublisherSettings::Reload();
-
+    shared_.Start(data_.path(),
+                  {"My House", "Tower", "Castle on the hill", "Bridge", "Lighthouse"});
+    if (HasFatalFailure()) return;
     Open();
     app().AddSystem<game::app::LevelRequest>(std::string("Build Scene"));
     app().LoadScene(0);
@@ -61,6 +43,26 @@ TEST_F(OnlineListWindow, ShowsOneButtonPerSharedName) {
     // Between two buttons the plate shows through.
     const Rgb gap = PixelAtScreenPoint(first + engine::Vec2(90.0f, -17.5f));
     EXPECT_GT(gap[2], 180) << Describe(gap);
+
+    // Each is the kit's button: round ends, so its corner shows the plate, and a darker lip
+    // along its bottom; its name starts clear of the left end.
+    const engine::Rect row =
+        app().Find("Shared0")->GetComponent<engine::RectTransform>()->worldRect();
+    auto sum = [](const Rgb& c) { return c[0] + c[1] + c[2]; };
+    const Rgb corner = PixelAtScreenPoint({row.x + 1.5f, row.max().y - 1.5f});
+    EXPECT_GT(corner[2], 180) << "corner " << Describe(corner);
+    const float right = row.max().x - 40.0f;
+    const Rgb face = PixelAtScreenPoint({right, row.center().y + 3.0f}),
+              lip = PixelAtScreenPoint({right, row.y + 2.5f});
+    EXPECT_GT(sum(face), sum(lip) + 60) << Describe(face) << Describe(lip);
+    int firstLetter = -1;
+    for (int x = int(row.x); x < int(row.center().x) && firstLetter < 0; ++x)
+        for (float y = row.y + 3.0f; y < row.max().y - 3.0f; y += 1.0f)
+            if (sum(PixelAtScreenPoint({float(x) + 0.5f, y})) < 250) {
+                firstLetter = x - int(row.x);
+                break;
+            }
+    EXPECT_GE(firstLetter, 10) << "the name starts at the row's left end";
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "SharedNames.h"
 #include "WindowTest.h"
 #include "app/LevelRequest.h"
 #include "engine/core/App.h"
@@ -205,11 +206,38 @@ TEST_F(DialogFrames, TheMenusDialogsKeepTheirWordsInside) {
 }
 
 TEST_F(DialogFrames, TheBuildScenesDialogsKeepTheirWordsInside) {
+    // A full library and a few shared names, so that both lists show their rows.
+    const std::vector<std::string> names = {"My House", "Tower", "Castle on the hill", "Bridge",
+                                            "The tallest tower on the windy hill"};
+    SharedNames shared;
+    shared.Start(data_.path(), names);
+    if (HasFatalFailure()) return;
     AtEveryShape("Build Scene", [&] {
+        for (int slot = 0; slot < 10; ++slot)
+            app().settings().SetString("Building" + std::to_string(slot),
+                                       names[size_t(slot) % names.size()]);
         CheckDialog("instructions", "InstructionPanel", "InstructionPanel");
         ClickOn("InstructionCloseButton");
         ClickOn("OpenSaveButton");
         CheckDialog("save", "SavePanel", "SavePanelPlate");
+        ClickOn("CancelButton");
+        ClickOn("OpenLoadButton");
+        ASSERT_NE(app().Find("Building9"), nullptr) << "the library's rows are not shown";
+        CheckDialog("load", "LoadPanel", "LoadPanelPlate");
+        ClickOn("CancelButton");
+        ClickOn("OnlineButton");
+        ASSERT_TRUE(RunUntil(
+            [&] {
+                return app().Find("Shared4") != nullptr &&
+                       app().Find("BuildingListLoading") == nullptr;
+            },
+            1200));
+        CheckDialog("shared", "Building List", "Building ListPlate");
+        ClickOn("BuildingListCancelButton");
+        // A building not saved: leaving asks first.
+        ClickOn("CubeButton");
+        ClickOn("MenuButton");
+        CheckDialog("leave", "LeavePanel", "LeavePanelPlate");
     });
 }
 

@@ -124,6 +124,47 @@ std::shared_ptr<engine::Picture> Plain(const char* name, uint8_t r, uint8_t g, u
     return std::make_shared<engine::Picture>(name, 16, 16, std::move(rgba));
 }
 
+// A sliced picture keeps its ends' shape however long or short it is drawn: a picture of a red
+// left end and a blue right end, 8 pixels each of its 48 by 16, round a green middle.
+TEST_F(WidgetWindow, ASlicedPictureKeepsItsEndsAndStretchesItsMiddle) {
+    std::vector<uint8_t> rgba;
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 48; ++x)
+            rgba.insert(rgba.end(), {uint8_t(x < 8 ? 255 : 0), uint8_t(x >= 8 && x < 40 ? 255 : 0),
+                                     uint8_t(x >= 40 ? 255 : 0), 255});
+    auto picture = std::make_shared<engine::Picture>("ends", 48, 16, std::move(rgba));
+    struct Case {
+        const char* name;
+        float y, width;
+    } cases[] = {{"Long", 200.0f, 600.0f}, {"Short", -200.0f, 30.0f}};
+    OpenWith([&](engine::Transform& canvas) {
+        for (const Case& c : cases) {
+            auto& image = *widgets::CreateImage(canvas, c.name, Vec2(0.0f, c.y),
+                                                Vec2(c.width, 40.0f), engine::Color(1.0f))
+                               .GetComponent<engine::Image>();
+            image.picture = picture;
+            image.type = engine::Image::Type::Sliced;
+            image.sliceEnds = 8.0f;
+        }
+    });
+    auto colour = [&](float x, float y) {
+        const Rgb c = PixelAtScreenPoint({640.0f + x, 360.0f + y});
+        return c[0] > 200 && c[1] < 60 && c[2] < 60   ? 'r'
+               : c[1] > 200 && c[0] < 60 && c[2] < 60 ? 'g'
+               : c[2] > 200 && c[0] < 60 && c[1] < 60 ? 'b'
+                                                      : '?';
+    };
+    // Long: each end 20 wide (8 of 16 pixels, at 40 high), not the 100 that stretching gives.
+    EXPECT_EQ(colour(-290.0f, 200.0f), 'r');
+    EXPECT_EQ(colour(-260.0f, 200.0f), 'g');
+    EXPECT_EQ(colour(0.0f, 200.0f), 'g');
+    EXPECT_EQ(colour(260.0f, 200.0f), 'g');
+    EXPECT_EQ(colour(290.0f, 200.0f), 'b');
+    // Short: narrower than its two ends, it shows them alone, half each.
+    EXPECT_EQ(colour(-8.0f, -200.0f), 'r');
+    EXPECT_EQ(colour(8.0f, -200.0f), 'b');
+}
+
 // The widgets' picture is drawn again when anything they draw changes (a colour, a place, a
 // picture), and only then; what it lays over the scene is
 // what drawing the layers straight would give.

@@ -155,8 +155,16 @@ TEST_F(BuildScene, LeavingWithAnUnsavedBuildingAsksFirst) {
     OpenEditor();
     Tap("InstructionCloseButton");
     Tap("CubeButton");
-    for (const char* way : {"MenuButton", "PaletteButton"}) {
-        Tap(way);
+    // Escape is a phone's Back, which does what Menu does.
+    for (const char* way : {"MenuButton", "PaletteButton", "Escape"}) {
+        if (std::string_view(way) == "Escape") {
+            finger->KeyDown(engine::Key::Escape);
+            app->StepFrame();
+            finger->KeyUp(engine::Key::Escape);
+            app->RunFrames(2);
+        } else {
+            Tap(way);
+        }
         EXPECT_EQ(app->activeScene().name(), "Build Scene") << way;
         ASSERT_TRUE(Shown("LeavePanel")) << way;
         EXPECT_EQ(app->Find("LeaveTitle")->GetComponent<engine::Text>()->text,

@@ -7,6 +7,9 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "game/classic/CongratulateText.h"
+#include "game/classic/GameCompletionText.h"
 #include "game/classic/score.h"
 #include "game/core/Constants.h"
 
@@ -120,6 +123,56 @@ TEST_F(ClassicWindow, ThreeChargedShotsWinTheRoundAndTheCongratulationComesDown)
         engine::Camera::main()->WorldToScreenPoint(congratulation->transform().position());
     EXPECT_GT(at.y, 0.0f);
     EXPECT_LT(at.y, 720.0f);
+}
+
+TEST_F(ClassicWindow, TheWorldTextsWearADarkRimOverTheLightSky) {
+    OpenScene("Classic Level");
+    app().time().timeScale = 0.0f;  // nothing moves between the frames compared
+    struct Case {
+        const char* name;
+        engine::Vec3 rest;  // where it comes down to once the round has ended
+    } cases[] = {{"CongratulateText",
+                  {game::CongratulateText::kStart.x, game::CongratulateText::kLowest, 0.0f}},
+                 {"GameCompletionText",
+                  {game::GameCompletionText::kStart.x, game::GameCompletionText::kLowest, 0.0f}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine::Entity* e = app().Find(c.name);
+        ASSERT_NE(e, nullptr);
+        auto* text = e->GetComponent<engine::Text>();
+        e->transform().SetPosition(c.rest);
+        Run(2);
+        KeepScreenshot(std::string("classic-world-text-") + c.name);
+        // The rows of the screen the words stand in, with them and without them.
+        const float y = engine::Camera::main()->WorldToScreenPoint(c.rest).y;
+        const int w = app().screen().width, h = app().screen().height;
+        const int top = h - int(y) - text->fontSize, bottom = h - int(y) + text->fontSize;
+        auto band = [&] {
+            std::vector<Rgb> out;
+            for (int row = top; row < bottom; ++row)
+                for (int x = 0; x < w; ++x) out.push_back(Pixel(x, row));
+            return out;
+        };
+        const std::vector<Rgb> with = band();
+        const std::string words = text->text;
+        text->text.clear();
+        Run(1);
+        const std::vector<Rgb> without = band();
+        text->text = words;
+        int changed = 0, dark = 0, lightBehind = 0;
+        for (size_t i = 0; i < with.size(); ++i) {
+            const int a = with[i][0] + with[i][1] + with[i][2];
+            const int b = without[i][0] + without[i][1] + without[i][2];
+            if (std::abs(a - b) < 40) continue;
+            ++changed;
+            if (a < 200) ++dark;
+            if (b > 500) ++lightBehind;
+        }
+        EXPECT_GT(changed, 200) << "the words are not drawn";
+        EXPECT_GT(lightBehind, changed / 2) << "the words do not stand on the sky";
+        // Light words on the light sky read by their rim.
+        EXPECT_GT(dark, changed / 5) << dark << " of " << changed << " pixels are dark";
+    }
 }
 
 }  // namespace
