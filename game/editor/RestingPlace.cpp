@@ -1,10 +1,8 @@
 #include "game/editor/RestingPlace.h"
-#include "game/core/Tags.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/App.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/editor/BuildingElements.h"
 #include "game/editor/cellBG.h"
@@ -45,10 +43,11 @@ bool OverlapAlong(const Bounds& a, const Bounds& b, int axis) {
            RestingPlace::kTolerance;
 }
 
-// The boxes of the placed elements other than `self`.
+// The boxes of the elements the building stands of (BuildingElements::Standing) other than
+// `self`.
 std::vector<Bounds> PlacedBoxes(const Entity& self) {
     std::vector<Bounds> boxes;
-    for (Entity* e : engine::app().FindAllWithTag(tags::kPlaced))
+    for (Entity* e : BuildingElements::Standing())
         if (e != &self) boxes.push_back(RestingPlace::BoxOf(*e));
     return boxes;
 }
@@ -166,7 +165,7 @@ Vec3 RestingPlace::Free(const Entity& element) {
 
 bool RestingPlace::InsideAnother(const Entity& element) {
     const Bounds box = BoxOf(element);
-    for (Entity* e : engine::app().FindAllWithTag(tags::kPlaced))
+    for (Entity* e : BuildingElements::Standing())
         if (e != &element && Overlap(box, BoxOf(*e))) return true;
     return false;
 }

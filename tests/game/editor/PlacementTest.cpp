@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "EditorTest.h"
+#include "Overlap.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -18,6 +19,8 @@
 namespace {
 
 using engine::Vec3;
+using tests::editor::Box;
+using tests::editor::DeepestOverlap;
 
 // The kinds of element, each with the button operation that makes it, whether it covers two
 // cells (the slab along x, the long triangle along z) and whether its top is flat (the
@@ -37,10 +40,6 @@ const Kind kKinds[] = {
     {"CylinderElement", [](auto&, auto& p) { p.createCylinder(); }},
     {"CylinderLong", [](auto&, auto& p) { p.createCylinderLong(); }},
 };
-
-engine::Bounds Box(engine::Entity& e) {
-    return e.GetComponent<engine::MeshRenderer>()->bounds();
-}
 
 class Placement : public EditorTest {
 protected:
@@ -91,28 +90,6 @@ TEST_F(Placement, ACubeRestsOnACellAndStandsOnAPlacedCube) {
     EXPECT_EQ(second->transform().position(), Cell(2, 3) + Vec3(0, 1.5f, 0));
     EXPECT_EQ(first->transform().position(), Cell(2, 3) + Vec3(0, 0.5f, 0))
         << "a placed element never moves";
-}
-
-// How deep two boxes enter each other: the smallest of their shared lengths along x, y and z
-// (0 when they are apart).
-float Depth(const engine::Bounds& a, const engine::Bounds& b) {
-    float depth = 1e9f;
-    for (int axis = 0; axis < 3; ++axis)
-        depth = std::min(
-            depth, std::min(a.max()[axis], b.max()[axis]) - std::max(a.min()[axis], b.min()[axis]));
-    return std::max(depth, 0.0f);
-}
-
-// The deepest that two of these elements enter each other, with the pair's names.
-std::pair<float, std::string> DeepestOverlap(const std::vector<engine::Entity*>& elements) {
-    std::pair<float, std::string> deepest{0.0f, ""};
-    for (size_t i = 0; i < elements.size(); ++i)
-        for (size_t j = i + 1; j < elements.size(); ++j) {
-            const float d = Depth(Box(*elements[i]), Box(*elements[j]));
-            if (d > deepest.first)
-                deepest = {d, elements[i]->name() + " and " + elements[j]->name()};
-        }
-    return deepest;
 }
 
 TEST_F(Placement, AFourthAimedAtTheLowestOfThreeGoesOnTopOfTheColumn) {
