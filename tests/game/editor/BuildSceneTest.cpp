@@ -49,6 +49,18 @@ protected:
         finger->Release(*at);
         app->RunFrames(2);
     }
+    // Saves the building under `name` as the player does, sharing it with a port where nothing
+    // answers.
+    void SaveAs(const char* name) {
+        auto* library = app->FindFirst<game::saveBuilding>();
+        ASSERT_NE(library, nullptr);
+        library->uploadURL = library->downloadURL = library->nameListURL = "http://127.0.0.1:9/";
+        Tap("OpenSaveButton");
+        Tap("BuildingSaveName");
+        finger->Type(name);
+        app->StepFrame();
+        Tap("SaveButton");
+    }
 
     std::unique_ptr<engine::ScriptedInput> finger;
 };
@@ -168,16 +180,9 @@ TEST_F(BuildScene, LeavingWithAnUnsavedBuildingAsksFirst) {
         EXPECT_EQ(app->FindAllWithTag("notPlaced").size(), 1u) << "staying keeps the building";
     }
 
-    // Saved (the sharing goes to a port where nothing answers), nothing is asked.
-    auto* library = app->FindFirst<game::saveBuilding>();
-    ASSERT_NE(library, nullptr);
-    library->uploadURL = library->downloadURL = library->nameListURL = "http://127.0.0.1:9/";
+    // Saved, nothing is asked.
     Tap("Place");
-    Tap("OpenSaveButton");
-    Tap("BuildingSaveName");
-    finger->Type("Tower");
-    app->StepFrame();
-    Tap("SaveButton");
+    SaveAs("Tower");
     Tap("PaletteButton");
     EXPECT_FALSE(Shown("LeavePanel"));
     app->RunFrames(2);
@@ -201,17 +206,10 @@ TEST_F(BuildScene, NewElementsStandOnALoadedBuildingAndNeverEnterIt) {
     using tests::editor::Box;
     OpenEditor();
     Tap("InstructionCloseButton");
-    auto* library = app->FindFirst<game::saveBuilding>();
-    ASSERT_NE(library, nullptr);
-    library->uploadURL = library->downloadURL = library->nameListURL = "http://127.0.0.1:9/";
     for (const char* kind : {"CubeButton", "CubeButton", "RectangleButton", "CylinderLongButton"})
         Tap(kind);
     Tap("Place");
-    Tap("OpenSaveButton");
-    Tap("BuildingSaveName");
-    finger->Type("Tower");
-    app->StepFrame();
-    Tap("SaveButton");
+    SaveAs("Tower");
 
     OpenEditor();  // a later visit, on an empty grid
     Tap("InstructionCloseButton");

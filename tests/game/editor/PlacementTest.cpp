@@ -71,6 +71,20 @@ protected:
         place->place();
         return stack;
     }
+
+    // Finishes the building and expects no placed element to move more than 0.05 in the two
+    // seconds after.
+    void ExpectStillAfterFinish() {
+        app->StepFrame();
+        const std::vector<engine::Entity*> placed = Placed();
+        std::vector<Vec3> before;
+        for (engine::Entity* e : placed) before.push_back(e->transform().position());
+        finisher->finishLevel();
+        app->RunFrames(120);
+        for (size_t i = 0; i < placed.size(); ++i)
+            EXPECT_LT(glm::length(placed[i]->transform().position() - before[i]), 0.05f)
+                << placed[i]->name() << " at " << i;
+    }
 };
 
 TEST_F(Placement, ACubeRestsOnACellAndStandsOnAPlacedCube) {
@@ -148,16 +162,8 @@ TEST_F(Placement, EveryKindOnEveryFlatTopStandsStillAtFinish) {
             SCOPED_TRACE(std::string(above.name) + " on " + below.name);
             const Stack stack = Build(below, above, false);
             ASSERT_NE(stack.above, nullptr);
-            app->StepFrame();
-            const std::vector<engine::Entity*> placed = Placed();
-            ASSERT_EQ(placed.size(), 2u);
-            std::vector<Vec3> before;
-            for (engine::Entity* e : placed) before.push_back(e->transform().position());
-            finisher->finishLevel();
-            app->RunFrames(120);  // two seconds
-            for (size_t i = 0; i < placed.size(); ++i)
-                EXPECT_LT(glm::length(placed[i]->transform().position() - before[i]), 0.05f)
-                    << placed[i]->name();
+            ASSERT_EQ(Placed().size(), 2u);
+            ExpectStillAfterFinish();
         }
     }
 }
@@ -166,62 +172,39 @@ TEST_F(Placement, EveryKindOnEveryFlatTopStandsStillAtFinish) {
 // finger's side of the cell, else those on the other side, else it stays where it appeared; and
 // what it lies on holds it still at Finish.
 TEST_F(Placement, ALongElementLiesOnlyWhereBothOfItsCellsHoldItUp) {
+    // Placed first, back to front (the camera looks along z): a kind on a cell.
     struct Column {
         const char* kind;
         int a, i;
     };
     struct Case {
-        const char* what;
         const char* kind;
-        std::vector<Column> columns;  // placed first, back to front (the camera looks along z)
-        Vec3 off;                     // the finger on the top of cell (5, 5), off its centre
-        std::vector<std::pair<int, int>> covers;  // none: it stays where it appeared
-        float foot;
+        std::vector<Column> columns;
+        Vec3 off;  // the finger on the top of cell (5, 5), off its centre
+        // The two cells it covers; none: it stays where it appeared.
+        int a0 = 0, i0 = 0, a1 = 0, i1 = -1;
     };
+    const Vec3 plusX(0.2f, 0, 0), minusX(-0.2f, 0, 0), plusZ(0, 0, 0.2f);
     const Case cases[] = {
-        {"slab on two cubes, the finger toward the second",
-         "Rectangle",
-         {{"cube", 5, 5}, {"cube", 6, 5}},
-         Vec3(0.2f, 0, 0),
-         {{5, 5}, {6, 5}},
-         1.0f},
-        {"slab on a cube and a cylinder of its height",
-         "Rectangle",
-         {{"cube", 5, 5}, {"CylinderElement", 6, 5}},
-         Vec3(0.2f, 0, 0),
-         {{5, 5}, {6, 5}},
-         1.0f},
-        {"slab toward an empty cell: the cube on the other side",
-         "Rectangle",
-         {{"cube", 4, 5}, {"cube", 5, 5}},
-         Vec3(0.2f, 0, 0),
-         {{4, 5}, {5, 5}},
-         1.0f},
-        {"slab over a cube beside a tall cylinder: neither pair is level",
-         "Rectangle",
-         {{"CylinderLong", 4, 5}, {"cube", 5, 5}},
-         Vec3(-0.2f, 0, 0),
-         {},
-         0.0f},
-        {"slab over a lone cylinder",
-         "Rectangle",
-         {{"CylinderElement", 5, 5}},
-         Vec3(0.2f, 0, 0),
-         {},
-         0.0f},
-        {"long triangle toward an empty cell: the cube behind",
-         "TriangleLong",
-         {{"cube", 5, 5}, {"cube", 5, 4}},
-         Vec3(0, 0, 0.2f),
-         {{5, 4}, {5, 5}},
-         1.0f},
+        // A slab on two cubes, the finger toward the second.
+        {"Rectangle", {{"cube", 5, 5}, {"cube", 6, 5}}, plusX, 5, 5, 6, 5},
+        // On a cube and a cylinder of its height.
+        {"Rectangle", {{"cube", 5, 5}, {"CylinderElement", 6, 5}}, plusX, 5, 5, 6, 5},
+        // Toward an empty cell: the cube on the other side holds the other end.
+        {"Rectangle", {{"cube", 4, 5}, {"cube", 5, 5}}, plusX, 4, 5, 5, 5},
+        // Over a cube beside a tall cylinder: neither pair is level.
+        {"Rectangle", {{"CylinderLong", 4, 5}, {"cube", 5, 5}}, minusX},
+        // Over a lone cylinder.
+        {"Rectangle", {{"CylinderElement", 5, 5}}, plusX},
+        // A long triangle toward an empty cell: the cube behind holds the other end.
+        {"TriangleLong", {{"cube", 5, 5}, {"cube", 5, 4}}, plusZ, 5, 4, 5, 5},
     };
     auto kind = [](const char* name) {
         return *std::find_if(std::begin(kKinds), std::end(kKinds),
                              [&](const Kind& k) { return std::string(k.name) == name; });
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
+        SCOPED_TRACE("case " + std::to_string(&c - cases));
         Reopen();
         float top = 0.0f;  // of the column at (5, 5)
         for (const Column& column : c.columns) {
@@ -237,26 +220,17 @@ TEST_F(Placement, ALongElementLiesOnlyWhereBothOfItsCellsHoldItUp) {
         ASSERT_NE(element, nullptr);
         const Vec3 appeared = element->transform().position();
         PointAt(Cell(5, 5) + Vec3(c.off.x, top, c.off.z));
-        if (c.covers.empty()) {
+        if (c.i1 < 0) {
             EXPECT_EQ(element->transform().position(), appeared);
         } else {
-            const Vec3 middle = 0.5f * (Cell(c.covers[0].first, c.covers[0].second) +
-                                        Cell(c.covers[1].first, c.covers[1].second));
+            const Vec3 middle = 0.5f * (Cell(c.a0, c.i0) + Cell(c.a1, c.i1));
             EXPECT_NEAR(Box(*element).center.x, middle.x, 1e-4f);
             EXPECT_NEAR(Box(*element).center.z, middle.z, 1e-4f);
-            EXPECT_NEAR(Box(*element).min().y, c.foot, 1e-4f);
+            EXPECT_NEAR(Box(*element).min().y, 1.0f, 1e-4f) << "on the tops under it";
         }
         place->place();
-        app->StepFrame();
-        const std::vector<engine::Entity*> placed = Placed();
-        EXPECT_LE(DeepestOverlap(placed).first, 0.01f) << DeepestOverlap(placed).second;
-        std::vector<Vec3> before;
-        for (engine::Entity* e : placed) before.push_back(e->transform().position());
-        finisher->finishLevel();
-        app->RunFrames(120);
-        for (size_t i = 0; i < placed.size(); ++i)
-            EXPECT_LT(glm::length(placed[i]->transform().position() - before[i]), 0.05f)
-                << placed[i]->name();
+        EXPECT_LE(DeepestOverlap(Placed()).first, 0.01f) << DeepestOverlap(Placed()).second;
+        ExpectStillAfterFinish();
     }
 }
 
@@ -295,14 +269,7 @@ TEST_F(Placement, TenQuickTapsThenFinishLeaveABuildingThatStandsStill) {
     std::vector<engine::Entity*> placed = Placed();
     ASSERT_EQ(placed.size(), 22u);
     EXPECT_LE(DeepestOverlap(placed).first, 0.01f) << DeepestOverlap(placed).second;
-    std::vector<Vec3> before;
-    for (engine::Entity* e : placed) before.push_back(e->transform().position());
-
-    finisher->finishLevel();
-    app->RunFrames(120);  // two seconds
-    for (size_t i = 0; i < placed.size(); ++i)
-        EXPECT_LT(glm::length(placed[i]->transform().position() - before[i]), 0.05f)
-            << placed[i]->name() << " at " << i;
+    ExpectStillAfterFinish();
 }
 
 TEST_F(Placement, AnElementThatWouldBeFixedInsideAnotherGoesOnTopOfItFirst) {
