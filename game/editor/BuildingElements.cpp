@@ -14,8 +14,23 @@ namespace game {
 void BuildingElements::Fix(engine::Entity& element) {
     RestingPlace::LiftOut(element);
     element.SetTag(tags::kPlaced);
-    element.SetLayer(engine::Physics::kDefaultLayer);
+    element.SetLayer(LAYER);
     ++changes;
+}
+
+void BuildingElements::Join(const std::vector<engine::Entity*>& loaded) {
+    for (engine::Entity* e : loaded) e->SetLayer(LAYER);
+    ++changes;
+    for (engine::Entity* floating : engine::app().FindAllWithTag(tags::kNotPlaced))
+        if (RestingPlace::InsideAnother(*floating))
+            floating->transform().SetPosition(RestingPlace::Free(*floating));
+}
+
+std::vector<engine::Entity*> BuildingElements::Standing() {
+    std::vector<engine::Entity*> standing;
+    for (const auto& e : engine::app().activeScene().entities())
+        if (Stands(*e) && e->activeInHierarchy() && !e->IsDestroyed()) standing.push_back(e.get());
+    return standing;
 }
 
 std::vector<engine::Ref<engine::Entity>> BuildingElements::FixFloating() {

@@ -1,10 +1,8 @@
 #include "game/editor/RestingPlace.h"
-#include "game/core/Tags.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine/core/App.h"
 #include "engine/render/MeshRenderer.h"
 #include "game/editor/BuildingElements.h"
 #include "game/editor/cellBG.h"
@@ -24,12 +22,16 @@ int Clamp(int v) {
     return std::clamp(v, 0, std::max(cellBG::cellNumber - 1, 0));
 }
 
+// How many cells an element `size` long covers along an axis of cells `step` apart.
+int Covered(float size, float step) {
+    return std::max(1, int(std::lround(size / step)));
+}
+
 // How far to move an element `size` long off the centre of cell `index` along an axis of cells
 // `step` apart: half a step, toward `side` (away from the grid's edge), when it covers an even
 // number of cells.
 float EvenShift(float size, float step, int index, bool plus) {
-    const int covered = std::max(1, int(std::lround(size / step)));
-    if (covered % 2 == 1) return 0.0f;
+    if (Covered(size, step) % 2 == 1) return 0.0f;
     float sign = plus ? 1.0f : -1.0f;
     if (sign > 0.0f && index >= cellBG::cellNumber - 1) sign = -1.0f;
     if (sign < 0.0f && index <= 0) sign = 1.0f;
@@ -41,10 +43,11 @@ bool OverlapAlong(const Bounds& a, const Bounds& b, int axis) {
            RestingPlace::kTolerance;
 }
 
-// The boxes of the placed elements other than `self`.
+// The boxes of the elements the building stands of (BuildingElements::Standing) other than
+// `self`.
 std::vector<Bounds> PlacedBoxes(const Entity& self) {
     std::vector<Bounds> boxes;
-    for (Entity* e : engine::app().FindAllWithTag(tags::kPlaced))
+    for (Entity* e : BuildingElements::Standing())
         if (e != &self) boxes.push_back(RestingPlace::BoxOf(*e));
     return boxes;
 }
@@ -56,6 +59,24 @@ float ColumnTop(const std::vector<Bounds>& placed, const Bounds& box, float floo
         if (OverlapAlong(box, other, 0) && OverlapAlong(box, other, 2))
             top = std::max(top, other.max().y);
     return top;
+}
+
+// Whether every cell that `box` covers holds it up: the column under each of them reaches its
+// foot. A long element resting on the top of one cell's column with the other cell's column
+// lower hangs that end in the air, and topples once the building is finished.
+bool HeldUp(const std::vector<Bounds>& placed, const Bounds& box, float floor) {
+    const int nx = Covered(box.size().x, kCellStepX), nz = Covered(box.size().z, kCellStepZ);
+    Bounds part = box;
+    part.extents.x /= float(nx);
+    part.extents.z /= float(nz);
+    for (int x = 0; x < nx; ++x)
+        for (int z = 0; z < nz; ++z) {
+            part.center.x = box.min().x + float(2 * x + 1) * part.extents.x;
+            part.center.z = box.min().z + float(2 * z + 1) * part.extents.z;
+            if (ColumnTop(placed, part, floor) < box.min().y - RestingPlace::kTolerance)
+                return false;
+        }
+    return true;
 }
 
 // `element` centred on the cells it covers about the spot, on the top of those boxes.
@@ -76,8 +97,23 @@ Vec3 OnColumn(const Entity& element, RestingPlace::Spot spot, const std::vector<
 
 }  // namespace
 
+// An element covering two cells along an axis takes the two on the pointer's side of the cell
+// it is over; when one of them would leave it hanging (HeldUp), the two on the other side, and
+// when neither holds it up it stays where it is, so that the player sees it will not go there.
+// It never rests lower than the highest top under it, since it would enter that column.
 Vec3 RestingPlace::At(const Entity& element, Spot spot) {
-    return OnColumn(element, spot, PlacedBoxes(element));
+    const std::vector<Bounds> placed = PlacedBoxes(element);
+    const float floor = cellBG::CellPosition(0, 0).y;
+    for (bool otherSide : {false, true}) {
+        Spot s = spot;
+        if (otherSide) {
+            s.plusX = !s.plusX;
+            s.plusZ = !s.plusZ;
+        }
+        const Vec3 p = OnColumn(element, s, placed);
+        if (HeldUp(placed, BoxAt(element, p), floor)) return p;
+    }
+    return element.transform().position();
 }
 
 RestingPlace::Spot RestingPlace::SpotOf(Vec3 point) {
@@ -124,12 +160,12 @@ Vec3 RestingPlace::Free(const Entity& element) {
         const Vec3 p = OnColumn(element, Spot{int(index.x), int(index.z)}, placed);
         if (std::fabs(p.y - below - floor) < kTolerance) return p;
     }
-    return Over(element, spawn);
+    return OnColumn(element, SpotOf(spawn), placed);
 }
 
 bool RestingPlace::InsideAnother(const Entity& element) {
     const Bounds box = BoxOf(element);
-    for (Entity* e : engine::app().FindAllWithTag(tags::kPlaced))
+    for (Entity* e : BuildingElements::Standing())
         if (e != &element && Overlap(box, BoxOf(*e))) return true;
     return false;
 }
@@ -139,8 +175,12 @@ void RestingPlace::LiftOut(Entity& element) {
     const Vec3 at = element.transform().position();
     const Bounds box = BoxOf(element);
     const float below = at.y - box.min().y;
-    element.transform().SetPosition(
-        {at.x, ColumnTop(PlacedBoxes(element), box, cellBG::CellPosition(0, 0).y) + below, at.z});
+    const float floor = cellBG::CellPosition(0, 0).y;
+    const std::vector<Bounds> placed = PlacedBoxes(element);
+    const Vec3 lifted{at.x, ColumnTop(placed, box, floor) + below, at.z};
+    // On top of the column it would hang an end in the air: a free place on the grid instead.
+    element.transform().SetPosition(HeldUp(placed, BoxAt(element, lifted), floor) ? lifted
+                                                                                  : Free(element));
 }
 
 }  // namespace game

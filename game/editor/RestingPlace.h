@@ -9,9 +9,13 @@ namespace game {
 
 // Where a grid editor element stands without entering another: centred on the cells it covers
 // (an element two cells long covers two whole cells, on the side of the point it is taken to)
-// and on the top of everything placed over those cells, whatever part of the column was
-// pointed at. An element's box is its drawn bounds; two boxes that share more than kTolerance
-// along every axis overlap.
+// and on the top of everything the building stands of over those cells (the fixed elements and
+// those of a loaded building, BuildingElements::Standing), whatever part of the column was
+// pointed at. An element two cells long lies only where both of its cells hold it up at that
+// height (their columns' tops are level): over one cell's column with the other's lower it
+// takes the two cells on the other side, and where neither pair holds it up it does not go, so
+// that no end of it hangs in the air to topple at Finish. An element's box is its drawn bounds;
+// two boxes that share more than kTolerance along every axis overlap.
 struct RestingPlace {
     static constexpr float kTolerance = 0.01f;
 
@@ -25,17 +29,16 @@ struct RestingPlace {
         bool operator==(const Spot&) const = default;
     };
     static Spot SpotOf(engine::Vec3 point);
-    // Where `element` rests over that spot, or over the cell nearest `point`.
+    // Where `element` rests over that spot; where it is now when no pair of cells there holds it
+    // up.
     static engine::Vec3 At(const engine::Entity& element, Spot spot);
-    static engine::Vec3 Over(const engine::Entity& element, engine::Vec3 point) {
-        return At(element, SpotOf(point));
-    }
     // The free cell nearest the spawn point, with nothing placed over the cells it would
     // cover; the top of the spawn point's column when the grid is full.
     static engine::Vec3 Free(const engine::Entity& element);
-    // Whether the element's box enters the box of a placed element other than itself.
+    // Whether the element's box enters the box of another the building stands of.
     static bool InsideAnother(const engine::Entity& element);
-    // Moves an element that is inside another to the top of its own column.
+    // Moves an element that is inside another to the top of its own column, or to a free place
+    // when it would hang an end in the air there.
     static void LiftOut(engine::Entity& element);
 
     // The element's box moved so that its entity stands at `position`.

@@ -46,8 +46,7 @@ void cubePos::OnFrame() {
     if (!collider) return;
     engine::Entity& struck = collider->entity();
     const bool onCell = struck.name() == BuildingElements::CELL_NAME;
-    const bool onPlaced = struck.CompareTag(tags::kPlaced) && &struck != &self;
-    if (!onCell && !onPlaced) return;
+    if (!onCell && (!BuildingElements::Stands(struck) || &struck == &self)) return;
     // Just inside what was struck: the side of a placed element belongs to its own column.
     const RestingPlace::Spot spot = RestingPlace::SpotOf(hit->point + 1e-3f * ray.direction);
     engine::Transform& t = self.transform();

@@ -89,7 +89,10 @@ std::string ElementRebuild::Building(
         }
         kept.push_back(&boxes[i]);
     }
-    for (const ElementRebuild::Box* box : kept) ElementRebuild::Make(*box);
+    std::vector<engine::Entity*> made;
+    made.reserve(kept.size());
+    for (const ElementRebuild::Box* box : kept) made.push_back(&ElementRebuild::Make(*box));
+    BuildingElements::Join(made);
     return "";
 }
 

@@ -19,7 +19,9 @@ namespace game {
 // and the material named by piece 8 up to its first space. A record that names one of the app's
 // templates (the grid editor's) comes back as a clone of it, turned and scaled as it was; any
 // other record, and a shape out of range, as a cube primitive at the recorded position, scaled to
-// the recorded size. No tag is restored.
+// the recorded size. No tag is restored; a whole building's elements join those the grid
+// editor's building stands of (BuildingElements::Join), so that new ones stand on them and never
+// inside them.
 //
 // Records arrive from a server anyone can upload to, so a record whose numbers are not finite,
 // whose size is not positive, or whose position or size lies beyond kMaxCoordinate fails like a

@@ -202,8 +202,8 @@ test('a building saved in the Build Scene is listed by Online in a fresh profile
     await h.sleep(500);
     if (active(await other.dump(), 'InstructionCloseButton')) await other.tap('InstructionCloseButton');
     await other.tap('OnlineButton');
-    // The list shows after the game's own loading pause of six seconds of game time, which
-    // slow software-drawn frames stretch.
+    // The list shows as soon as its download has ended (the game waits for the request, not for
+    // set times); the limit leaves room for a slow machine's software-drawn frames.
     await other.waitFor('the shared list', (d) => d.log.some((l) => /Shared buildings listed/.test(l.text)), 180);
     const listed = await other.dump();
     // The list's first button, its caption on the text child that follows it.

@@ -57,7 +57,11 @@ TEST_F(BuildSceneWindow, TheMouseBuildsOnTheGridAndTheCannonKnocksItOver) {
     // The middle of the grid, where the crosshair will be.
     Build(5, 5, {"CubeButton", "CubeButton", "TriangleButton"});
     Build(4, 5, {"CubeButton", "CylinderButton"});
-    Build(6, 5, {"CylinderLongButton", "RectangleButton"});
+    Build(6, 5, {"CylinderLongButton"});
+    // A slab across two cubes, a cylinder on it.
+    Build(1, 3, {"CubeButton"});
+    Build(2, 3, {"CubeButton"});
+    Build(1, 3, {"RectangleButton", "CylinderButton"});
     Build(2, 8, {"TriangleLongButton"});
     Build(8, 2, {"CubeButton"});
     ASSERT_NE(Floating(), nullptr);
@@ -80,17 +84,25 @@ TEST_F(BuildSceneWindow, TheMouseBuildsOnTheGridAndTheCannonKnocksItOver) {
     Click(CenterOf("Place"));
     Run(2);
     EXPECT_EQ(Floating(), nullptr);
-    EXPECT_EQ(app().FindAllWithTag("placed").size(), 9u);
+    EXPECT_EQ(app().FindAllWithTag("placed").size(), 12u);
+    std::vector<engine::Vec3> built;
+    for (engine::Entity* e : app().FindAllWithTag("placed"))
+        built.push_back(e->transform().position());
     Click(CenterOf("FinishButton"));
     Run(60);
     EXPECT_TRUE(app().FindAllWithTag("fundamental").empty());
     EXPECT_NE(app().Find("bonba"), nullptr);
     EXPECT_NE(app().Find("Cylinder"), nullptr);
 
-    // A charged shot from the cannon at the crosshair knocks the tower over.
+    // The building stands as it was built until the shot.
     std::vector<engine::Vec3> before;
     for (engine::Entity* e : app().FindAllWithTag("placed"))
         before.push_back(e->transform().position());
+    ASSERT_EQ(before.size(), built.size());
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_LT(glm::length(before[i] - built[i]), 0.05f) << i;
+
+    // A charged shot from the cannon at the crosshair knocks the tower over.
     Click(CenterOf("bonba"), 45);
     Run(25);
     KeepScreenshot("build-scene-shot");

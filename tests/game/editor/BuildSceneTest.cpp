@@ -4,9 +4,11 @@
 #include <optional>
 #include <string>
 
+#include "Overlap.h"
 #include "engine/core/App.h"
 #include "engine/drive/DriveTargets.h"
 #include "engine/input/ScriptedInput.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/setup/PlatformSetup.h"
@@ -46,6 +48,18 @@ protected:
         app->StepFrame();
         finger->Release(*at);
         app->RunFrames(2);
+    }
+    // Saves the building under `name` as the player does, sharing it with a port where nothing
+    // answers.
+    void SaveAs(const char* name) {
+        auto* library = app->FindFirst<game::saveBuilding>();
+        ASSERT_NE(library, nullptr);
+        library->uploadURL = library->downloadURL = library->nameListURL = "http://127.0.0.1:9/";
+        Tap("OpenSaveButton");
+        Tap("BuildingSaveName");
+        finger->Type(name);
+        app->StepFrame();
+        Tap("SaveButton");
     }
 
     std::unique_ptr<engine::ScriptedInput> finger;
@@ -174,16 +188,9 @@ TEST_F(BuildScene, LeavingWithAnUnsavedBuildingAsksFirst) {
         EXPECT_EQ(app->FindAllWithTag("notPlaced").size(), 1u) << "staying keeps the building";
     }
 
-    // Saved (the sharing goes to a port where nothing answers), nothing is asked.
-    auto* library = app->FindFirst<game::saveBuilding>();
-    ASSERT_NE(library, nullptr);
-    library->uploadURL = library->downloadURL = library->nameListURL = "http://127.0.0.1:9/";
+    // Saved, nothing is asked.
     Tap("Place");
-    Tap("OpenSaveButton");
-    Tap("BuildingSaveName");
-    finger->Type("Tower");
-    app->StepFrame();
-    Tap("SaveButton");
+    SaveAs("Tower");
     Tap("PaletteButton");
     EXPECT_FALSE(Shown("LeavePanel"));
     app->RunFrames(2);
@@ -198,6 +205,63 @@ TEST_F(BuildScene, LeavingWithAnUnsavedBuildingAsksFirst) {
     Tap("LeaveConfirmButton");
     app->RunFrames(2);
     EXPECT_EQ(app->activeScene().name(), "Menu");
+}
+
+// A loaded building's elements keep the tag the rebuild gives them, yet a new element appears
+// beside them, one floating where they come is fixed above them, and the finger stacks onto
+// their tops.
+TEST_F(BuildScene, NewElementsStandOnALoadedBuildingAndNeverEnterIt) {
+    using tests::editor::Box;
+    OpenEditor();
+    Tap("InstructionCloseButton");
+    for (const char* kind : {"CubeButton", "CubeButton", "RectangleButton", "CylinderLongButton"})
+        Tap(kind);
+    Tap("Place");
+    SaveAs("Tower");
+
+    OpenEditor();  // a later visit, on an empty grid
+    Tap("InstructionCloseButton");
+    Tap("CubeButton");  // floating on the cell where the building's first element comes
+    Tap("OpenLoadButton");
+    Tap("Building0");
+    std::vector<engine::Entity*> loaded;
+    for (const auto& e : app->activeScene().entities())
+        if (!e->IsDestroyed() && e->GetComponent<engine::Rigidbody>()) loaded.push_back(e.get());
+    ASSERT_EQ(loaded.size(), 4u);
+    std::vector<engine::Vec3> before;
+    for (engine::Entity* e : loaded) {
+        EXPECT_EQ(e->tag(), "Untagged");
+        before.push_back(e->transform().position());
+    }
+    Tap("CubeButton");
+    Tap("CubeButton");
+    app->RunFrames(60);
+    std::vector<engine::Entity*> all = loaded;
+    for (const char* tag : {"placed", "notPlaced"})
+        for (engine::Entity* e : app->FindAllWithTag(tag)) all.push_back(e);
+    ASSERT_EQ(all.size(), 7u);
+    const auto [depth, pair] = tests::editor::DeepestOverlap(all);
+    EXPECT_LE(depth, 0.01f) << pair;
+    for (std::size_t i = 0; i < loaded.size(); ++i)
+        EXPECT_LT(glm::length(loaded[i]->transform().position() - before[i]), 0.05f)
+            << loaded[i]->name() << " was pushed";
+
+    for (engine::Entity* below : loaded) {
+        SCOPED_TRACE(below->name());
+        const engine::Bounds b = Box(*below);
+        const engine::Vec3 s = engine::Camera::main()->WorldToScreenPoint(
+            engine::Vec3(b.center.x, b.max().y, b.center.z));
+        finger->Press({s.x, s.y});
+        app->StepFrame();
+        finger->Release({s.x, s.y});
+        app->StepFrame();
+        const engine::Bounds top = Box(*app->FindWithTag("notPlaced"));
+        EXPECT_NEAR(top.min().y, b.max().y, 1e-4f) << "on its top";
+        for (int axis : {0, 2}) {
+            EXPECT_GT(top.center[axis], b.min()[axis]) << "over it";
+            EXPECT_LT(top.center[axis], b.max()[axis]) << "over it";
+        }
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "EditorTest.h"
+#include "Overlap.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
@@ -18,10 +19,72 @@
 namespace {
 
 using engine::Vec3;
+using tests::editor::Box;
+using tests::editor::DeepestOverlap;
+
+// The kinds of element, each with the button operation that makes it, whether it covers two
+// cells (the slab along x, the long triangle along z) and whether its top is flat (the
+// triangles' tops slope).
+using Create = void (*)(game::createCube&, game::objectCreationFromPanel&);
+struct Kind {
+    const char* name;
+    Create create;
+    bool twoCells = false;
+    bool flatTop = true;
+};
+const Kind kKinds[] = {
+    {"cube", [](auto& c, auto&) { c.cube(); }},
+    {"Triangle", [](auto&, auto& p) { p.createTriangle(); }, false, false},
+    {"TriangleLong", [](auto&, auto& p) { p.createTriangleLong(); }, true, false},
+    {"Rectangle", [](auto&, auto& p) { p.createRectangle(); }, true},
+    {"CylinderElement", [](auto&, auto& p) { p.createCylinder(); }},
+    {"CylinderLong", [](auto&, auto& p) { p.createCylinderLong(); }},
+};
 
 class Placement : public EditorTest {
 protected:
     Placement() { Open(); }
+
+    // A fresh editor with `below` on cell (5, 5) and `above` placed with the finger on the
+    // middle of the one below, or low on its face toward the camera.
+    struct Stack {
+        engine::Entity* below = nullptr;
+        engine::Entity* above = nullptr;
+        Vec3 appeared{0.0f};  // where `above` was made
+    };
+    Stack Build(const Kind& below, const Kind& above, bool throughTheSide) {
+        Reopen();
+        Stack stack;
+        below.create(*cubes, *panel);
+        app->StepFrame();
+        PointAt(Cell(5, 5));
+        stack.below = Floating();
+        if (!stack.below) return stack;
+        above.create(*cubes, *panel);
+        app->StepFrame();
+        stack.above = Floating();
+        if (!stack.above) return stack;
+        stack.appeared = stack.above->transform().position();
+        const engine::Bounds b = Box(*stack.below);
+        PointAt(throughTheSide ? Vec3(b.center.x, b.min().y + 0.25f * b.size().y, b.min().z + 0.02f)
+                               : b.center);
+        place->place();
+        return stack;
+    }
+
+    // Finishes the building and expects no placed element to move more than 0.05 in the two
+    // seconds after.
+    void ExpectStillAfterFinish() {
+        app->StepFrame();
+        const std::vector<engine::Entity*> placed = Placed();
+        std::vector<Vec3> before;
+        for (engine::Entity* e : placed) before.push_back(e->transform().position());
+        finisher->finishLevel();
+        app->RunFrames(120);
+        for (size_t i = 0; i < placed.size(); ++i)
+            EXPECT_LT(glm::length(placed[i]->transform().position() - before[i]), 0.05f)
+                << placed[i]->name() << " at " << i;
+    }
 };
 
 TEST_F(Placement, ACubeRestsOnACellAndStandsOnAPlacedCube) {
@@ -41,47 +104,6 @@ TEST_F(Placement, ACubeRestsOnACellAndStandsOnAPlacedCube) {
     EXPECT_EQ(second->transform().position(), Cell(2, 3) + Vec3(0, 1.5f, 0));
     EXPECT_EQ(first->transform().position(), Cell(2, 3) + Vec3(0, 0.5f, 0))
         << "a placed element never moves";
-}
-
-// The kinds of element, each with the button operation that makes it.
-using Create = void (*)(game::createCube&, game::objectCreationFromPanel&);
-struct Kind {
-    const char* name;
-    Create create;
-};
-const Kind kKinds[] = {
-    {"cube", [](auto& c, auto&) { c.cube(); }},
-    {"Triangle", [](auto&, auto& p) { p.createTriangle(); }},
-    {"TriangleLong", [](auto&, auto& p) { p.createTriangleLong(); }},
-    {"Rectangle", [](auto&, auto& p) { p.createRectangle(); }},
-    {"CylinderElement", [](auto&, auto& p) { p.createCylinder(); }},
-    {"CylinderLong", [](auto&, auto& p) { p.createCylinderLong(); }},
-};
-
-engine::Bounds Box(engine::Entity& e) {
-    return e.GetComponent<engine::MeshRenderer>()->bounds();
-}
-
-// How deep two boxes enter each other: the smallest of their shared lengths along x, y and z
-// (0 when they are apart).
-float Depth(const engine::Bounds& a, const engine::Bounds& b) {
-    float depth = 1e9f;
-    for (int axis = 0; axis < 3; ++axis)
-        depth = std::min(
-            depth, std::min(a.max()[axis], b.max()[axis]) - std::max(a.min()[axis], b.min()[axis]));
-    return std::max(depth, 0.0f);
-}
-
-// The deepest that two of these elements enter each other, with the pair's names.
-std::pair<float, std::string> DeepestOverlap(const std::vector<engine::Entity*>& elements) {
-    std::pair<float, std::string> deepest{0.0f, ""};
-    for (size_t i = 0; i < elements.size(); ++i)
-        for (size_t j = i + 1; j < elements.size(); ++j) {
-            const float d = Depth(Box(*elements[i]), Box(*elements[j]));
-            if (d > deepest.first)
-                deepest = {d, elements[i]->name() + " and " + elements[j]->name()};
-        }
-    return deepest;
 }
 
 TEST_F(Placement, AFourthAimedAtTheLowestOfThreeGoesOnTopOfTheColumn) {
@@ -105,39 +127,111 @@ TEST_F(Placement, AFourthAimedAtTheLowestOfThreeGoesOnTopOfTheColumn) {
     for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(heights[i], 0.5f + float(i), 1e-4f) << i;
 }
 
+// A long element stands on another only where both of its cells are held up; elsewhere it
+// stays where it appeared.
 TEST_F(Placement, EveryKindOnEveryOtherStandsOnItWithoutEnteringIt) {
-    const Vec3 cell = Cell(5, 5);
     for (const Kind& below : kKinds)
         for (const Kind& above : kKinds)
             for (bool throughTheSide : {false, true}) {
                 SCOPED_TRACE(std::string(above.name) + " on " + below.name +
                              (throughTheSide ? ", aimed at its side" : ", aimed at its top"));
-                while (game::BuildingElements::Undo()) {
-                }
-                app->StepFrame();
-                below.create(*cubes, *panel);
-                app->StepFrame();
-                PointAt(cell);
-                engine::Entity* base = Floating();
-                ASSERT_NE(base, nullptr);
-                ASSERT_EQ(base->name(), std::string(below.name) + "(Clone)");
-                EXPECT_NEAR(Box(*base).min().y, 0.0f, 1e-4f) << "it stands on the grid";
-
-                above.create(*cubes, *panel);
-                app->StepFrame();
-                const engine::Bounds b = Box(*base);
-                // Its face toward the camera, low down, or its middle (through its top or its
-                // slope).
-                PointAt(throughTheSide
-                            ? Vec3(b.center.x, b.min().y + 0.25f * b.size().y, b.min().z + 0.02f)
-                            : b.center);
-                engine::Entity* top = Floating();
-                ASSERT_NE(top, nullptr);
-                place->place();
-                EXPECT_NEAR(Box(*top).min().y, b.max().y, 1e-4f) << "stands on the one below";
+                const Stack stack = Build(below, above, throughTheSide);
+                ASSERT_NE(stack.below, nullptr);
+                ASSERT_NE(stack.above, nullptr);
+                ASSERT_EQ(stack.below->name(), std::string(below.name) + "(Clone)");
+                EXPECT_NEAR(Box(*stack.below).min().y, 0.0f, 1e-4f) << "it stands on the grid";
+                // Only an element of its own kind covers both of a long element's cells.
+                if (above.twoCells && &above != &below)
+                    EXPECT_EQ(stack.above->transform().position(), stack.appeared)
+                        << "one end would hang in the air";
+                else
+                    EXPECT_NEAR(Box(*stack.above).min().y, Box(*stack.below).max().y, 1e-4f)
+                        << "stands on the one below";
                 const auto [depth, pair] = DeepestOverlap(Placed());
                 EXPECT_LE(depth, 0.01f) << pair;
             }
+}
+
+// Every kind stacked on every kind with a flat top stands still at Finish: no long element
+// hangs an end in the air to topple (what rests on a triangle's slope may slide, and is left
+// out).
+TEST_F(Placement, EveryKindOnEveryFlatTopStandsStillAtFinish) {
+    for (const Kind& below : kKinds) {
+        if (!below.flatTop) continue;
+        for (const Kind& above : kKinds) {
+            SCOPED_TRACE(std::string(above.name) + " on " + below.name);
+            const Stack stack = Build(below, above, false);
+            ASSERT_NE(stack.above, nullptr);
+            ASSERT_EQ(Placed().size(), 2u);
+            ExpectStillAfterFinish();
+        }
+    }
+}
+
+// A long element over a column takes the two cells whose tops are level under it: those on the
+// finger's side of the cell, else those on the other side, else it stays where it appeared; and
+// what it lies on holds it still at Finish.
+TEST_F(Placement, ALongElementLiesOnlyWhereBothOfItsCellsHoldItUp) {
+    // Placed first, back to front (the camera looks along z): a kind on a cell.
+    struct Column {
+        const char* kind;
+        int a, i;
+    };
+    struct Case {
+        const char* kind;
+        std::vector<Column> columns;
+        Vec3 off;  // the finger on the top of cell (5, 5), off its centre
+        // The two cells it covers; none: it stays where it appeared.
+        int a0 = 0, i0 = 0, a1 = 0, i1 = -1;
+    };
+    const Vec3 plusX(0.2f, 0, 0), minusX(-0.2f, 0, 0), plusZ(0, 0, 0.2f);
+    const Case cases[] = {
+        // A slab on two cubes, the finger toward the second.
+        {"Rectangle", {{"cube", 5, 5}, {"cube", 6, 5}}, plusX, 5, 5, 6, 5},
+        // On a cube and a cylinder of its height.
+        {"Rectangle", {{"cube", 5, 5}, {"CylinderElement", 6, 5}}, plusX, 5, 5, 6, 5},
+        // Toward an empty cell: the cube on the other side holds the other end.
+        {"Rectangle", {{"cube", 4, 5}, {"cube", 5, 5}}, plusX, 4, 5, 5, 5},
+        // Over a cube beside a tall cylinder: neither pair is level.
+        {"Rectangle", {{"CylinderLong", 4, 5}, {"cube", 5, 5}}, minusX},
+        // Over a lone cylinder.
+        {"Rectangle", {{"CylinderElement", 5, 5}}, plusX},
+        // A long triangle toward an empty cell: the cube behind holds the other end.
+        {"TriangleLong", {{"cube", 5, 5}, {"cube", 5, 4}}, plusZ, 5, 4, 5, 5},
+    };
+    auto kind = [](const char* name) {
+        return *std::find_if(std::begin(kKinds), std::end(kKinds),
+                             [&](const Kind& k) { return std::string(k.name) == name; });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("case " + std::to_string(&c - cases));
+        Reopen();
+        float top = 0.0f;  // of the column at (5, 5)
+        for (const Column& column : c.columns) {
+            kind(column.kind).create(*cubes, *panel);
+            app->StepFrame();
+            PointAt(Cell(column.a, column.i));
+            place->place();
+            if (column.a == 5 && column.i == 5) top = Box(*Placed().back()).max().y;
+        }
+        kind(c.kind).create(*cubes, *panel);
+        app->StepFrame();
+        engine::Entity* element = Floating();
+        ASSERT_NE(element, nullptr);
+        const Vec3 appeared = element->transform().position();
+        PointAt(Cell(5, 5) + Vec3(c.off.x, top, c.off.z));
+        if (c.i1 < 0) {
+            EXPECT_EQ(element->transform().position(), appeared);
+        } else {
+            const Vec3 middle = 0.5f * (Cell(c.a0, c.i0) + Cell(c.a1, c.i1));
+            EXPECT_NEAR(Box(*element).center.x, middle.x, 1e-4f);
+            EXPECT_NEAR(Box(*element).center.z, middle.z, 1e-4f);
+            EXPECT_NEAR(Box(*element).min().y, 1.0f, 1e-4f) << "on the tops under it";
+        }
+        place->place();
+        EXPECT_LE(DeepestOverlap(Placed()).first, 0.01f) << DeepestOverlap(Placed()).second;
+        ExpectStillAfterFinish();
+    }
 }
 
 TEST_F(Placement, ASlabCoversTwoWholeCellsOnTheSideItIsTakenTo) {
@@ -175,14 +269,7 @@ TEST_F(Placement, TenQuickTapsThenFinishLeaveABuildingThatStandsStill) {
     std::vector<engine::Entity*> placed = Placed();
     ASSERT_EQ(placed.size(), 22u);
     EXPECT_LE(DeepestOverlap(placed).first, 0.01f) << DeepestOverlap(placed).second;
-    std::vector<Vec3> before;
-    for (engine::Entity* e : placed) before.push_back(e->transform().position());
-
-    finisher->finishLevel();
-    app->RunFrames(120);  // two seconds
-    for (size_t i = 0; i < placed.size(); ++i)
-        EXPECT_LT(glm::length(placed[i]->transform().position() - before[i]), 0.05f)
-            << placed[i]->name() << " at " << i;
+    ExpectStillAfterFinish();
 }
 
 TEST_F(Placement, AnElementThatWouldBeFixedInsideAnotherGoesOnTopOfItFirst) {
@@ -200,6 +287,19 @@ TEST_F(Placement, AnElementThatWouldBeFixedInsideAnotherGoesOnTopOfItFirst) {
     EXPECT_NEAR(Box(*cube).min().y, Box(*below).max().y, 1e-4f);
     EXPECT_NEAR(cube->transform().position().x, below->transform().position().x + 0.2f, 1e-5f)
         << "it only rises";
+
+    // A slab on a lone cube's top would hang an end in the air: it goes to a free place instead.
+    cubes->cube();
+    app->StepFrame();
+    PointAt(Cell(7, 2));
+    panel->createRectangle();
+    app->StepFrame();
+    engine::Entity* slab = Floating();
+    ASSERT_NE(slab, nullptr);
+    slab->transform().SetPosition(Cell(7, 2) + Vec3(0.5f, 0.25f, 0.0f));
+    place->place();
+    EXPECT_NEAR(Box(*slab).min().y, 0.0f, 1e-4f) << "on the grid";
+    EXPECT_LE(DeepestOverlap(Placed()).first, 0.01f) << DeepestOverlap(Placed()).second;
 }
 
 TEST_F(Placement, AMouseMovedToPlaceWithItsButtonUpFixesTheElementWhereItWasLetGo) {

@@ -12,11 +12,13 @@
 #include "engine/core/App.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Primitives.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/platform/GameServices.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/ui/TextField.h"
 #include "engine/ui/WidgetFactory.h"
 #include "game/core/PublisherSettings.h"
+#include "game/editor/ElementTemplates.h"
 #include "game/editor/UIHandler.h"
 #include "game/storage/BuildingButtonTemplates.h"
 #include "game/storage/saveBuilding.h"
@@ -106,6 +108,63 @@ protected:
         e.GetComponent<engine::MeshRenderer>()->SetMaterial(
             app->resources().Load<engine::Material>(material));
         return e;
+    }
+
+    // One element of each of the editor's six templates in a row, each turned a quarter further
+    // about y than the one before, tagged "placed" and wearing its material.
+    std::vector<engine::Entity*> PlaceEveryTemplateTurned() {
+        game::ElementTemplates::Create(
+            game::ElementTemplates::Read(game::ElementTemplates::DefaultPath()));
+        std::vector<engine::Entity*> placed;
+        float x = -5.0f;
+        for (const char* kind :
+             {"cube", "Triangle", "TriangleLong", "Rectangle", "CylinderElement", "CylinderLong"}) {
+            const engine::Entity* original = app->resources().LoadTemplate(kind);
+            EXPECT_NE(original, nullptr) << kind;
+            if (!original) continue;
+            const engine::Quat turn =
+                engine::Euler(engine::Vec3(0.0f, 90.0f * float(placed.size()), 0.0f)) *
+                original->transform().rotation();
+            engine::Entity& e = app->Instantiate(*original, engine::Vec3(x, 0.75f, 1.5f), turn);
+            if (std::string(kind) == "Triangle")
+                e.transform().SetLocalScale({0.714f, 1.4375f, 0.833f});
+            e.SetTag("placed");
+            placed.push_back(&e);
+            x += 2.0f;
+        }
+        app->StepFrame();  // the elements wear their materials
+        return placed;
+    }
+    // What the rebuild made: the entities with a rigid body, in the order made.
+    std::vector<engine::Entity*> Rebuilt() const {
+        std::vector<engine::Entity*> rebuilt;
+        for (const auto& e : app->activeScene().entities())
+            if (!e->IsDestroyed() && e->GetComponent<engine::Rigidbody>())
+                rebuilt.push_back(e.get());
+        return rebuilt;
+    }
+    // The first of `rebuilt` are `saved` element for element: the same template (by name),
+    // position, turn, scale, drawn size and material, and none floats under the pointer.
+    static void ExpectAsSaved(const std::vector<engine::Entity*>& saved,
+                              const std::vector<engine::Entity*>& rebuilt) {
+        ASSERT_GE(rebuilt.size(), saved.size());
+        for (std::size_t i = 0; i < saved.size(); ++i) {
+            const engine::Entity &a = *saved[i], &b = *rebuilt[i];
+            SCOPED_TRACE(a.name());
+            EXPECT_EQ(b.name(), a.name());
+            EXPECT_LT(glm::length(b.transform().position() - a.transform().position()), 1e-5f);
+            EXPECT_LT(glm::length(b.transform().localScale() - a.transform().localScale()), 1e-5f);
+            EXPECT_GT(std::abs(glm::dot(b.transform().rotation(), a.transform().rotation())),
+                      1.0f - 1e-6f);
+            const engine::Bounds ba = a.GetComponent<engine::MeshRenderer>()->bounds(),
+                                 bb = b.GetComponent<engine::MeshRenderer>()->bounds();
+            EXPECT_LT(glm::length(bb.size() - ba.size()), 1e-4f);
+            const std::string worn =
+                a.GetComponent<engine::MeshRenderer>()->sharedMaterial()->name();
+            EXPECT_EQ(b.GetComponent<engine::MeshRenderer>()->sharedMaterial()->name(),
+                      worn.substr(0, worn.find(' ')));
+            EXPECT_NE(b.tag(), "notPlaced") << "it does not float under the pointer";
+        }
     }
 
     // As the player does it: open the save panel, type the name, press Save.

@@ -155,6 +155,26 @@ TEST_P(BuildingExchange, AnOnlineLoadRebuildsTheSharedBuildingAndClosesThePanels
     EXPECT_TRUE(app->FindAllWithTag("buildingButton").empty());
 }
 
+TEST_P(BuildingExchange, EveryTemplateTurnedComesBackOnlineAsItWasSaved) {
+    StartServer();
+    OpenDevice();
+    const std::vector<engine::Entity*> saved = PlaceEveryTemplateTurned();
+    ASSERT_EQ(saved.size(), 6u);
+    Save("Shapes");
+    ASSERT_TRUE(StepUntil([&] { return TextOf("SaveResult") == "Shared"; })) << server->Log();
+    // What comes back is what the server serves, not the file the save wrote.
+    std::filesystem::remove(Device() / "Shapes.bin");
+
+    ShowOnlineList();
+    ASSERT_TRUE(StepUntil([&] { return app->Find("Shared0") != nullptr; }));
+    app->Find("Shared0")->GetComponent<engine::Button>()->Click();
+    ASSERT_TRUE(StepUntil([&] { return !Rebuilt().empty(); }));
+    EXPECT_EQ(Local("Shapes.bin"), Stored("building|Shapes.bin"));
+    const std::vector<engine::Entity*> loaded = Rebuilt();
+    ASSERT_EQ(loaded.size(), saved.size());
+    ExpectAsSaved(saved, loaded);
+}
+
 TEST_P(BuildingExchange, AFailedOnlineLoadRebuildsNothingAndKeepsTheLocalCopy) {
     // Listed but never uploaded: the server answers 404.
     Seed("buildingNameList.bin", ListOf({"Gone Away", "../x"}));

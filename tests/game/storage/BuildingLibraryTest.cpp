@@ -203,24 +203,8 @@ TEST_F(BuildingLibrary, NamesThatCannotBeStoredAreToldOnTheDebugText) {
 }
 
 TEST_F(BuildingLibrary, EveryTemplateTurnedComesBackAsItWasSaved) {
-    game::ElementTemplates::Create(
-        game::ElementTemplates::Read(game::ElementTemplates::DefaultPath()));
-    const char* kinds[] = {"cube",      "Triangle",        "TriangleLong",
-                           "Rectangle", "CylinderElement", "CylinderLong"};
-    std::vector<engine::Entity*> saved;
-    float x = -5.0f;
-    for (const char* kind : kinds) {
-        const engine::Entity* original = app->resources().LoadTemplate(kind);
-        ASSERT_NE(original, nullptr) << kind;
-        const engine::Quat turn = engine::Euler(Vec3(0.0f, 90.0f * float(saved.size()), 0.0f)) *
-                                  original->transform().rotation();
-        engine::Entity& e = app->Instantiate(*original, Vec3(x, 0.75f, 1.5f), turn);
-        if (std::string(kind) == "Triangle") e.transform().SetLocalScale({0.714f, 1.4375f, 0.833f});
-        e.SetTag("placed");
-        saved.push_back(&e);
-        x += 2.0f;
-    }
-    app->StepFrame();  // the elements wear their materials
+    const std::vector<engine::Entity*> saved = PlaceEveryTemplateTurned();
+    ASSERT_EQ(saved.size(), 6u);
     Save("Shapes");
     // An element of an older file, in a scene that has the templates: still a box.
     settings().SetString("Shapeselement6", "Shapes|element6|9|0.5|9|1|1|1|2 (Instance)");
@@ -228,28 +212,9 @@ TEST_F(BuildingLibrary, EveryTemplateTurnedComesBackAsItWasSaved) {
 
     auto compare = [&](const char* how) {
         SCOPED_TRACE(how);
-        std::vector<engine::Entity*> loaded;
-        for (const auto& e : app->activeScene().entities())
-            if (!e->IsDestroyed() && e->GetComponent<engine::Rigidbody>())
-                loaded.push_back(e.get());
+        const std::vector<engine::Entity*> loaded = Rebuilt();
         ASSERT_EQ(loaded.size(), saved.size() + 1);
-        for (std::size_t i = 0; i < saved.size(); ++i) {
-            engine::Entity &a = *saved[i], &b = *loaded[i];
-            SCOPED_TRACE(a.name());
-            EXPECT_EQ(b.name(), a.name());
-            EXPECT_LT(glm::length(b.transform().position() - a.transform().position()), 1e-5f);
-            EXPECT_LT(glm::length(b.transform().localScale() - a.transform().localScale()), 1e-5f);
-            EXPECT_GT(std::abs(glm::dot(b.transform().rotation(), a.transform().rotation())),
-                      1.0f - 1e-6f);
-            const engine::Bounds ba = a.GetComponent<engine::MeshRenderer>()->bounds(),
-                                 bb = b.GetComponent<engine::MeshRenderer>()->bounds();
-            EXPECT_LT(glm::length(bb.size() - ba.size()), 1e-4f);
-            const std::string worn =
-                a.GetComponent<engine::MeshRenderer>()->sharedMaterial()->name();
-            EXPECT_EQ(b.GetComponent<engine::MeshRenderer>()->sharedMaterial()->name(),
-                      worn.substr(0, worn.find(' ')));
-            EXPECT_NE(b.tag(), "notPlaced") << "it does not float under the pointer";
-        }
+        ExpectAsSaved(saved, loaded);
         engine::Entity& old = *loaded.back();
         EXPECT_EQ(old.name(), "Cube");
         EXPECT_EQ(old.transform().localScale(), Vec3(1.0f));
