@@ -10,7 +10,7 @@ namespace server {
 
 namespace {
 // A form whose first part's headers are not complete within this many bytes names no file the
-// server takes; the larger limit stays.
+// server takes; it is held to the building limit.
 constexpr std::size_t kHeadScan = 16 * 1024;
 }  // namespace
 
@@ -45,7 +45,10 @@ void UploadBody::value_type::Release() {
 void UploadBody::value_type::Configure(const Limits* limits, std::optional<std::string> boundary) {
     limits_ = limits;
     boundary_ = std::move(boundary);
-    limit_ = limits ? std::max(limits->building, limits->list) : SIZE_MAX;
+    kindKnown_ = !boundary_;
+    limit_ = !limits     ? SIZE_MAX
+             : boundary_ ? std::max(limits->building, limits->list)
+                         : limits->building;
 }
 
 void UploadBody::reader::init(const boost::optional<std::uint64_t>& length,
@@ -74,17 +77,15 @@ bool UploadBody::reader::Append(std::string_view bytes, boost::system::error_cod
     if (!b.kindKnown_ && b.boundary_ && b.limits_) {
         const std::optional<std::string> fileName =
             server::MultipartForm::FirstFileName(*b.boundary_, b.data_);
-        if (fileName || b.data_.size() > kHeadScan) b.kindKnown_ = true;
-        if (fileName) {
-            const auto kind = server::StoredFileName::Classify(NameText::Nfc(*fileName));
-            b.nameList_ = kind == server::StoredFileName::Kind::NameList;
-            if (kind)
-                b.limit_ = *kind == server::StoredFileName::Kind::NameList ? b.limits_->list
-                                                                           : b.limits_->building;
-            if ((length_ && *length_ > b.limit_) || b.data_.size() > b.limit_) {
-                ec = boost::beast::http::error::body_limit;
-                return false;
-            }
+        if (!fileName && b.data_.size() <= kHeadScan) return true;  // more to come
+        b.kindKnown_ = true;
+        // Only the name list's own file name is allowed the larger limit (format::Exchange).
+        b.nameList_ = fileName && server::StoredFileName::Classify(NameText::Nfc(*fileName)) ==
+                                      server::StoredFileName::Kind::NameList;
+        b.limit_ = b.nameList_ ? b.limits_->list : b.limits_->building;
+        if ((length_ && *length_ > b.limit_) || b.data_.size() > b.limit_) {
+            ec = boost::beast::http::error::body_limit;
+            return false;
         }
     }
     return true;

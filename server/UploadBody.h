@@ -30,9 +30,10 @@ private:
 };
 
 // A request body in memory, bounded by the limit of the upload it turns out to be: as soon as
-// the headers of the first form part have arrived, its file name decides between the building
-// limit and the name list limit (a declared length past it is refused before the rest is read).
-// Until then, and for requests that are not forms, the larger limit holds. Every byte is also
+// the headers of the first form part have arrived, a file name that is the name list's gives the
+// name list limit and any other (a building's, or one the server would refuse) the building
+// limit; a declared length past it is refused before the rest is read. Until then the larger
+// limit holds; a body that is not a form gets the building limit at once. Every byte is also
 // counted against PendingBytes until the body goes.
 struct UploadBody {
     struct Limits {
