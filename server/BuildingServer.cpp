@@ -50,15 +50,16 @@ BuildingServer::BuildingServer(server::SharedStore& store, RequestLog& log, cons
     : store_(store),
       log_(log),
       pending_(config.maxPendingBytes),
+      spool_(config.spoolFolder, config.maxSpooledBytes),
       clients_(config.clients),
-      limits_{
-          std::max(store.MaxUpload(), store.MaxListUpload()) + kFormOverhead,
-          "the upload is larger than its kind's limit (" + std::to_string(store.MaxUpload()) +
-              " bytes for a building, " + std::to_string(store.MaxListUpload()) +
-              " for the name list)",
-          config.requestTime,
-          config.idleTime,
-          {store.MaxUpload() + kFormOverhead, store.MaxListUpload() + kFormOverhead, &pending_}},
+      limits_{std::max(store.MaxUpload(), store.MaxListUpload()) + kFormOverhead,
+              "the upload is larger than its kind's limit (" + std::to_string(store.MaxUpload()) +
+                  " bytes for a building, " + std::to_string(store.MaxListUpload()) +
+                  " for the name list)",
+              config.requestTime,
+              config.idleTime,
+              {store.MaxUpload() + kFormOverhead, store.MaxListUpload() + kFormOverhead, &pending_,
+               &spool_}},
       handler_([this](const HttpSession::Request& request, const std::string& path,
                       const std::string& client) { return Handle(request, path, client); }),
       loops_(Loops()),
@@ -176,8 +177,12 @@ HttpAnswer BuildingServer::Upload(const HttpSession::Request& request, const std
         MultipartForm::Boundary(request[http::field::content_type]);
     if (!boundary)
         return Text(415, "expected a multipart/form-data upload", "not a multipart form");
-    std::string error;
-    const auto parts = MultipartForm::Parse(*boundary, request.body().bytes(), error);
+    std::string readBack, error;
+    const std::optional<std::string_view> body = request.body().Whole(readBack, error);
+    if (!body)
+        return Text(503, "the server is busy; try again later",
+                    "cannot read the spooled upload back: " + error);
+    const auto parts = MultipartForm::Parse(*boundary, *body, error);
     if (!parts) return Text(400, "the form cannot be read: " + error, error);
     const MultipartForm::Part* file = nullptr;
     std::size_t count = 0;

@@ -16,6 +16,7 @@
 #include "server/RequestLog.h"
 #include "server/SharedStore.h"
 #include "server/StaticFiles.h"
+#include "server/UploadSpool.h"
 
 namespace server {
 
@@ -31,8 +32,10 @@ public:
         std::chrono::steady_clock::duration requestTime = std::chrono::seconds(60);
         std::chrono::steady_clock::duration idleTime = std::chrono::seconds(10);
         server::ClientLimits::Config clients;
-        // What the bodies of unfinished requests may hold together.
+        // What the bodies of unfinished requests may hold together in memory, and in the spool.
         std::size_t maxPendingBytes = 256u << 20;
+        std::size_t maxSpooledBytes = 256u << 20;
+        std::string spoolFolder;  // empty: $TMPDIR or /tmp
     };
 
     BuildingServer(server::SharedStore& store, RequestLog& log, const Config& config);
@@ -51,6 +54,7 @@ public:
     HttpAnswer Handle(const HttpSession::Request& request, const std::string& path,
                       const std::string& client);
     const HttpSession::Limits& Limits() const { return limits_; }
+    const server::UploadSpool& Spool() const { return spool_; }
 
 private:
     void Accept();
@@ -64,6 +68,7 @@ private:
     RequestLog& log_;
     StaticFiles* files_ = nullptr;
     server::PendingBytes pending_;
+    server::UploadSpool spool_;
     server::ClientLimits clients_;
     HttpSession::Limits limits_;
     HttpSession::Handler handler_;

@@ -129,8 +129,8 @@ void HttpSession::OnHeader(beast::error_code ec) {
                      {},
                      "transfer coding refused: " + format::EscapeControls(coding)},
                     false);
-    // Every body counts against what unfinished requests may hold; only an upload's form picks
-    // its kind's limit.
+    // Every body counts against what unfinished requests may hold; only an upload's form may
+    // get the name list's limit.
     parser_->get().body().Configure(
         &limits_.body, parser_->get().method() == http::verb::post
                            ? MultipartForm::Boundary(parser_->get()[http::field::content_type])
@@ -158,12 +158,11 @@ void HttpSession::ReadBody() {
 void HttpSession::OnBody(beast::error_code ec) {
     if (ec == http::error::body_limit)
         return Send({413, limits_.tooLargeText, {}, "upload too large"}, false);
-    if (ec == boost::system::errc::not_enough_memory)
-        return Send({503,
-                     "the server is busy; try again later",
-                     {},
-                     "unfinished uploads hold all the memory allowed"},
-                    false);
+    if (ec.category() == BodyRefusedCategory()) {
+        std::string note = ec.message();
+        if (ec == BodyRefused::SpoolFailed) note += ": " + parser_->get().body().SpoolFailure();
+        return Send({503, "the server is busy; try again later", {}, std::move(note)}, false);
+    }
     if (ec == beast::error::timeout) {
         LogClosed();
         return Close();

@@ -29,6 +29,7 @@ const std::map<std::string, CountOption>& CountOptions() {
         {"--max-connections-per-client", {&ServerOptions::maxConnectionsPerClient, 1, 1'000'000}},
         {"--max-connections", {&ServerOptions::maxConnections, 1, 10'000'000}},
         {"--max-pending-bytes", {&ServerOptions::maxPendingBytes, 1 << 20, std::size_t{1} << 40}},
+        {"--max-spooled-bytes", {&ServerOptions::maxSpooledBytes, 1 << 20, std::size_t{1} << 40}},
         {"--max-cached-bytes", {&ServerOptions::maxCachedBytes, 0, std::size_t{1} << 40}},
     };
     return options;
@@ -44,6 +45,7 @@ const char* ServerOptions::Usage() {
            "                     [--idle-timeout SECONDS] [--max-listed NAMES]\n"
            "                     [--max-uploads-per-minute N] [--max-connections-per-client N]\n"
            "                     [--max-connections N] [--max-pending-bytes BYTES]\n"
+           "                     [--max-spooled-bytes BYTES] [--spool-dir DIR]\n"
            "                     [--max-cached-bytes BYTES]   (stored files kept in memory)\n"
            "                     [--web DIR]   (the browser build, served at /)\n";
 }
@@ -104,6 +106,12 @@ std::optional<ServerOptions> ServerOptions::Parse(const std::vector<std::string>
                         value + "\"";
                 return std::nullopt;
             }
+        } else if (name == "--spool-dir") {
+            if (value.empty()) {
+                error = "--spool-dir needs a folder";
+                return std::nullopt;
+            }
+            options.spoolFolder = value;
         } else if (name == "--web") {
             if (value.empty()) {
                 error = "--web needs a folder";

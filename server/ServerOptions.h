@@ -23,8 +23,12 @@ struct ServerOptions {
     std::size_t maxUploadsPerMinute = 30;      // per client address
     std::size_t maxConnectionsPerClient = 64;  // per client address
     std::size_t maxConnections = 0;            // 0: below the file descriptor limit
-    std::size_t maxPendingBytes = 256u << 20;  // held by unfinished requests together
-    std::size_t maxCachedBytes = 64u << 20;    // stored files kept in memory for downloads
+    std::size_t maxPendingBytes = 256u << 20;  // held in memory by unfinished requests together
+    std::size_t maxSpooledBytes = 0;           // spooled by them together; 0: maxPendingBytes
+    // Where bodies past their buffer in memory are spooled; empty: the data folder, or $TMPDIR
+    // (else /tmp) with a PostgreSQL store.
+    std::string spoolFolder;
+    std::size_t maxCachedBytes = 64u << 20;  // stored files kept in memory for downloads
 
     // Empty with error set when the arguments are wrong; with help set when
     // --help was asked for.

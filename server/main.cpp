@@ -33,6 +33,9 @@ int main(int argc, char** argv) {
 
     // Stop signals go to one waiting thread; block them before any other starts.
     std::signal(SIGPIPE, SIG_IGN);
+    // A write past the file size limit fails (EFBIG) as one on a full disk does, and is answered
+    // so, instead of ending the server.
+    std::signal(SIGXFSZ, SIG_IGN);
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);
@@ -80,6 +83,11 @@ int main(int argc, char** argv) {
     config.clients.connectionsPerClient = options->maxConnectionsPerClient;
     config.clients.uploadsPerMinute = options->maxUploadsPerMinute;
     config.maxPendingBytes = options->maxPendingBytes;
+    config.maxSpooledBytes =
+        options->maxSpooledBytes != 0 ? options->maxSpooledBytes : options->maxPendingBytes;
+    config.spoolFolder = !options->spoolFolder.empty() ? options->spoolFolder
+                         : options->store.empty()      ? options->dataFolder
+                                                       : std::string();
     // Room below the descriptor limit for the listener, the files being stored and the log.
     std::size_t connections = 4096;
     if (rlimit files{}; ::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur != RLIM_INFINITY)
@@ -87,6 +95,10 @@ int main(int argc, char** argv) {
     config.clients.connections =
         options->maxConnections != 0 ? std::min(options->maxConnections, connections) : connections;
     BuildingServer server(*store, log, config);
+    if (const std::string error = server.Spool().Check(); !error.empty()) {
+        fail(error);
+        return 1;
+    }
     std::optional<StaticFiles> page;
     if (!options->webFolder.empty()) {
         std::error_code ec;

@@ -6,8 +6,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "HttpClient.h"
 
@@ -59,12 +62,42 @@ inline bool ClosedWithin(int fd, std::chrono::milliseconds limit) {
     return ::recv(fd, &c, 1, MSG_PEEK) <= 0;
 }
 
+// The request line and headers of an upload: a form with the boundary "XyZ", of the given
+// length or, without one, chunked.
+inline std::string UploadHeaders(std::optional<std::size_t> length) {
+    return "POST /incoming/upload.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+           "Content-Type: multipart/form-data; boundary=XyZ\r\n" +
+           (length ? "Content-Length: " + std::to_string(*length)
+                   : std::string("Transfer-Encoding: chunked")) +
+           "\r\n\r\n";
+}
+
 inline std::string UploadRequest(const std::string& fileName, const std::string& content) {
     const std::string body =
         HttpClient::MultipartBody("XyZ", {{"theFile", fileName, "application/macbinary", content}});
-    return "POST /incoming/upload.php HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-           "Content-Type: multipart/form-data; boundary=XyZ\r\nContent-Length: " +
-           std::to_string(body.size()) + "\r\n\r\n" + body;
+    return UploadHeaders(body.size()) + body;
+}
+
+// An upload declared `declared` bytes long, up to where the file's content begins: the caller
+// sends as much of the content as it means to.
+inline std::string UploadHead(const std::string& fileName, std::size_t declared) {
+    const std::string form =
+        HttpClient::MultipartBody("XyZ", {{"theFile", fileName, "application/macbinary", ""}});
+    return UploadHeaders(declared) + form.substr(0, form.find("\r\n\r\n") + 4);
+}
+
+// Sends all of the bytes unless the server stops taking them for the time; false then, or when
+// it closed the connection.
+inline bool SendAll(int fd, std::string_view bytes, std::chrono::milliseconds limit) {
+    while (!bytes.empty()) {
+        pollfd p{fd, POLLOUT, 0};
+        if (::poll(&p, 1, static_cast<int>(limit.count())) <= 0) return false;
+        const ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        if (n < 0 && (errno == EAGAIN || errno == EINTR)) continue;
+        if (n <= 0) return false;
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+    return true;
 }
 
 }  // namespace raw_socket

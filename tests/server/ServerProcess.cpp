@@ -1,8 +1,11 @@
 #include "ServerProcess.h"
 
 #include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -91,4 +94,29 @@ int ServerProcess::StopWith(int signal) {
     server_.Signal(SIGKILL);
     server_.Wait();
     return -1;
+}
+
+long ServerProcess::StatusKilobytes(const char* field) const {
+    std::ifstream status("/proc/" + std::to_string(Pid()) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.starts_with(field)) return std::stol(line.substr(std::string(field).size()));
+    return -1;
+}
+
+std::vector<ServerProcess::OpenFile> ServerProcess::OpenFilesIn(const std::string& folder) const {
+    std::vector<OpenFile> files;
+    std::error_code ec;
+    const std::string prefix = folder + "/";
+    for (const auto& entry :
+         std::filesystem::directory_iterator("/proc/" + std::to_string(Pid()) + "/fd", ec)) {
+        char target[4096];
+        const ssize_t n = ::readlink(entry.path().c_str(), target, sizeof target);
+        if (n <= 0 || !std::string_view(target, static_cast<std::size_t>(n)).starts_with(prefix))
+            continue;
+        struct stat info {};
+        if (::stat(entry.path().c_str(), &info) != 0) continue;  // closed meanwhile
+        files.push_back({std::string(target, static_cast<std::size_t>(n)),
+                         static_cast<std::uintmax_t>(info.st_size)});
+    }
+    return files;
 }

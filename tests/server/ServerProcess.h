@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,15 @@ public:
 
     int Port() const { return port_; }
     int Pid() const { return server_.pid(); }
+    // A size of /proc/<pid>/status in kB ("VmRSS:", the resident memory, unless told); -1 when
+    // it cannot be read.
+    long StatusKilobytes(const char* field = "VmRSS:") const;
+    // The files the server holds open under this folder (unlinked ones too) with their sizes.
+    struct OpenFile {
+        std::string path;  // as the kernel shows it: an unlinked file's ends in " (deleted)"
+        std::uintmax_t size = 0;
+    };
+    std::vector<OpenFile> OpenFilesIn(const std::string& folder) const;
     std::string Url(const std::string& path) const;
     std::string Log() const;
     // The log once it holds text; the server writes a line within a second of the request, so
