@@ -28,13 +28,6 @@ std::vector<std::string> Names(const StringList& list) {
     return names;
 }
 
-long ResidentKilobytes(int pid, const char* field = "VmRSS:") {
-    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-    for (std::string line; std::getline(status, line);)
-        if (line.starts_with(field)) return std::stol(line.substr(std::string(field).size()));
-    return -1;
-}
-
 // The limits' tests on a server of one store (ServerFixture) or of each (EveryStore).
 template <class Fixture>
 class Limits : public Fixture {
@@ -294,7 +287,7 @@ TEST_F(ServerLimits, AHundredSlowReadersOfALongListShareOneCopy) {
         std::ofstream(DataPath("buildingNameList.bin"), std::ios::binary) << bytes;
     }
     Restart({"--max-listed", "2000000", "--max-connections-per-client", "1000"});
-    const long before = ResidentKilobytes(server_->Pid());
+    const long before = server_->StatusKilobytes();
     std::vector<int> readers;
     const std::string get =
         "GET /incoming/buildings/buildingNameList.bin HTTP/1.1\r\nHost: x\r\n\r\n";
@@ -305,7 +298,7 @@ TEST_F(ServerLimits, AHundredSlowReadersOfALongListShareOneCopy) {
         readers.push_back(fd);
     }
     std::this_thread::sleep_for(std::chrono::seconds(2));
-    const long during = ResidentKilobytes(server_->Pid());
+    const long during = server_->StatusKilobytes();
     for (int fd : readers) ::close(fd);
     // The bound: what the readers add stays under four copies of the list (one shared copy,
     // the stored list read once to make it, and room), where a copy each would be a hundred.
