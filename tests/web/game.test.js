@@ -4,6 +4,7 @@
 'use strict';
 const { test, before, after } = require('node:test');
 const assert = require('node:assert/strict');
+const { execFileSync } = require('node:child_process');
 const fs = require('node:fs');
 const path = require('node:path');
 const h = require('./harness.js');
@@ -19,6 +20,8 @@ const gameErrors = () => game.errors.filter((e) => !isTouchNote(e));
 const active = (d, name) => d.entities.some((e) => e.name === name && e.active);
 const textOf = (d, name) => (d.entities.find((e) => e.name === name && e.active) || {}).text;
 const score = (d) => Number(/^\d+/.exec(textOf(d, 'ScoreText') || '0')[0]);
+
+
 
 // One finger on the joystick, nudged up; a second holds shoot for 0.9 s of game time (the
 // charge grows with game time, which slow software-drawn frames stretch), then both lift.
@@ -226,6 +229,50 @@ test('a building saved in the Build Scene is listed by Online in a fresh profile
   }
 });
 
+test('a new build replaces the old one at the next visit: its page, loader, files and worker', async () => {
+  // This build, and the next one: the same game with another loader, so every name and the
+  // worker's cache differ.
+  const folder = h.tempFolder('builds');
+  const live = path.join(folder, 'page');
+  fs.cpSync(h.PAGE, live, { recursive: true });
+  const source = path.join(folder, 'source');
+  fs.cpSync(path.join(h.ROOT, 'web'), path.join(source, 'web'), { recursive: true });
+  fs.symlinkSync(path.join(h.ROOT, 'content'), path.join(source, 'content'));
+  fs.appendFileSync(path.join(source, 'web/topple-page.js'), "window.toppleLoaderOf = 'the next build';\n");
+  execFileSync('bash', [path.join(source, 'web/make-page'), path.join(h.PAGE, '../out'), source, path.join(folder, 'next')]);
+  const hashOf = (page) => /const CACHE = 'topple-([0-9a-f]{12})'/.exec(fs.readFileSync(path.join(page, 'sw.js'), 'utf8'))[1];
+  const [first, next] = [hashOf(live), hashOf(path.join(folder, 'next'))];
+  assert.notEqual(first, next);
+
+  const own = await h.startServer(h.tempFolder('builds-server'), live);
+  const browser2 = await h.launchBrowser(h.tempFolder('builds-player'));
+  try {
+    const player = await h.openGame(browser2, own.url);
+    await player.load();
+    await player.waitOffline();
+    fs.renameSync(live, path.join(folder, 'first'));
+    fs.renameSync(path.join(folder, 'next'), live);
+    await h.sleep(1100);  // the server lists the folder again at most once a second
+    await player.load();
+    await player.waitScene('Menu');
+    const seen = await player.page.evaluate(() => ({
+      build: window.topple.build, loader: window.toppleLoaderOf,
+      files: performance.getEntriesByType('resource').map((e) => new URL(e.name).pathname),
+    }));
+    assert.equal(seen.build, next);
+    assert.equal(seen.loader, 'the next build', 'the page runs the next build\'s loader');
+    const ofBuilds = seen.files.filter((f) => /-[0-9a-f]{12}\./.test(f));
+    assert.ok(ofBuilds.length >= 4 && ofBuilds.every((f) => f.includes(next)), JSON.stringify(seen.files));
+    // The next build's worker takes over and drops the first build's files.
+    await player.page.waitForFunction(async (n) => (await caches.keys()).join() === 'topple-' + n,
+      { timeout: 60000, polling: 200 }, next);
+    assert.deepEqual(player.errors.filter((e) => !isTouchNote(e)), []);
+  } finally {
+    await browser2.close();
+    await own.stop();
+  }
+});
+
 test('a browser that refuses storage gets a warning in the log, and the game plays on', async () => {
   const refusing = await h.launchBrowser(h.tempFolder('refusing'));
   try {
@@ -250,11 +297,7 @@ test('a browser that refuses storage gets a warning in the log, and the game pla
 });
 
 test('after the first visit, with the server stopped, a reload still starts the game', async () => {
-  // The worker has cached this build's files.
-  await game.page.waitForFunction(async () => {
-    const names = await caches.keys();
-    return names.some((n) => n === 'topple-' + window.topple.build);
-  }, { timeout: 30000, polling: 200 });
+  await game.waitOffline();
   await server.stop();
   await game.load();
   await game.waitScene('Menu');

@@ -22,9 +22,10 @@ const PORTRAIT = { ...PHONE.viewport, width: 412, height: 915, isLandscape: fals
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// The server on a free port with a fresh data folder; resolves once it names its port.
-async function startServer(dataFolder) {
-  const child = spawn(SERVER, ['--host', '127.0.0.1', '--port', '0', '--data', dataFolder, '--web', PAGE],
+// The server on a free port with a fresh data folder, serving the build's page (or another page
+// folder); resolves once it names its port.
+async function startServer(dataFolder, page = PAGE) {
+  const child = spawn(SERVER, ['--host', '127.0.0.1', '--port', '0', '--data', dataFolder, '--web', page],
     { stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
   const port = await new Promise((resolve, reject) => {
@@ -101,6 +102,9 @@ async function openGame(browser, url) {
     else await game.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     return p;
   };
+  // Resolves once this build's service worker controls the page and has every file cached.
+  game.waitOffline = () => page.waitForFunction(async () => navigator.serviceWorker.controller &&
+    (await caches.keys()).includes('topple-' + window.topple.build), { timeout: 60000, polling: 200 });
   game.tap = async (name) => {
     const p = await game.centre(name);
     await game.down(0, p);
@@ -115,4 +119,4 @@ function tempFolder(label) {
   return fs.mkdtempSync(path.join(os.tmpdir(), 'topple-web-' + label + '-'));
 }
 
-module.exports = { ROOT, PHONE, PORTRAIT, sleep, startServer, launchBrowser, openGame, tempFolder };
+module.exports = { ROOT, PAGE, PHONE, PORTRAIT, sleep, startServer, launchBrowser, openGame, tempFolder };
