@@ -58,6 +58,15 @@
     document.addEventListener(type, function (e) { if (e.cancelable) e.preventDefault(); }, { passive: false });
   });
 
+  // The canvas's backing store is its box in device pixels, rounded: one pixel of the store to
+  // one of the screen. The game calls this before each frame.
+  function sizeCanvas() {
+    var box = canvas.getBoundingClientRect(), ratio = window.devicePixelRatio || 1;
+    var width = Math.max(1, Math.round(box.width * ratio)), height = Math.max(1, Math.round(box.height * ratio));
+    if (canvas.width !== width) canvas.width = width;
+    if (canvas.height !== height) canvas.height = height;
+  }
+
   // The first gesture: full screen, landscape, and the sound (browsers refuse sound before one).
   var gestured = false;
   function firstGesture() {
@@ -121,6 +130,7 @@
       topple.firstFrameMs = performance.now();
       $('loading').classList.add('hidden');
     },
+    toppleSizeCanvas: sizeCanvas,
     toppleFailed: fail,
     toppleStorageSaved: function () { topple.storageSaves++; },
     onAbort: function (what) { fail('The game stopped: ' + what); }

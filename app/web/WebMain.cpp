@@ -36,11 +36,20 @@ struct WebRun {
 
 WebRun* run = nullptr;
 
+// The canvas's backing store follows its box in device pixels (the page's loader sizes it; the
+// window reads it back as its drawable).
+void SizeCanvas() {
+    EM_ASM({
+        if (Module.toppleSizeCanvas) Module.toppleSizeCanvas();
+    });
+}
+
 void Frame() {
     double now = emscripten_get_now() / 1000.0;
     // A hidden tab gets no frames; coming back must not fire a burst of physics steps.
     double dt = run->frames == 0 ? 1.0 / 60.0 : std::clamp(now - run->lastSeconds, 0.0005, 0.1);
     run->lastSeconds = now;
+    SizeCanvas();
     run->window->Step(dt);
     run->window->Present();
     if (++run->frames == 1)
@@ -122,8 +131,8 @@ int main(int argc, char** argv) {
         options = game::app::Options{};
     }
     game::window::WindowApp::Config config;
-    // The window's size in CSS pixels; SDL makes the canvas's backing store that many device
-    // pixels and follows the window's resizes and turns.
+    // The window's size in CSS pixels; SDL follows the window's resizes and turns, and each frame
+    // the page makes the canvas's backing store its box in device pixels.
     config.width = std::max(1, EM_ASM_INT({ return window.innerWidth; }));
     config.height = std::max(1, EM_ASM_INT({ return window.innerHeight; }));
     config.dataDir = kDataFolder;
@@ -140,9 +149,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::App& application = w->app();
-    engine::Log::Info("Canvas " + std::to_string(application.screen().width) + " x " +
-                      std::to_string(application.screen().height) + " on " +
-                      w->window().glRenderer() + ", " + w->window().glVersion());
+    SizeCanvas();
+    const game::window::Window::Size size = w->window().size();
+    engine::Log::Info("Canvas " + std::to_string(size.pixelWidth) + " x " +
+                      std::to_string(size.pixelHeight) + " on " + w->window().glRenderer() + ", " +
+                      w->window().glVersion());
     if (!game::app::AddStartRequest(application, *options, error))
         engine::Log::Error("The page's options: " + error);
     application.LoadScene(0);

@@ -22,6 +22,18 @@ const textOf = (d, name) => (d.entities.find((e) => e.name === name && e.active)
 const score = (d) => Number(/^\d+/.exec(textOf(d, 'ScoreText') || '0')[0]);
 
 
+// The canvas's backing store, its box in device pixels and the size the game draws at.
+const canvasSizes = () => game.page.evaluate(() => {
+  const c = document.getElementById('canvas'), box = c.getBoundingClientRect();
+  const line = window.topple.log.find((l) => /^\[info\] Canvas /.test(l));
+  return { store: [c.width, c.height], box: [Math.round(box.width * devicePixelRatio), Math.round(box.height * devicePixelRatio)],
+           game: line && /Canvas (\d+) x (\d+)/.exec(line).slice(1).map(Number) };
+});
+// A screenshot for docs/screenshots, the phone's whole screen.
+const shoot2400 = async (name) => {
+  const size = await game.screenshot(path.join(SHOTS, name));
+  assert.deepEqual(size, h.SCREEN);
+};
 
 // One finger on the joystick, nudged up; a second holds shoot for 0.9 s of game time (the
 // charge grows with game time, which slow software-drawn frames stretch), then both lift.
@@ -52,22 +64,24 @@ after(async () => {
 test('the page loads and the main menu shows with no error on the console', async () => {
   await game.load();
   const d = await game.waitScene('Menu');
-  const canvas = await game.page.evaluate(() => {
-    const c = document.getElementById('canvas');
-    return { width: c.width, height: c.height, loading: !document.getElementById('loading').classList.contains('hidden'),
-             turn: !document.getElementById('turn').classList.contains('hidden') };
-  });
-  // Device pixels: 915 x 412 at 2.625.
-  assert.ok(Math.abs(canvas.width - 2400) <= 2 && Math.abs(canvas.height - 1080) <= 2, JSON.stringify(canvas));
-  assert.equal(canvas.loading, false, 'the loading screen is gone');
-  assert.equal(canvas.turn, false, 'no turn overlay in landscape');
+  const screens = await game.page.evaluate(() => ({
+    loading: !document.getElementById('loading').classList.contains('hidden'),
+    turn: !document.getElementById('turn').classList.contains('hidden'),
+  }));
+  // One pixel of the store to one of the screen (915 x 412 at 2.625: 2402 x 1082), and the game
+  // draws all of it.
+  const sizes = await canvasSizes();
+  assert.deepEqual(sizes.store, sizes.box, JSON.stringify(sizes));
+  assert.deepEqual(sizes.game, sizes.store, JSON.stringify(sizes));
+  assert.equal(screens.loading, false, 'the loading screen is gone');
+  assert.equal(screens.turn, false, 'no turn overlay in landscape');
   assert.ok(active(d, 'PlayButton') && active(d, 'BuildButton'));
   // A page cannot quit: the menu has no quit control.
   assert.equal(active(d, 'QuitButton'), false);
   await h.sleep(500);
   assert.deepEqual(gameErrors(), []);
   assert.deepEqual(d.log.filter((l) => l.level === 'error'), []);
-  await game.page.screenshot({ path: path.join(SHOTS, 'web-menu.png') });
+  await shoot2400('web-menu.png');
 });
 
 test('a drive script of the desktop suites plays in the page', async () => {
@@ -94,7 +108,7 @@ test('one finger holds the joystick while a second holds shoot: a ball fires and
   const flying = hit.entities.filter((e) => e.name === 'Ball(Clone)' && e.active && e.position.some((v) => v !== 0));
   assert.ok(flying.length >= 1, 'a ball is out');
   await h.sleep(700);
-  await game.page.screenshot({ path: path.join(SHOTS, 'web-level1-hit.png') });
+  await shoot2400('web-level1-hit.png');
 });
 
 test('level 1 won, a reload keeps the progress: the map shows level 2 open', async () => {
@@ -128,8 +142,8 @@ test('in portrait the turn-your-phone overlay shows; turned back, the game is wh
   const after = await game.dump();
   assert.equal(after.scene, before.scene);
   assert.ok(after.frame > before.frame, 'it kept running');
-  const size = await game.page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
-  assert.ok(Math.abs(size[0] - 2400) <= 2 && Math.abs(size[1] - 1080) <= 2, String(size));
+  const sizes = await canvasSizes();
+  assert.deepEqual(sizes.store, sizes.box, JSON.stringify(sizes));
 });
 
 test('a building saved in the Build Scene is listed by Online in a fresh profile and rebuilt there', async () => {
@@ -161,7 +175,7 @@ test('a building saved in the Build Scene is listed by Online in a fresh profile
   await game.tap('Place');
   const placed = (d) => d.entities.filter((e) => e.tag === 'placed' && e.active);
   await game.waitFor('two cubes placed', (d) => placed(d).length === 2, 10);
-  await game.page.screenshot({ path: path.join(SHOTS, 'web-build.png') });
+  await shoot2400('web-build.png');
 
   await game.tap('OpenSaveButton');
   // The name as the field shows it. On a slow machine the field may take its focus a few frames
