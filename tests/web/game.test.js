@@ -243,6 +243,30 @@ test('a building saved in the Build Scene is listed by Online in a fresh profile
   }
 });
 
+test('the loading bar counts the wasm as it arrives, not only the data package', async () => {
+  const fresh = await h.launchBrowser(h.tempFolder('loading'));
+  try {
+    const page = await fresh.newPage();
+    await page.emulate(h.PHONE);
+    // The data package is held back: what the bar shows meanwhile is the wasm's share.
+    await page.setRequestInterception(true);
+    let held;
+    page.on('request', (r) => { if (/\.data$/.test(new URL(r.url()).pathname)) held = r; else r.continue(); });
+    await page.goto(server.url + '?offline=no', { waitUntil: 'load' });
+    const bytes = (end) => fs.statSync(path.join(h.PAGE, fs.readdirSync(h.PAGE).find((f) => f.endsWith(end)))).size;
+    const share = Math.round(100 * bytes('.wasm') / (bytes('.wasm') + bytes('.data')));
+    const bar = () => page.evaluate(() => parseFloat(document.getElementById('progress').style.width) || 0);
+    await page.waitForFunction((s) => parseFloat(document.getElementById('progress').style.width) >= s,
+      { timeout: 30000, polling: 50 }, share);
+    assert.equal(await bar(), share);
+    assert.ok(held, 'the data package was asked for');
+    await held.continue();
+    await page.waitForFunction('window.topple.firstFrame', { timeout: 90000, polling: 100 });
+  } finally {
+    await fresh.close();
+  }
+});
+
 test('a new build replaces the old one at the next visit: its page, loader, files and worker', async () => {
   // This build, and the next one: the same game with another loader, so every name and the
   // worker's cache differ.
