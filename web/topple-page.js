@@ -56,9 +56,13 @@
     });
   }
 
-  // No page gestures over the game: scrolling, pinching, double-tap zoom, long-press menus.
+  // No page gestures over the game: scrolling, pinching, double-tap zoom, long-press menus. The
+  // page's text input (text-input.js) keeps its own, so a phone's keyboard and caret work there.
+  var textInput = $('text');
   ['touchstart', 'touchmove', 'touchend', 'gesturestart', 'dblclick', 'contextmenu'].forEach(function (type) {
-    document.addEventListener(type, function (e) { if (e.cancelable) e.preventDefault(); }, { passive: false });
+    document.addEventListener(type, function (e) {
+      if (e.cancelable && e.target !== textInput) e.preventDefault();
+    }, { passive: false });
   });
 
   // The canvas's backing store is its box in device pixels, rounded: one pixel of the store to

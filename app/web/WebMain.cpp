@@ -20,7 +20,9 @@
 #include "engine/drive/DriveParser.h"
 #include "engine/drive/DriveRunner.h"
 #include "engine/drive/DriveSnapshot.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/TextField.h"
 #include "format/AtomicFile.h"
 
 namespace {
@@ -31,7 +33,8 @@ struct WebRun {
     std::unique_ptr<game::window::WindowApp> window;
     double lastSeconds = 0.0;
     int frames = 0;
-    std::string dump;  // the last dump handed to the page, alive until the next
+    bool textFieldFocused = false;  // as the page last heard
+    std::string dump;               // the last dump handed to the page, alive until the next
 };
 
 WebRun* run = nullptr;
@@ -44,6 +47,19 @@ void SizeCanvas() {
     });
 }
 
+// The page's text input (web/text-input.js) follows the game's text field: while one has the
+// focus every frame hands the page its text, and the page hears once that none has.
+void FollowTextField() {
+    const engine::TextField* field = engine::TextField::Focused();
+    if (!field && !run->textFieldFocused) return;
+    run->textFieldFocused = field != nullptr;
+    EM_ASM(
+        {
+            if (Module.toppleTextField) Module.toppleTextField($0 ? UTF8ToString($1) : null);
+        },
+        field != nullptr, field ? field->text().c_str() : "");
+}
+
 void Frame() {
     double now = emscripten_get_now() / 1000.0;
     // A hidden tab gets no frames; coming back must not fire a burst of physics steps.
@@ -52,6 +68,7 @@ void Frame() {
     SizeCanvas();
     run->window->Step(dt);
     run->window->Present();
+    FollowTextField();
     if (++run->frames == 1)
         EM_ASM({
             if (Module.toppleFirstFrame) Module.toppleFirstFrame();
@@ -109,6 +126,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* topple_screen_point(float x, float y
     const engine::Vec3 s = camera->WorldToScreenPoint(engine::Vec3(x, y, z));
     run->dump = nlohmann::json::array({s.x, s.y}).dump();
     return run->dump.c_str();
+}
+
+// What the player typed into the page's text input, played as a hardware keyboard's keys would
+// be: `erase` presses of Backspace, then the text, then Return when `enter` is set.
+extern "C" EMSCRIPTEN_KEEPALIVE void topple_type(int erase, const char* text, int enter) {
+    if (!run) return;
+    auto* input = run->window->app().GetSystem<engine::Input>();
+    if (!input) return;
+    engine::ScriptedInput keys(*input);
+    auto press = [&keys](engine::Key key) {
+        keys.KeyDown(key);
+        keys.KeyUp(key);
+    };
+    for (int i = 0; i < erase; ++i) press(engine::Key::Backspace);
+    keys.Type(text);
+    if (enter) press(engine::Key::Return);
 }
 
 // The loader's report that the browser's storage refused the data folder (or a copy back).

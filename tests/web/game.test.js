@@ -21,6 +21,29 @@ const active = (d, name) => d.entities.some((e) => e.name === name && e.active);
 const textOf = (d, name) => (d.entities.find((e) => e.name === name && e.active) || {}).text;
 const score = (d) => Number(/^\d+/.exec(textOf(d, 'ScoreText') || '0')[0]);
 
+// The caption of an active entity, on the text child that follows it.
+const captionOf = (d, name) => {
+  const at = d.entities.findIndex((e) => e.name === name && e.active);
+  const label = at < 0 ? undefined : d.entities.slice(at + 1).find((e) => e.name === 'Text');
+  return label ? label.text : '';
+};
+// The save panel's name as its field shows it.
+const fieldText = (d) => captionOf(d, 'BuildingSaveName');
+// The Build Scene's library, as its load panel lists it.
+async function libraryNames() {
+  await game.tap('OpenLoadButton');
+  const d = await game.waitFor('the library', (x) => active(x, 'LoadPanel') && active(x, 'Building0'), 10);
+  return d.entities.filter((e) => /^Building\d+$/.test(e.name) && e.active).map((e) => captionOf(d, e.name));
+}
+// The Build Scene, opened from the menu, with its instructions closed.
+async function openBuildScene(g) {
+  await g.load();
+  await g.waitScene('Menu');
+  await g.tap('BuildButton');
+  await g.waitScene('Build Scene');
+  await h.sleep(500);
+  if (active(await g.dump(), 'InstructionCloseButton')) await g.tap('InstructionCloseButton');
+}
 
 // The canvas's backing store, its box in device pixels and the size the game draws at.
 const canvasSizes = () => game.page.evaluate(() => {
@@ -147,12 +170,7 @@ test('in portrait the turn-your-phone overlay shows; turned back, the game is wh
 });
 
 test('a building saved in the Build Scene is listed by Online in a fresh profile and rebuilt there', async () => {
-  await game.load();
-  await game.waitScene('Menu');
-  await game.tap('BuildButton');
-  await game.waitScene('Build Scene');
-  await h.sleep(500);
-  if (active(await game.dump(), 'InstructionCloseButton')) await game.tap('InstructionCloseButton');
+  await openBuildScene(game);
   const height = await game.page.evaluate(() => document.getElementById('canvas').height);
   const css = async (x, y, z) => {
     const p = await game.page.evaluate((a, b, c) => window.topple.screenPoint(a, b, c), x, y, z);
@@ -178,46 +196,44 @@ test('a building saved in the Build Scene is listed by Online in a fresh profile
   await shoot2400('web-build.png');
 
   await game.tap('OpenSaveButton');
-  // The name as the field shows it. On a slow machine the field may take its focus a few frames
-  // after the tap, and letters typed before then are lost (a save with an empty name asks the
-  // server for a file name it refuses). So the name is typed again until the field reads it.
-  const fieldText = (d) => {
-    const at = d.entities.findIndex((e) => e.name === 'BuildingSaveName' && e.active);
-    const label = at < 0 ? undefined : d.entities.slice(at + 1).find((e) => e.name === 'Text');
-    return label ? label.text : '';
-  };
-  for (let attempt = 1; ; attempt++) {
-    await game.tap('BuildingSaveName');
-    await h.sleep(300);
-    await game.page.keyboard.type('Web House');
-    const whole = await game.waitFor('the name in its field', (d) => fieldText(d) === 'Web House', 10)
-      .then(() => true, () => false);
-    if (whole) break;
-    const shown = fieldText(await game.dump());
-    assert.ok(attempt < 3, 'the field reads "' + shown + '" after typing "Web House"');
-    // What did arrive is taken away, a key at a time, before the name is typed again.
-    for (const _ of shown) {
-      await game.page.keyboard.press('Backspace');
-      await h.sleep(150);
+  // The name as a phone's keyboard types it, into the page's text input, which takes the focus
+  // once the game's field has it: words composed a letter at a time and committed (a slip put
+  // right inside a word), a space, and a letter too many taken back; then the keyboard's Enter.
+  await game.tap('BuildingSaveName');
+  await game.page.waitForFunction(() => document.activeElement === document.getElementById('text'), { timeout: 10000 });
+  const compose = async (word) => {
+    for (const part of word) {
+      await game.cdp.send('Input.imeSetComposition', { text: part, selectionStart: part.length, selectionEnd: part.length });
     }
-  }
+    await game.cdp.send('Input.insertText', { text: word.at(-1) });
+  };
+  await compose(['W', 'We', 'Web']);
+  await game.cdp.send('Input.insertText', { text: ' ' });
+  await compose(['H', 'Hp', 'H', 'Ho', 'Hou', 'Hous', 'House', 'Houses']);
+  await game.page.evaluate(() => {
+    const input = document.getElementById('text');
+    input.value = input.value.slice(0, -1);
+    input.dispatchEvent(new InputEvent('input', { inputType: 'deleteContentBackward', bubbles: true }));
+  });
+  await game.waitFor('the name in its field', (d) => fieldText(d) === 'Web House', 10);
+  await game.cdp.send('Input.dispatchKeyEvent', { type: 'keyDown', key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13 });
+  await game.cdp.send('Input.dispatchKeyEvent', { type: 'keyUp', key: 'Enter', code: 'Enter', windowsVirtualKeyCode: 13 });
+  // Enter ends the editing: the field lets go, and so does the page's input.
+  await game.page.waitForFunction(() => document.activeElement !== document.getElementById('text'), { timeout: 10000 });
+  assert.equal(fieldText(await game.dump()), 'Web House');
   await game.tap('SaveButton');
   await game.waitFor('the upload', (d) => d.log.some((l) => /name list merged/.test(l.text)), 180);
   assert.ok(fs.existsSync(path.join(dataFolder, 'building|Web House.bin')), 'the server stored it');
   // What was saved: the placed elements as they stand once the save is done (placing may still
   // have lifted one out of another after the drag).
   const built = placed(await game.dump());
+  assert.deepEqual(await libraryNames(), ['Web House'], 'the library lists it');
 
   // Another player: a fresh profile, nothing stored.
   const otherBrowser = await h.launchBrowser(h.tempFolder('second'));
   try {
     const other = await h.openGame(otherBrowser, server.url);
-    await other.load();
-    await other.waitScene('Menu');
-    await other.tap('BuildButton');
-    await other.waitScene('Build Scene');
-    await h.sleep(500);
-    if (active(await other.dump(), 'InstructionCloseButton')) await other.tap('InstructionCloseButton');
+    await openBuildScene(other);
     await other.tap('OnlineButton');
     // The list shows after the game's own loading pause of six seconds of game time, which
     // slow software-drawn frames stretch.
