@@ -259,6 +259,12 @@ test('a building saved in the Build Scene is listed by Online in a fresh profile
   }
 });
 
+test('a building saved on this phone is still in its library after a reload', async () => {
+  await openBuildScene(game);
+  assert.deepEqual(await libraryNames(), ['Web House']);
+  assert.deepEqual(gameErrors(), []);
+});
+
 test('the loading bar counts the wasm as it arrives, not only the data package', async () => {
   const fresh = await h.launchBrowser(h.tempFolder('loading'));
   try {
