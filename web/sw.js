@@ -1,7 +1,10 @@
 // The service worker of build @BUILD@: caches every file of this build on the first visit, so
 // the game starts with the server unreachable. Each build has its own cache; once this one is
-// complete the older builds' caches are dropped whole, so files of two builds never mix.
-// The sharing endpoints are never cached: they go to the network as they are.
+// complete the older builds' caches are dropped whole. Every file but the page carries its
+// build's hash in its name, so whichever build's cache answers for a name, it answers with that
+// build's file: a new page, fetched from the network first, loads only its own build's files, and
+// files of two builds never mix. The sharing endpoints are never cached: they go to the network
+// as they are.
 const CACHE = 'topple-@BUILD@';
 const FILES = [@FILES@];
 

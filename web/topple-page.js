@@ -1,12 +1,15 @@
-// The page's loader: checks for WebGL 2, shows the loading screen while the build downloads,
-// sizes the canvas in device pixels, keeps the page still under the fingers, asks for full
-// screen and landscape on the first tap, shows the turn-your-phone overlay in portrait, starts
-// the sound on the first gesture, and hands the page's address to the game as its command line.
+// The page's loader: checks for WebGL 2, downloads the game's wasm and shows the loading screen
+// with the bytes of the wasm and the data package as they arrive, sizes the canvas in device
+// pixels, keeps the page still under the fingers, asks for full screen and landscape on the first
+// tap, shows the turn-your-phone overlay in portrait, starts the sound on the first gesture, and
+// hands the page's address to the game as its command line.
 // Tests read window.topple: the game's log lines, whether the first frame is drawn, dump(),
 // drive(text) and screenPoint(x, y, z).
 (function () {
   'use strict';
   var build = document.currentScript.dataset.build;
+  // The build's wasm and data package in bytes (as they arrive, uncompressed).
+  var sizes = document.currentScript.dataset.bytes.split(' ').map(Number);
   var canvas = document.getElementById('canvas');
   var $ = function (id) { return document.getElementById(id); };
   var params = new URLSearchParams(location.search);
@@ -53,10 +56,57 @@
     });
   }
 
-  // No page gestures over the game: scrolling, pinching, double-tap zoom, long-press menus.
+  // No page gestures over the game: scrolling, pinching, double-tap zoom, long-press menus. The
+  // page's text input (text-input.js) keeps its own, so a phone's keyboard and caret work there.
+  var textInput = $('text');
   ['touchstart', 'touchmove', 'touchend', 'gesturestart', 'dblclick', 'contextmenu'].forEach(function (type) {
-    document.addEventListener(type, function (e) { if (e.cancelable) e.preventDefault(); }, { passive: false });
+    document.addEventListener(type, function (e) {
+      if (e.cancelable && e.target !== textInput) e.preventDefault();
+    }, { passive: false });
   });
+
+  // The canvas's backing store is its box in device pixels, rounded: one pixel of the store to
+  // one of the screen. The game calls this before each frame.
+  function sizeCanvas() {
+    var box = canvas.getBoundingClientRect(), ratio = window.devicePixelRatio || 1;
+    var width = Math.max(1, Math.round(box.width * ratio)), height = Math.max(1, Math.round(box.height * ratio));
+    if (canvas.width !== width) canvas.width = width;
+    if (canvas.height !== height) canvas.height = height;
+  }
+
+  // The loading bar: the wasm's bytes and the data package's, as they arrive.
+  var loading = { wasm: [0, sizes[0]], data: [0, sizes[1]] };
+  function showLoading(part, loaded, total) {
+    loading[part] = [loaded, total];
+    var done = loading.wasm[0] + loading.data[0], whole = loading.wasm[1] + loading.data[1];
+    $('progress').style.width = Math.min(100, Math.round(100 * done / whole)) + '%';
+    $('status').textContent = 'Loading… ' + (done / 1048576).toFixed(1) + ' MB';
+  }
+
+  // The wasm, fetched here so that its bytes are counted as they stream into the compiler.
+  function instantiateWasm(imports, receive) {
+    fetch(Module.locateFile('topple.wasm'), { credentials: 'same-origin' }).then(function (response) {
+      if (!response.ok) throw new Error('the server answered ' + response.status);
+      var reader = response.body.getReader(), got = 0;
+      var counted = new ReadableStream({
+        pull: function (into) {
+          return reader.read().then(function (part) {
+            if (part.done) { into.close(); return; }
+            got += part.value.length;
+            showLoading('wasm', got, loading.wasm[1]);
+            into.enqueue(part.value);
+          });
+        }
+      });
+      return WebAssembly.instantiateStreaming(
+        new Response(counted, { headers: { 'Content-Type': 'application/wasm' } }), imports);
+    }).then(function (result) {
+      receive(result.instance, result.module);
+    }, function (e) {
+      fail('The game could not be downloaded (' + e.message + '). Check the connection and reload.');
+    });
+    return {};  // the exports come through receive
+  }
 
   // The first gesture: full screen, landscape, and the sound (browsers refuse sound before one).
   var gestured = false;
@@ -107,13 +157,11 @@
       topple.log.push(text);
       if (/^\[error\]/.test(text)) { topple.errors.push(text); console.error(text); } else console.log(text);
     },
+    instantiateWasm: instantiateWasm,
     setStatus: function (text) {
       // "Downloading data... (loaded/total)" from the data package, then "" when it is running.
       var m = /\((\d+(?:\.\d+)?)\/(\d+)\)/.exec(text);
-      if (m) {
-        $('progress').style.width = Math.round(100 * Number(m[1]) / Number(m[2])) + '%';
-        $('status').textContent = 'Loading… ' + (Number(m[1]) / 1048576).toFixed(1) + ' MB';
-      }
+      if (m) showLoading('data', Number(m[1]), Number(m[2]));
     },
     monitorRunDependencies: function () {},
     toppleFirstFrame: function () {
@@ -121,6 +169,7 @@
       topple.firstFrameMs = performance.now();
       $('loading').classList.add('hidden');
     },
+    toppleSizeCanvas: sizeCanvas,
     toppleFailed: fail,
     toppleStorageSaved: function () { topple.storageSaves++; },
     onAbort: function (what) { fail('The game stopped: ' + what); }

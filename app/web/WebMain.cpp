@@ -20,7 +20,9 @@
 #include "engine/drive/DriveParser.h"
 #include "engine/drive/DriveRunner.h"
 #include "engine/drive/DriveSnapshot.h"
+#include "engine/input/ScriptedInput.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/TextField.h"
 #include "format/AtomicFile.h"
 
 namespace {
@@ -31,18 +33,42 @@ struct WebRun {
     std::unique_ptr<game::window::WindowApp> window;
     double lastSeconds = 0.0;
     int frames = 0;
-    std::string dump;  // the last dump handed to the page, alive until the next
+    bool textFieldFocused = false;  // as the page last heard
+    std::string dump;               // the last dump handed to the page, alive until the next
 };
 
 WebRun* run = nullptr;
+
+// The canvas's backing store follows its box in device pixels (the page's loader sizes it; the
+// window reads it back as its drawable).
+void SizeCanvas() {
+    EM_ASM({
+        if (Module.toppleSizeCanvas) Module.toppleSizeCanvas();
+    });
+}
+
+// The page's text input (web/text-input.js) follows the game's text field: while one has the
+// focus every frame hands the page its text, and the page hears once that none has.
+void FollowTextField() {
+    const engine::TextField* field = engine::TextField::Focused();
+    if (!field && !run->textFieldFocused) return;
+    run->textFieldFocused = field != nullptr;
+    EM_ASM(
+        {
+            if (Module.toppleTextField) Module.toppleTextField($0 ? UTF8ToString($1) : null);
+        },
+        field != nullptr, field ? field->text().c_str() : "");
+}
 
 void Frame() {
     double now = emscripten_get_now() / 1000.0;
     // A hidden tab gets no frames; coming back must not fire a burst of physics steps.
     double dt = run->frames == 0 ? 1.0 / 60.0 : std::clamp(now - run->lastSeconds, 0.0005, 0.1);
     run->lastSeconds = now;
+    SizeCanvas();
     run->window->Step(dt);
     run->window->Present();
+    FollowTextField();
     if (++run->frames == 1)
         EM_ASM({
             if (Module.toppleFirstFrame) Module.toppleFirstFrame();
@@ -102,6 +128,22 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* topple_screen_point(float x, float y
     return run->dump.c_str();
 }
 
+// What the player typed into the page's text input, played as a hardware keyboard's keys would
+// be: `erase` presses of Backspace, then the text, then Return when `enter` is set.
+extern "C" EMSCRIPTEN_KEEPALIVE void topple_type(int erase, const char* text, int enter) {
+    if (!run) return;
+    auto* input = run->window->app().GetSystem<engine::Input>();
+    if (!input) return;
+    engine::ScriptedInput keys(*input);
+    auto press = [&keys](engine::Key key) {
+        keys.KeyDown(key);
+        keys.KeyUp(key);
+    };
+    for (int i = 0; i < erase; ++i) press(engine::Key::Backspace);
+    keys.Type(text);
+    if (enter) press(engine::Key::Return);
+}
+
 // The loader's report that the browser's storage refused the data folder (or a copy back).
 extern "C" EMSCRIPTEN_KEEPALIVE void topple_storage_warning(const char* what) {
     engine::Log::Warning(std::string("Browser storage: ") + what +
@@ -122,8 +164,8 @@ int main(int argc, char** argv) {
         options = game::app::Options{};
     }
     game::window::WindowApp::Config config;
-    // The window's size in CSS pixels; SDL makes the canvas's backing store that many device
-    // pixels and follows the window's resizes and turns.
+    // The window's size in CSS pixels; SDL follows the window's resizes and turns, and each frame
+    // the page makes the canvas's backing store its box in device pixels.
     config.width = std::max(1, EM_ASM_INT({ return window.innerWidth; }));
     config.height = std::max(1, EM_ASM_INT({ return window.innerHeight; }));
     config.dataDir = kDataFolder;
@@ -140,9 +182,11 @@ int main(int argc, char** argv) {
         return 1;
     }
     engine::App& application = w->app();
-    engine::Log::Info("Canvas " + std::to_string(application.screen().width) + " x " +
-                      std::to_string(application.screen().height) + " on " +
-                      w->window().glRenderer() + ", " + w->window().glVersion());
+    SizeCanvas();
+    const game::window::Window::Size size = w->window().size();
+    engine::Log::Info("Canvas " + std::to_string(size.pixelWidth) + " x " +
+                      std::to_string(size.pixelHeight) + " on " + w->window().glRenderer() + ", " +
+                      w->window().glVersion());
     if (!game::app::AddStartRequest(application, *options, error))
         engine::Log::Error("The page's options: " + error);
     application.LoadScene(0);

@@ -5,6 +5,10 @@
 
 #include "engine/gl/Gl.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
+
 namespace game::window {
 
 std::unique_ptr<Window> Window::Open(int width, int height, const std::string& title, bool vsync,
@@ -78,7 +82,14 @@ Window::~Window() {
 Window::Size Window::size() const {
     Size s;
     SDL_GetWindowSize(window_, &s.width, &s.height);
+#ifdef __EMSCRIPTEN__
+    // The canvas's backing store as the page sized it: its box in device pixels (SDL's drawable
+    // is its box in whole CSS pixels times the ratio, rounded down, which a phone's fractional
+    // ratio makes a pixel or two off the box the browser shows it in).
+    emscripten_get_canvas_element_size("#canvas", &s.pixelWidth, &s.pixelHeight);
+#else
     SDL_GL_GetDrawableSize(window_, &s.pixelWidth, &s.pixelHeight);
+#endif
     return s;
 }
 

@@ -267,6 +267,7 @@ void Settings::Reconnect() {
     pending_.clear();
     unavailable_ = false;
     readOnly_ = false;
+    AnnounceStoredChange();
 }
 
 std::string Settings::Store(const Change& change) {
@@ -383,6 +384,7 @@ void Settings::WriteHeldBack() {
             Log::Info("Settings file " + file_.string() + ": " + std::to_string(pending_.size()) +
                       " held-back changes written at close");
             pending_.clear();
+            AnnounceStoredChange();
             return;
         }
     }

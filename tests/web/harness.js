@@ -13,7 +13,10 @@ const SERVER = process.env.TOPPLE_SERVER || path.join(ROOT, 'build/server/topple
 const PAGE = process.env.TOPPLE_WEB_PAGE || path.join(ROOT, 'build-web/page');
 const CHROMIUM = process.env.TOPPLE_CHROMIUM || '/usr/bin/chromium';
 
-// A landscape phone: 915 x 412 CSS pixels at 2.625, 2400 x 1080 device pixels.
+// A landscape phone of 2400 x 1080 device pixels at 2.625. Its screen is 914.3 x 411.4 CSS pixels;
+// Chromium's emulation takes whole CSS pixels, 915 x 412, which hold 2401.875 x 1081.5 device
+// pixels, so the page's canvas is 2402 x 1082 here and screenshots show the phone's 2400 x 1080.
+const SCREEN = { width: 2400, height: 1080 };
 const PHONE = {
   viewport: { width: 915, height: 412, deviceScaleFactor: 2.625, isMobile: true, hasTouch: true, isLandscape: true },
   userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) Chrome/126.0.0.0 Mobile Safari/537.36',
@@ -22,9 +25,10 @@ const PORTRAIT = { ...PHONE.viewport, width: 412, height: 915, isLandscape: fals
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
-// The server on a free port with a fresh data folder; resolves once it names its port.
-async function startServer(dataFolder) {
-  const child = spawn(SERVER, ['--host', '127.0.0.1', '--port', '0', '--data', dataFolder, '--web', PAGE],
+// The server on a free port with a fresh data folder, serving the build's page (or another page
+// folder); resolves once it names its port.
+async function startServer(dataFolder, page = PAGE) {
+  const child = spawn(SERVER, ['--host', '127.0.0.1', '--port', '0', '--data', dataFolder, '--web', page],
     { stdio: ['ignore', 'pipe', 'pipe'] });
   let output = '';
   const port = await new Promise((resolve, reject) => {
@@ -101,6 +105,22 @@ async function openGame(browser, url) {
     else await game.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
     return p;
   };
+  // The phone's screen as a PNG file, 2400 x 1080 device pixels from the top left; resolves to
+  // the size the file's header gives. It goes through the page's own DevTools session, which
+  // holds the phone's emulation (a capture through another one ends it).
+  game.screenshot = async (file) => {
+    const ratio = PHONE.viewport.deviceScaleFactor;
+    const shot = await page._client().send('Page.captureScreenshot', {
+      format: 'png', captureBeyondViewport: false,
+      clip: { x: 0, y: 0, width: SCREEN.width / ratio, height: SCREEN.height / ratio, scale: 1 },
+    });
+    const png = Buffer.from(shot.data, 'base64');
+    fs.writeFileSync(file, png);
+    return { width: png.readUInt32BE(16), height: png.readUInt32BE(20) };
+  };
+  // Resolves once this build's service worker controls the page and has every file cached.
+  game.waitOffline = () => page.waitForFunction(async () => navigator.serviceWorker.controller &&
+    (await caches.keys()).includes('topple-' + window.topple.build), { timeout: 60000, polling: 200 });
   game.tap = async (name) => {
     const p = await game.centre(name);
     await game.down(0, p);
@@ -115,4 +135,4 @@ function tempFolder(label) {
   return fs.mkdtempSync(path.join(os.tmpdir(), 'topple-web-' + label + '-'));
 }
 
-module.exports = { ROOT, PHONE, PORTRAIT, sleep, startServer, launchBrowser, openGame, tempFolder };
+module.exports = { ROOT, PAGE, SCREEN, PHONE, PORTRAIT, sleep, startServer, launchBrowser, openGame, tempFolder };
