@@ -8,8 +8,6 @@ namespace format {
 
 namespace {
 
-constexpr std::size_t kMaxFileName = 255;  // what the file system takes
-
 std::optional<Exchange::FileKind> Refuse(std::string* reason, const char* why) {
     if (reason != nullptr) *reason = why;
     return std::nullopt;
@@ -56,7 +54,7 @@ std::optional<Exchange::FileKind> Exchange::Classify(std::string_view fileName,
     const std::string_view name = BuildingNameOf(fileName);
     if (name.empty()) return Refuse(reason, "the building name is empty");
     if (name == "." || name == "..") return Refuse(reason, "the building name may not be . or ..");
-    if (fileName.size() > kMaxFileName)
+    if (fileName.size() > kMaxFileNameBytes)
         return Refuse(reason, "the file name is longer than 255 bytes");
     const std::optional<std::u32string> text = DecodeUtf8(name);
     if (!text) return Refuse(reason, "the file name is not valid UTF-8");

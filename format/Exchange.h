@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,6 +23,10 @@ struct Exchange {
     static constexpr std::string_view kNameListFile = "buildingNameList.bin";
     static constexpr std::string_view kBuildingPrefix = "building|";
     static constexpr std::string_view kSuffix = ".bin";
+    // The longest stored file name (what file systems take), and so the longest building name.
+    static constexpr std::size_t kMaxFileNameBytes = 255;
+    static constexpr std::size_t kMaxBuildingNameBytes =
+        kMaxFileNameBytes - kBuildingPrefix.size() - kSuffix.size();
 
     // kBuildingPrefix + buildingName + kSuffix, whatever the name holds.
     static std::string BuildingFileName(std::string_view buildingName);
@@ -30,7 +35,7 @@ struct Exchange {
 
     // The kind of file the name stands for, or empty with the reason it is refused: a building's
     // name must be one plain file name (not "." or "..", no "/" or "\", valid UTF-8, no control
-    // or invisible formatting characters) and the whole name at most 255 bytes.
+    // or invisible formatting characters) and the whole name at most kMaxFileNameBytes.
     static std::optional<FileKind> Classify(std::string_view fileName,
                                             std::string* reason = nullptr);
 };

@@ -57,7 +57,12 @@ void HttpClient::Start(std::shared_ptr<HttpRequest> request, const Object* owner
             return;
         }
     }
-    worker().Submit(job);
+    // The worker takes the form's bytes: the request has no use for them once sent, and an
+    // upload of megabytes is then held once, not twice.
+    std::vector<uint8_t> form = std::move(job.form.bytes);
+    HttpJob submitted = job;
+    submitted.form.bytes = std::move(form);
+    worker().Submit(std::move(submitted));
 }
 
 void HttpClient::Forget(uint64_t id) {

@@ -30,27 +30,67 @@ void CheckInRange(const char* what, const std::array<float, 3>& v, bool mustBePo
     }
 }
 
-// A clone of the recorded template, turned and scaled as recorded, without the editor's
-// floating behaviour; none when the app has no such element template (records come from
-// strangers: a cell or a widget's template is no building element) or the shape is out of range.
-engine::Entity* Shaped(const format::ElementRecord::Shape& shape, engine::Vec3 position) {
+std::string Sides(engine::Vec3 v) {
+    return format::NumberFormat::FormatGeneral(v.x) + " x " +
+           format::NumberFormat::FormatGeneral(v.y) + " x " +
+           format::NumberFormat::FormatGeneral(v.z);
+}
+
+engine::Quat TurnOf(const format::ElementRecord::Shape& shape) {
+    return glm::normalize(
+        engine::Quat(shape.rotation[0], shape.rotation[1], shape.rotation[2], shape.rotation[3]));
+}
+
+// The recorded template, when it is one of the app's element templates (records come from
+// strangers: a cell or a widget's template is no building element) and the shape is in range.
+const engine::Entity* TemplateOf(const format::ElementRecord::Shape& shape) {
     const engine::Entity* original = engine::app().resources().LoadTemplate(shape.templateName);
-    if (!original || !original->CompareTag(tags::kNotPlaced) ||
-        !original->GetComponent<engine::MeshRenderer>())
-        return nullptr;
-    engine::Quat turn(shape.rotation[0], shape.rotation[1], shape.rotation[2], shape.rotation[3]);
-    const float length = glm::length(turn);
+    if (!original || !original->CompareTag(tags::kNotPlaced)) return nullptr;
+    const auto* renderer = original->GetComponent<engine::MeshRenderer>();
+    if (!renderer || !renderer->mesh()) return nullptr;
+    const float length = glm::length(
+        engine::Quat(shape.rotation[0], shape.rotation[1], shape.rotation[2], shape.rotation[3]));
     if (!std::isfinite(length) || length < 0.5f || length > 2.0f) return nullptr;
     try {
         CheckInRange("scale", shape.scale, true);
     } catch (const format::StorageError&) {
         return nullptr;
     }
-    engine::Entity& e = engine::app().Instantiate(*original, position, turn / length);
-    e.transform().SetLocalScale({shape.scale[0], shape.scale[1], shape.scale[2]});
-    e.SetTag("Untagged");
-    for (cubePos* follow : e.GetComponents<cubePos>()) engine::Destroy(*follow);
-    return &e;
+    return original;
+}
+
+// What a clone of the template fills at `position`: its mesh's box through the transform the
+// clone gets, as its renderer will report it.
+engine::Bounds CloneBounds(const engine::Entity& original,
+                           const format::ElementRecord::Shape& shape, engine::Vec3 position) {
+    const engine::Mat4 placed =
+        glm::translate(engine::Mat4(1.0f), position) * glm::mat4_cast(TurnOf(shape)) *
+        glm::scale(engine::Mat4(1.0f),
+                   engine::Vec3(shape.scale[0], shape.scale[1], shape.scale[2]));
+    return original.GetComponent<engine::MeshRenderer>()->mesh()->bounds().Transformed(placed);
+}
+
+// A stranger's record may claim any size for a clone: the template's counts, and the claims that
+// differ from it are told once.
+void LogClaimedSizes(const std::vector<ElementRebuild::Box>& boxes) {
+    std::size_t claimed = 0;
+    std::string first;
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        const ElementRebuild::Box& box = boxes[i];
+        const engine::Vec3 recorded(box.size[0], box.size[1], box.size[2]);
+        const engine::Vec3 built = box.bounds.size();
+        if (!box.shape || glm::all(glm::lessThanEqual(glm::abs(recorded - built),
+                                                      engine::Vec3(RestingPlace::kTolerance))))
+            continue;
+        if (claimed++ == 0)
+            first = "element " + std::to_string(i) + " records " + Sides(recorded) +
+                    " and its template builds " + Sides(built);
+    }
+    if (claimed > 0)
+        engine::Log::Warning(std::to_string(claimed) +
+                             " elements of the building record a size their template does not "
+                             "build; they are built as their template makes them (" +
+                             first + ")");
 }
 
 }  // namespace
@@ -75,11 +115,12 @@ std::string ElementRebuild::Building(
             return where + e.what();
         }
     }
+    LogClaimedSizes(boxes);
     std::vector<const ElementRebuild::Box*> kept;
     kept.reserve(boxes.size());
     for (std::size_t i = 0; i < boxes.size(); ++i) {
         auto earlier = std::find_if(kept.begin(), kept.end(), [&](const ElementRebuild::Box* b) {
-            return ElementRebuild::Overlap(*b, boxes[i]);
+            return RestingPlace::Overlap(b->bounds, boxes[i].bounds);
         });
         if (earlier != kept.end()) {
             engine::Log::Warning("Element " + std::to_string(i) +
@@ -102,36 +143,49 @@ ElementRebuild::Box ElementRebuild::Check(std::string_view record) {
     CheckInRange("size", parsed.size, true);
     if (!parsed.materialResource)
         throw format::StorageError("element record has 8 pieces, needs 9");
-    return {parsed.position, parsed.size, std::move(*parsed.materialResource),
-            std::move(parsed.shape)};
+    Box box{parsed.position, parsed.size, std::move(*parsed.materialResource), std::nullopt, {}};
+    const engine::Vec3 position(box.position[0], box.position[1], box.position[2]);
+    const engine::Entity* original = parsed.shape ? TemplateOf(*parsed.shape) : nullptr;
+    if (original) {
+        box.bounds = CloneBounds(*original, *parsed.shape, position);
+        box.shape = std::move(parsed.shape);
+    } else {
+        box.bounds = {position, 0.5f * engine::Vec3(box.size[0], box.size[1], box.size[2])};
+    }
+    const engine::Vec3 sides = box.bounds.size();
+    for (int axis = 0; axis < 3; ++axis)
+        if (!(sides[axis] >= kMinSize && sides[axis] <= kMaxSize))
+            throw format::StorageError(
+                "element record builds a box of " + Sides(sides) + "; an element is " +
+                format::NumberFormat::FormatGeneral(kMinSize) + " to " +
+                format::NumberFormat::FormatGeneral(kMaxSize) + " on every side");
+    return box;
 }
 
 engine::Entity& ElementRebuild::Make(const Box& b) {
     const engine::Vec3 position(b.position[0], b.position[1], b.position[2]);
-    engine::Entity* shaped = b.shape ? Shaped(*b.shape, position) : nullptr;
-    engine::Entity& box = shaped ? *shaped : engine::CreatePrimitive(engine::PrimitiveType::Cube);
-    if (!shaped) {
-        box.transform().SetPosition(position);
-        box.transform().SetLocalScale({b.size[0], b.size[1], b.size[2]});
+    const engine::Entity* original =
+        b.shape ? engine::app().resources().LoadTemplate(b.shape->templateName) : nullptr;
+    engine::Entity* made = nullptr;
+    if (original) {
+        // A clone without the editor's floating behaviour.
+        made = &engine::app().Instantiate(*original, position, TurnOf(*b.shape));
+        made->transform().SetLocalScale({b.shape->scale[0], b.shape->scale[1], b.shape->scale[2]});
+        made->SetTag("Untagged");
+        for (cubePos* follow : made->GetComponents<cubePos>()) engine::Destroy(*follow);
+    } else {
+        made = &engine::CreatePrimitive(engine::PrimitiveType::Cube);
+        made->transform().SetPosition(position);
+        made->transform().SetLocalScale({b.size[0], b.size[1], b.size[2]});
     }
-    box.AddComponent<engine::Rigidbody>();
+    made->AddComponent<engine::Rigidbody>();
     if (auto material = engine::app().resources().Load<engine::Material>(b.material))
-        box.GetComponent<engine::MeshRenderer>()->SetMaterial(std::move(material));
-    return box;
+        made->GetComponent<engine::MeshRenderer>()->SetMaterial(std::move(material));
+    return *made;
 }
 
 engine::Entity& ElementRebuild::Record(std::string_view record) {
     return Make(Check(record));
-}
-
-bool ElementRebuild::Overlap(const Box& a, const Box& b) {
-    for (int axis = 0; axis < 3; ++axis) {
-        const float reach =
-            std::min(a.position[axis] + a.size[axis] / 2, b.position[axis] + b.size[axis] / 2) -
-            std::max(a.position[axis] - a.size[axis] / 2, b.position[axis] - b.size[axis] / 2);
-        if (!(reach > kOverlapTolerance)) return false;
-    }
-    return true;
 }
 
 std::string ElementRebuild::Building(const format::StringArray& records) {

@@ -2,11 +2,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/App.h"
 #include "engine/core/Event.h"
 #include "engine/ui/Text.h"
+#include "format/Exchange.h"
 #include "format/StringArray.h"
 #include "format/StringList.h"
 #include "game/editor/BuildingElements.h"
@@ -50,6 +52,11 @@ public:
     // file of more is refused before its texts are copied.
     static constexpr std::size_t kMaxListNames = 100000;
     static constexpr std::size_t kMaxBuildingRecords = BuildingElements::MAX_ELEMENTS;
+    // The most bytes a list of kMaxListNames building names takes: each name costs its text (at
+    // most format::Exchange::kMaxBuildingNameBytes) and 7 bytes of its record, the list's class
+    // record and spare entries a few hundred. A larger download is refused before it is read.
+    static constexpr std::size_t kMaxListBytes =
+        kMaxListNames * (format::Exchange::kMaxBuildingNameBytes + 7) + 4096;
 
     std::vector<engine::Ref<engine::Entity>> buildingElements;
     format::StringArray elementInfoArray;
@@ -85,6 +92,8 @@ public:
 
     void OnCreate() override;
     void OnFirstFrame() override;
+    // Moves the online list's buttons to the rows in view as it scrolls.
+    void OnFrame() override;
 
     // Panels.
     void save();
@@ -186,7 +195,8 @@ private:
     engine::Entity* CloneButton(const char* templateName, engine::Transform& panel,
                                 const std::string& label, engine::Vec2 anchoredPosition,
                                 const std::string& name);
-    void ShowOnlineList(const format::StringList& names);
+    void ShowOnlineList(format::StringList names);
+    void ShowRowsInView();
     void CloseAfterOnlineLoad();
 
     ServerAddresses addresses_;
@@ -196,6 +206,9 @@ private:
     engine::RoutineHandle listRoutine_;
     bool lastDownloadReadable_ = false;
     std::vector<engine::Ref<engine::Entity>> libraryButtons_;
+    // The online list's names and the rows [first, last) that onlineButtons_ show, in order.
+    format::StringList onlineNames_;
+    std::pair<std::size_t, std::size_t> onlineRows_{0, 0};
     std::vector<engine::Ref<engine::Entity>> onlineButtons_;
 };
 

@@ -29,68 +29,97 @@ std::weak_ptr<saveBuilding::SaveShare>& LatestShare() {
 }
 
 // A list whose names include absent entries is no list of names: a few bytes can claim billions
-// of them, and every name becomes a button.
-void CheckNames(const format::StringList& list) {
-    const std::size_t absent = list.Items().size() - list.Items().PresentEntries().size();
+// of them, and every name becomes a button. A name longer than any building's (the exchange's
+// file-name rule) was never shared by anyone: it is left out, told once, and the list keeps its
+// capacity and version.
+format::StringList CheckNames(format::StringList list, const std::string& whose) {
+    const format::StringArray& items = list.Items();
+    const std::size_t absent = items.size() - items.PresentEntries().size();
     if (absent > 0)
         throw format::StorageError("the name list claims " + std::to_string(absent) +
                                    " absent names");
+    constexpr std::size_t kLongest = format::Exchange::kMaxBuildingNameBytes;
+    std::size_t tooLong = 0, first = 0;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        if (items[i]->size() > kLongest && tooLong++ == 0) first = i;
+    if (tooLong == 0) return list;
+    Log::Warning(whose + " holds " + std::to_string(tooLong) +
+                 " names longer than a building's name can be (" + std::to_string(kLongest) +
+                 " bytes); they are left out (name " + std::to_string(first) + " is " +
+                 std::to_string(items[first]->size()) + " bytes)");
+    format::StringArray kept;
+    kept.reserve(items.size() - tooLong);
+    for (const format::StringArray::Entry& name : items)
+        if (name->size() <= kLongest) kept.push_back(name);
+    return format::StringList(std::move(kept), list.Capacity(), list.Version());
 }
 
 // What a name list download brought. A list that the server does not have yet (404) is an
 // empty list; any other failure, or bytes that are no name list, give none and say why.
 struct ListDownload {
-    std::string bytes;
+    std::size_t received = 0;  // the bytes of the answer
     std::optional<format::StringList> list;
     std::string failure;  // in the player's words
 };
 
-ListDownload ReadListDownload(const engine::HttpRequest& request) {
+// Reads a name list download; only a list that arrived whole replaces the local copy. The
+// request is let go once its bytes are copied, so that a large list is held as few times as it
+// can be.
+ListDownload TakeListDownload(std::shared_ptr<engine::HttpRequest> request,
+                              const std::string& localList) {
     ListDownload got;
-    if (ExchangeRequests::NotFound(request)) {
+    std::string bytes;
+    if (ExchangeRequests::NotFound(*request)) {
         got.list = format::StringList{};
-        got.bytes = format::NrbfWriter::Write(*got.list);
+        bytes = format::NrbfWriter::Write(*got.list);
+        got.received = bytes.size();
         Log::Info("The server has no name list yet: it counts as an empty one");
-        return got;
-    }
-    got.bytes = ExchangeRequests::Bytes(request);
-    if (std::string failure = ExchangeRequests::Failure(request); !failure.empty()) {
-        Log::Warning("The name list download failed (" + failure +
-                     "); the local copy stays as it was");
-        got.failure = ExchangeRequests::Reason(request);
-        return got;
+    } else {
+        const std::string_view body = ExchangeRequests::Bytes(*request);
+        got.received = body.size();
+        if (std::string failure = ExchangeRequests::Failure(*request); !failure.empty()) {
+            Log::Warning("The name list download failed (" + failure +
+                         "); the local copy stays as it was");
+            got.failure = ExchangeRequests::Reason(*request);
+            return got;
+        }
+        if (body.size() > saveBuilding::kMaxListBytes) {
+            // One name of megabytes, or far more names than are taken.
+            Log::Warning(
+                "The downloaded name list is " + std::to_string(body.size()) +
+                " bytes, more than a list of " + std::to_string(saveBuilding::kMaxListNames) +
+                " building names can take (" + std::to_string(saveBuilding::kMaxListBytes) +
+                "); it is not read and the local copy stays as it was");
+            got.failure = "the server's name list is too large";
+            return got;
+        }
+        bytes = body;
+        request.reset();
+        try {
+            got.list =
+                CheckNames(format::NrbfReader::ReadStringList(bytes, saveBuilding::kMaxListNames),
+                           "The downloaded name list");
+        } catch (const format::StorageError& e) {
+            Log::Warning(std::string("The downloaded name list does not read as one (") + e.what() +
+                         "); the local copy stays as it was");
+            got.failure = "the server's name list cannot be read";
+            return got;
+        }
     }
     try {
-        format::StringList list =
-            format::NrbfReader::ReadStringList(got.bytes, saveBuilding::kMaxListNames);
-        CheckNames(list);
-        got.list = std::move(list);
-    } catch (const format::StorageError& e) {
-        Log::Warning(std::string("The downloaded name list does not read as one (") + e.what() +
-                     "); the local copy stays as it was");
-        got.failure = "the server's name list cannot be read";
-    }
-    return got;
-}
-
-// Only a list that arrived whole replaces the local copy.
-void ReplaceLocalList(const ListDownload& got, const std::string& localList) {
-    if (!got.list) return;
-    try {
-        LocalFiles::Replace(localList, got.bytes);
+        LocalFiles::Replace(localList, bytes);
     } catch (const format::StorageError& e) {
         Log::Error(std::string("The downloaded name list was not written: ") + e.what());
     }
+    return got;
 }
 
 // The local copy's list; empty, with the failure logged, when it cannot be read.
 std::optional<format::StringList> ReadLocalList(const std::string& localList) {
     try {
-        format::StringList list =
-            format::binarySerialization::ReadFromBinaryFile<format::StringList>(
-                localList, saveBuilding::kMaxListNames);
-        CheckNames(list);
-        return list;
+        return CheckNames(format::binarySerialization::ReadFromBinaryFile<format::StringList>(
+                              localList, saveBuilding::kMaxListNames),
+                          "The local name list");
     } catch (const format::StorageError& e) {
         Log::Warning(std::string("The local name list was not read (") + e.what() +
                      "); the list held before stays");
@@ -138,17 +167,16 @@ engine::Routine saveBuilding::downloadBuildingNameListCo(Ref<saveBuilding> self,
 
     auto request = ExchangeRequests::Download(downloadURL, &PersistentRoutines::Of(engine::app()));
     co_await request->Wait();
-    const ListDownload got = ReadListDownload(*request);
-    share->downloadedListSize = static_cast<int>(got.bytes.size());
+    const std::string localList = LocalFiles::NameListPath(share->folder);
+    ListDownload got = TakeListDownload(std::move(request), localList);
+    share->downloadedListSize = static_cast<int>(got.received);
     if (saveBuilding* s = self.get()) s->downloadedListSize = share->downloadedListSize;
 
     // The list is then the download, or the local copy when the download brought none.
-    const std::string localList = LocalFiles::NameListPath(share->folder);
-    ReplaceLocalList(got, localList);
     share->listReadable = got.list.has_value();
     share->listFailure = got.failure;
     if (got.list)
-        share->list = *got.list;
+        share->list = std::move(*got.list);
     else if (std::optional<format::StringList> read = ReadLocalList(localList))
         share->list = std::move(*read);
     share->dlEnded = true;
@@ -161,9 +189,9 @@ engine::Routine saveBuilding::downloadBuildingNameListCo(Ref<saveBuilding> self,
     Log::Info("overwriting");
     share->list.Add(share->buildingName);
     try {
-        const std::string merged = format::NrbfWriter::Write(share->list);
+        std::string merged = format::NrbfWriter::Write(share->list);
         LocalFiles::Replace(localList, merged);
-        share->mergedBytes = merged;
+        share->mergedBytes = std::move(merged);
         share->dlEnded = false;
     } catch (const format::StorageError& e) {
         Log::Error(std::string("The merged name list was not written: ") + e.what());
@@ -268,11 +296,10 @@ engine::Routine saveBuilding::downloadBuildingListCo(std::string downloadURL) {
     ShowOnlineListMessage("");
     auto request = ExchangeRequests::Download(downloadURL, this);
     co_await request->Wait();
-    const ListDownload got = ReadListDownload(*request);
-    ReplaceLocalList(got, LocalFiles::NameListPath(savePath));
+    ListDownload got = TakeListDownload(std::move(request), LocalFiles::NameListPath(savePath));
     if (got.list) {
         buildingNameList = *got.list;
-        ShowOnlineList(buildingNameList);
+        ShowOnlineList(std::move(*got.list));
         Log::Info("Shared buildings listed: " + std::to_string(buildingNameList.Count()));
     } else {
         // The local copy is no list of the server's: it is not shown as one.

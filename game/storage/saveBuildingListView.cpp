@@ -1,5 +1,10 @@
 // saveBuilding's list view: the library's buttons in the load panel and the shared names'
-// buttons in the online list, cloned from their templates and laid out.
+// buttons in the online list, cloned from their templates and laid out. The online list makes
+// buttons only for the rows in its view and hands them to other rows as it scrolls, so a list
+// of a hundred thousand names costs a screenful of buttons.
+#include <algorithm>
+#include <utility>
+
 #include "engine/core/Log.h"
 #include "engine/ui/RectTransform.h"
 #include "game/core/Tags.h"
@@ -17,6 +22,39 @@ void saveBuilding::ReplaceButtons(std::vector<Ref<Entity>>& buttons) {
     buttons.clear();
 }
 
+namespace {
+
+void Label(Entity& button, const std::string& label, engine::Vec2 anchoredPosition,
+           const std::string& name) {
+    button.SetName(name);
+    if (engine::Transform* child = button.transform().Find("Text"))
+        if (auto* text = child->entity().GetComponent<engine::Text>()) text->text = label;
+    if (auto* rect = button.GetComponent<engine::RectTransform>())
+        rect->anchoredPosition = anchoredPosition;
+}
+
+// The online list's rows whose buttons reach into the view of the list (the column's parent
+// rectangle), with one more each way: [first, last). Row i's centre lies 30 + i * cap under the
+// column's top. Every row when the column is laid out on no view.
+std::pair<std::size_t, std::size_t> RowsInView(const engine::RectTransform& column,
+                                               std::size_t rows, int cap) {
+    const engine::RectTransform* view = column.parentRect();
+    const float scale = column.scaleFactor();
+    if (!view || !(scale > 0.0f) || cap <= 0) return {0, rows};
+    const float top = column.worldRect().max().y;
+    const engine::Rect seen = view->worldRect();
+    // The row at this depth under the column's top, moved by `shift` rows, within the list.
+    auto row = [&](float pixelsUnderTop, double shift) {
+        const double at = shift + (pixelsUnderTop / scale - 30.0) / cap;
+        return at > 0.0 ? static_cast<std::size_t>(std::min(at, static_cast<double>(rows))) : 0;
+    };
+    const std::size_t first = row(top - seen.max().y, -1.0);
+    const std::size_t last = row(top - seen.min().y, 2.0);
+    return {std::min(first, last), last};
+}
+
+}  // namespace
+
 Entity* saveBuilding::CloneButton(const char* templateName, engine::Transform& panel,
                                   const std::string& label, engine::Vec2 anchoredPosition,
                                   const std::string& name) {
@@ -28,11 +66,7 @@ Entity* saveBuilding::CloneButton(const char* templateName, engine::Transform& p
     Entity& button = engine::app().Instantiate(*original, engine::Vec3(0.0f),
                                                engine::Quat(1.0f, 0.0f, 0.0f, 0.0f));
     button.transform().SetParent(&panel, true);
-    button.SetName(name);
-    if (engine::Transform* child = button.transform().Find("Text"))
-        if (auto* text = child->entity().GetComponent<engine::Text>()) text->text = label;
-    if (auto* rect = button.GetComponent<engine::RectTransform>())
-        rect->anchoredPosition = anchoredPosition;
+    Label(button, label, anchoredPosition, name);
     return &button;
 }
 
@@ -58,30 +92,63 @@ int saveBuilding::ButtonCapFor(int screenHeight) {
     return screenHeight <= 1000 ? 35 : 25;
 }
 
-void saveBuilding::ShowOnlineList(const format::StringList& names) {
+void saveBuilding::ShowOnlineList(format::StringList names) {
     buttonCap = ButtonCapFor(engine::app().screen().height);
     ReplaceButtons(onlineButtons_);
-    const auto& items = names.Items();
-    ShowOnlineListMessage(items.empty() ? kNothingShared : "");
+    onlineNames_ = std::move(names);
+    onlineRows_ = {0, 0};
+    const std::size_t count = onlineNames_.Items().size();
+    ShowOnlineListMessage(count == 0 ? kNothingShared : "");
     Entity* panel = buildingListElementPanel.get();
     if (!panel) {
         Log::Warning("There is no panel for the online list's buttons");
         return;
     }
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const float y = -30.0f - static_cast<float>(i) * static_cast<float>(buttonCap);
-        if (Entity* button =
-                CloneButton(kOnlineButtonTemplate, panel->transform(), items[i].value_or(""),
-                            engine::Vec2(0.0f, y), "Shared" + std::to_string(i)))
-            onlineButtons_.emplace_back(button);
-    }
     if (auto* rect = panel->GetComponent<engine::RectTransform>())
-        rect->sizeDelta = engine::Vec2(
-            220.0f, static_cast<float>(buttonCap) * static_cast<float>(items.size() + 1));
+        rect->sizeDelta =
+            engine::Vec2(220.0f, static_cast<float>(buttonCap) * static_cast<float>(count + 1));
+    ShowRowsInView();
+}
+
+void saveBuilding::OnFrame() {
+    ShowRowsInView();
+}
+
+void saveBuilding::ShowRowsInView() {
+    Entity* panel = buildingListElementPanel.get();
+    const format::StringArray& names = onlineNames_.Items();
+    if (!panel || names.empty()) return;
+    const auto* column = panel->GetComponent<engine::RectTransform>();
+    const std::pair<std::size_t, std::size_t> rows =
+        column ? RowsInView(*column, names.size(), buttonCap)
+               : std::pair<std::size_t, std::size_t>{0, names.size()};
+    if (rows == onlineRows_) return;
+    onlineRows_ = rows;
+    const auto [first, last] = rows;
+    while (onlineButtons_.size() > last - first) {
+        if (Entity* e = onlineButtons_.back().get()) engine::Destroy(*e);
+        onlineButtons_.pop_back();
+    }
+    for (std::size_t row = first; row < last; ++row) {
+        const std::size_t k = row - first;
+        const engine::Vec2 at(0.0f,
+                              -30.0f - static_cast<float>(row) * static_cast<float>(buttonCap));
+        const std::string name = "Shared" + std::to_string(row);
+        if (k < onlineButtons_.size() && onlineButtons_[k]) {
+            Label(*onlineButtons_[k], names[row].value_or(""), at, name);
+        } else if (Entity* button = CloneButton(kOnlineButtonTemplate, panel->transform(),
+                                                names[row].value_or(""), at, name)) {
+            if (k < onlineButtons_.size())
+                onlineButtons_[k] = button;
+            else
+                onlineButtons_.emplace_back(button);
+        }
+    }
 }
 
 void saveBuilding::CloseAfterOnlineLoad() {
     cancel();
+    onlineNames_ = {};
     for (Entity* button : engine::app().FindAllWithTag(tags::kBuildingButton))
         engine::Destroy(*button);
     Show(panels.buildingListPanel, false);

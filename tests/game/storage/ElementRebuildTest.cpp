@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "BuildSceneFixture.h"
 #include "engine/physics/Rigidbody.h"
 #include "format/StorageError.h"
 #include "game/editor/BuildingElements.h"
+#include "game/editor/ElementTemplates.h"
 #include "game/storage/ElementRebuild.h"
 
 using game::ElementRebuild;
@@ -71,6 +73,12 @@ TEST_F(ElementRebuildTest, RecordsThatFailMakeNoBody) {
         {"T|e|0|0|0|1|-1|1|1", 0},
         {"T|e|0|0|0|1|1|20000|1", 0},
         {"T|e|0|0|0|1|1|-Infinity|1", 0},
+        // Boxes the grid editor never makes: so thin that many fit in one spot, or so long that
+        // one touches hundreds.
+        {"T|e|0|0|0|1|0.01|1|1", 0},
+        {"T|e|0|0|0|0.44|1|1|1", 0},
+        {"T|e|0|0|0|250|0.5|0.5|1", 0},
+        {"T|e|0|0|0|1|1|3.01|1", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record);
@@ -79,8 +87,9 @@ TEST_F(ElementRebuildTest, RecordsThatFailMakeNoBody) {
         EXPECT_EQ(Boxes().size() - before, c.boxes);
     }
     // The limits themselves are fine.
-    engine::Entity& edge = ElementRebuild::Record("T|e|-10000|10000|0|10000|0.001|1|1");
+    engine::Entity& edge = ElementRebuild::Record("T|e|-10000|10000|0|3|0.45|1|1");
     EXPECT_EQ(edge.transform().position(), engine::Vec3(-10000, 10000, 0));
+    EXPECT_EQ(edge.transform().localScale(), engine::Vec3(3, 0.45f, 1));
 }
 
 TEST_F(ElementRebuildTest, ABuildingWithABadRecordLeavesTheSceneAsItWas) {
@@ -144,6 +153,55 @@ TEST_F(ElementRebuildTest, AnElementInsideAnEarlierOneIsLeftOutAndLogged) {
         engine::Log::Contains("Element 4 of the building is left out: it stands inside "
                               "element 1"));
     EXPECT_TRUE(engine::Log::Contains("Element 505 of the building is left out"));
+}
+
+TEST_F(ElementRebuildTest, EveryElementOfTheEditorFitsTheBoundsTurnedAnyWay) {
+    const game::ElementCatalog catalog =
+        game::ElementTemplates::Read(game::ElementTemplates::DefaultPath());
+    ASSERT_FALSE(catalog.elements.empty());
+    for (const game::ElementTemplate& e : catalog.elements) {
+        SCOPED_TRACE(e.name);
+        EXPECT_GE(std::min({e.size.x, e.size.y, e.size.z}), ElementRebuild::kMinSize);
+        // No side of the box around a turned element is longer than its diagonal.
+        EXPECT_LE(glm::length(e.size), ElementRebuild::kMaxSize);
+    }
+}
+
+// A record of a template is checked as its clone will stand, whatever size the record claims.
+TEST_F(ElementRebuildTest, ATemplateRecordIsCheckedAsItsCloneWillBe) {
+    game::ElementTemplates::Create(
+        game::ElementTemplates::Read(game::ElementTemplates::DefaultPath()));
+    const std::string claimsTiny = "T|e|0|0.5|0|0.001|0.001|0.001|1|P|cube|1|1|1|1|0|0|0";
+    // Turned a quarter about y: the long wedge's 2.2 lies along x.
+    const std::string turned =
+        "T|e|4|0.5|0|2.2|1|0.9|1|P|TriangleLong|0.9|1|2.2|0.7071068|0|0.7071068|0";
+    // Beside the turned wedge; it would reach 0.1 into it unturned.
+    const std::string beside = "T|e|4|0.5|1.5|1|1|1|1";
+    EXPECT_EQ(ElementRebuild::Building({claimsTiny, claimsTiny, turned, beside}), "");
+    std::vector<engine::Entity*> made;
+    for (const auto& e : app->activeScene().entities())
+        if (!e->IsDestroyed() && e->GetComponent<engine::Rigidbody>()) made.push_back(e.get());
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(made[0]->name(), "cube(Clone)");
+    EXPECT_EQ(made[1]->name(), "TriangleLong(Clone)");
+    EXPECT_EQ(made[2]->name(), "Cube");
+    EXPECT_TRUE(
+        engine::Log::Contains("Element 1 of the building is left out: it stands inside "
+                              "element 0"));
+    EXPECT_EQ(engine::Log::Count("of the building is left out"), 1u);
+    EXPECT_TRUE(engine::Log::Contains(
+        "2 elements of the building record a size their template does not build; they are "
+        "built as their template makes them (element 0 records 0.001 x 0.001 x 0.001 and its "
+        "template builds 1 x 1 x 1)"));
+
+    // Scaled past what any element is, or flattened, it fails like a bad number.
+    for (const char* scale : {"|cube|4|1|1|", "|cube|1|0.01|1|", "|CylinderLong|0.9|3.5|0.9|"}) {
+        SCOPED_TRACE(scale);
+        const std::string why = ElementRebuild::Building(
+            {claimsTiny, std::string("T|e|5|0.5|5|1|1|1|1|P") + scale + "1|0|0|0"});
+        EXPECT_NE(why.find("record 1: element record builds a box of "), std::string::npos) << why;
+        EXPECT_NE(why.find("an element is 0.45 to 3 on every side"), std::string::npos) << why;
+    }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "BuildSceneFixture.h"
-#include "engine/core/ChildProcess.h"
+#include "TwinProcess.h"
 #include "engine/core/Settings.h"
 
 // A save killed halfway: the building in stored settings is the one saved before or the one
@@ -46,14 +46,9 @@ TEST_F(ResaveKill, AKilledReSaveLeavesTheOldBuildingOrTheNewOne) {
     std::filesystem::create_directories(folder);
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
-        engine::ChildProcess::Options options;
-        options.out = engine::ChildProcess::Output::Capture();
-        options.errToOut = true;
-        options.environment = {{kFolderEnv, folder.string()}};
-        engine::ChildProcess child = engine::ChildProcess::Start(
-            {"/proc/self/exe", "--gtest_also_run_disabled_tests",
-             "--gtest_filter=ResaveKill.DISABLED_SavesTwoBuildingsUnderOneNameForever"},
-            options);
+        engine::ChildProcess child =
+            StartTwin("ResaveKill.DISABLED_SavesTwoBuildingsUnderOneNameForever",
+                      {{kFolderEnv, folder.string()}});
         ASSERT_TRUE(child.started()) << child.error();
         // Past the first save, then a different moment of a later one each round.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
