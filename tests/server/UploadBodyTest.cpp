@@ -116,10 +116,17 @@ TEST_F(UploadBodies, AHundredUnfinishedUploadsHoldTheirBodiesInFilesThatGoWithTh
 
     // The bound: what the 110 uploads add stays under 24 MiB (a buffer in memory each, the
     // connection's read buffer, and room), where their bodies are 105 MB. ThreadSanitizer
-    // shadows every byte the server touches, so only the other builds check it.
+    // shadows every byte the server touches, so only the other builds check it; under
+    // AddressSanitizer freed buffers wait in its quarantine and their shadow counts too, so the
+    // bound there is twice as wide, still less than half of what the bodies would take.
     EXPECT_GT(before, 0);
 #if !defined(__SANITIZE_THREAD__)
-    EXPECT_LT(during - before, 24 * 1024)
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr long kBoundKb = 48 * 1024;
+#else
+    constexpr long kBoundKb = 24 * 1024;
+#endif
+    EXPECT_LT(during - before, kBoundKb)
         << "before " << before << " kB, with the uploads " << during << " kB";
 #endif
     std::printf(
