@@ -36,9 +36,13 @@ std::string Sides(engine::Vec3 v) {
            format::NumberFormat::FormatGeneral(v.z);
 }
 
+// The turn as recorded, which a stranger's record may not have made of unit length.
+engine::Quat RecordedTurn(const format::ElementRecord::Shape& shape) {
+    return engine::Quat(shape.rotation[0], shape.rotation[1], shape.rotation[2], shape.rotation[3]);
+}
+
 engine::Quat TurnOf(const format::ElementRecord::Shape& shape) {
-    return glm::normalize(
-        engine::Quat(shape.rotation[0], shape.rotation[1], shape.rotation[2], shape.rotation[3]));
+    return glm::normalize(RecordedTurn(shape));
 }
 
 // The recorded template, when it is one of the app's element templates (records come from
@@ -48,8 +52,7 @@ const engine::Entity* TemplateOf(const format::ElementRecord::Shape& shape) {
     if (!original || !original->CompareTag(tags::kNotPlaced)) return nullptr;
     const auto* renderer = original->GetComponent<engine::MeshRenderer>();
     if (!renderer || !renderer->mesh()) return nullptr;
-    const float length = glm::length(
-        engine::Quat(shape.rotation[0], shape.rotation[1], shape.rotation[2], shape.rotation[3]));
+    const float length = glm::length(RecordedTurn(shape));
     if (!std::isfinite(length) || length < 0.5f || length > 2.0f) return nullptr;
     try {
         CheckInRange("scale", shape.scale, true);
