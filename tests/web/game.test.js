@@ -246,11 +246,13 @@ test('a building saved in the Build Scene is listed by Online in a fresh profile
     assert.equal(caption && caption.text, 'Web House');
     await other.tap('Shared0');
     const rebuilt = await other.waitFor('the building', (d) => d.log.some((l) => /Loaded the shared building/.test(l.text)), 180);
-    // Each element comes back as a clone of its template, in its shape.
+    // Each element comes back as a clone of its template, in its shape, where it stood. The clones
+    // have bodies, and the page runs frames between the load and the dump: a clone has settled
+    // onto what it stands on by a few millimetres by then (a cell is 1.15 wide).
     const cubes = rebuilt.entities.filter((e) => e.name === 'cube(Clone)' && e.active);
     assert.equal(cubes.length, built.length);
     for (const b of built) {
-      assert.ok(cubes.some((c) => c.position.every((v, i) => Math.abs(v - b.position[i]) < 1e-3)),
+      assert.ok(cubes.some((c) => c.position.every((v, i) => Math.abs(v - b.position[i]) < 0.01)),
         'a cube at ' + b.position + ' among ' + JSON.stringify(cubes.map((c) => c.position)));
     }
     assert.deepEqual(other.errors.filter((e) => !isTouchNote(e)), []);
