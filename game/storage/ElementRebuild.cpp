@@ -119,9 +119,22 @@ std::string ElementRebuild::Building(
         }
     }
     LogClaimedSizes(boxes);
+    // What the scene's building already stands of: the player's fixed elements and those of a
+    // building loaded before. A load removes none of them.
+    std::vector<engine::Bounds> standing;
+    for (const engine::Entity* e : BuildingElements::Standing())
+        standing.push_back(RestingPlace::BoxOf(*e));
     std::vector<const ElementRebuild::Box*> kept;
     kept.reserve(boxes.size());
     for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (std::any_of(standing.begin(), standing.end(), [&](const engine::Bounds& b) {
+                return RestingPlace::Overlap(b, boxes[i].bounds);
+            })) {
+            engine::Log::Warning("Element " + std::to_string(i) +
+                                 " of the building is left out: it stands inside an element "
+                                 "already in the scene");
+            continue;
+        }
         auto earlier = std::find_if(kept.begin(), kept.end(), [&](const ElementRebuild::Box* b) {
             return RestingPlace::Overlap(b->bounds, boxes[i].bounds);
         });

@@ -66,7 +66,8 @@ public:
     static engine::Entity& Record(std::string_view record);
 
     // Checks every record first (a building of more elements than the grid editor lets a player
-    // place fails too), leaves out with a log line each box that overlaps an earlier one, then
+    // place fails too), leaves out with a log line each box that overlaps an element the scene's
+    // building already stands of (BuildingElements::Standing) or an earlier box, then
     // makes the rest; a record whose size pieces are not the size its template builds is logged
     // once, and built from its template. Returns "" when the building was rebuilt, else why
     // nothing was.

@@ -6,6 +6,7 @@
 #include "BuildSceneFixture.h"
 #include "engine/physics/Rigidbody.h"
 #include "format/StorageError.h"
+#include "game/core/Tags.h"
 #include "game/editor/BuildingElements.h"
 #include "game/editor/ElementTemplates.h"
 #include "game/storage/ElementRebuild.h"
@@ -153,6 +154,36 @@ TEST_F(ElementRebuildTest, AnElementInsideAnEarlierOneIsLeftOutAndLogged) {
         engine::Log::Contains("Element 4 of the building is left out: it stands inside "
                               "element 1"));
     EXPECT_TRUE(engine::Log::Contains("Element 505 of the building is left out"));
+}
+
+// A load removes nothing from the scene, so what would stand inside the player's own elements
+// or a building loaded before stays out.
+TEST_F(ElementRebuildTest, AnElementInsideOneAlreadyInTheSceneIsLeftOut) {
+    engine::Entity& own = engine::CreatePrimitive(engine::PrimitiveType::Cube);
+    own.SetName("Own");
+    own.transform().SetPosition({2, 0.5f, 0});
+    own.SetTag(game::tags::kPlaced);
+    own.SetLayer(game::BuildingElements::LAYER);
+    ASSERT_EQ(ElementRebuild::Building({"T|e|0|0.5|0|1|1|1|1"}), "");
+    ASSERT_EQ(Boxes().size(), 1u);
+
+    EXPECT_EQ(ElementRebuild::Building({
+                  "T|e|0|0.5|0|1|1|1|1",      // 0: where the first load's element stands
+                  "T|e|2.3|0.5|0|1|1|1|1",    // 1: mostly inside the player's own
+                  "T|e|0|1.5|0|1|1|1|1",      // 2: on the first load's element
+                  "T|e|1.005|0.5|0|1|1|1|1",  // 3: between the two, within the tolerance
+              }),
+              "");
+    ASSERT_EQ(Boxes().size(), 3u);
+    EXPECT_EQ(Boxes()[1]->transform().position(), engine::Vec3(0, 1.5f, 0));
+    EXPECT_EQ(Boxes()[2]->transform().position(), engine::Vec3(1.005f, 0.5f, 0));
+    for (const char* line : {"Element 0 of the building is left out: it stands inside an element "
+                             "already in the scene",
+                             "Element 1 of the building is left out: it stands inside an element "
+                             "already in the scene"})
+        EXPECT_TRUE(engine::Log::Contains(line)) << line;
+    EXPECT_EQ(engine::Log::Count("of the building is left out"), 2u);
+    EXPECT_EQ(own.transform().position(), engine::Vec3(2, 0.5f, 0));
 }
 
 TEST_F(ElementRebuildTest, EveryElementOfTheEditorFitsTheBoundsTurnedAnyWay) {
