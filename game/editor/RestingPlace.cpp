@@ -160,6 +160,11 @@ Vec3 RestingPlace::Free(const Entity& element) {
         const Vec3 p = OnColumn(element, Spot{int(index.x), int(index.z)}, placed);
         if (std::fabs(p.y - below - floor) < kTolerance) return p;
     }
+    // No cell is free: the nearest column top that holds the whole element up.
+    for (const auto& [distance, index] : candidates) {
+        const Vec3 p = OnColumn(element, Spot{int(index.x), int(index.z)}, placed);
+        if (HeldUp(placed, BoxAt(element, p), floor)) return p;
+    }
     return OnColumn(element, SpotOf(spawn), placed);
 }
 

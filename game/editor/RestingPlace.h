@@ -33,7 +33,8 @@ struct RestingPlace {
     // up.
     static engine::Vec3 At(const engine::Entity& element, Spot spot);
     // The free cell nearest the spawn point, with nothing placed over the cells it would
-    // cover; the top of the spawn point's column when the grid is full.
+    // cover; when the grid is full, the nearest column top that holds the element up (At), and
+    // the top of the spawn point's column when none does.
     static engine::Vec3 Free(const engine::Entity& element);
     // Whether the element's box enters the box of another the building stands of.
     static bool InsideAnother(const engine::Entity& element);

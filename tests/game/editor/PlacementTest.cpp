@@ -14,6 +14,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RectTransform.h"
 #include "game/editor/BuildingElements.h"
+#include "game/editor/cellBG.h"
 #include "game/editor/cubePos.h"
 
 namespace {
@@ -300,6 +301,22 @@ TEST_F(Placement, AnElementThatWouldBeFixedInsideAnotherGoesOnTopOfItFirst) {
     place->place();
     EXPECT_NEAR(Box(*slab).min().y, 0.0f, 1e-4f) << "on the grid";
     EXPECT_LE(DeepestOverlap(Placed()).first, 0.01f) << DeepestOverlap(Placed()).second;
+}
+
+// On a grid with no free cell, a new element goes onto the nearest column top that holds it
+// up; the spawn point's column, one cube higher than the rest, would leave a slab's end hanging.
+TEST_F(Placement, OnAFullGridANewLongElementLiesWhereBothOfItsCellsHoldItUp) {
+    const int cells = game::cellBG::cellNumber * game::cellBG::cellNumber;
+    for (int i = 0; i <= cells; ++i) cubes->cube();
+    panel->createRectangle();
+    app->StepFrame();
+    engine::Entity* slab = Floating();
+    ASSERT_NE(slab, nullptr);
+    place->place();
+    ASSERT_EQ(Placed().size(), std::size_t(cells) + 2);
+    EXPECT_NEAR(Box(*slab).min().y, 1.0f, 1e-4f) << "on the first layer, not on the taller column";
+    EXPECT_LE(DeepestOverlap(Placed()).first, 0.01f) << DeepestOverlap(Placed()).second;
+    ExpectStillAfterFinish();
 }
 
 TEST_F(Placement, AMouseMovedToPlaceWithItsButtonUpFixesTheElementWhereItWasLetGo) {
