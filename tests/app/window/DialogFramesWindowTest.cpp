@@ -4,6 +4,8 @@
 // drawn and hidden in the same way, and must lie inside the plate within its border.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -54,14 +56,6 @@ protected:
         }
         Run(20);
     }
-    std::vector<Rgb> Frame() {
-        std::vector<Rgb> out;
-        const int w = app().screen().width, h = app().screen().height;
-        out.reserve(size_t(w) * size_t(h));
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) out.push_back(Pixel(x, y));
-        return out;
-    }
     static engine::Rect RectOf(engine::Entity& e) {
         return e.GetComponent<engine::RectTransform>()->worldRect();
     }
@@ -108,17 +102,15 @@ protected:
     Change ChangeOf(const std::function<void()>& hide, const std::function<void()>& show,
                     const engine::Rect& frame) {
         const int h = app().screen().height, w = app().screen().width;
-        const std::vector<Rgb> with = Frame();
+        const std::vector<uint8_t> with = Pixels();
         hide();
         Run(1);
-        const std::vector<Rgb> without = Frame();
-        show();
-        Run(1);
+        const uint8_t* a = with.data();
+        const uint8_t* b = Pixels().data();
         Change change;
+        // Read as bytes: a whole screen is millions of pixels, and this code is not optimised.
         for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                const Rgb& a = with[size_t(y) * size_t(w) + size_t(x)];
-                const Rgb& b = without[size_t(y) * size_t(w) + size_t(x)];
+            for (int x = 0; x < w; ++x, a += 4, b += 4) {
                 if (std::abs(a[0] - b[0]) + std::abs(a[1] - b[1]) + std::abs(a[2] - b[2]) < 40)
                     continue;
                 ++change.changed;
@@ -127,6 +119,8 @@ protected:
                     sy > frame.max().y + 1)
                     ++change.outside;
             }
+        show();
+        Run(1);
         return change;
     }
     // Checks every shown label of the open dialog `layer`, whose plate is `plate`.

@@ -56,13 +56,18 @@ bool WindowTest::RunUntil(const std::function<bool()>& condition, int maxFrames)
     return false;
 }
 
-Rgb WindowTest::Pixel(int x, int y) {
+const std::vector<uint8_t>& WindowTest::Pixels() {
     if (!fresh_) {
         pixels_ = win_->window().ReadPixels(width_, height_);
         fresh_ = true;
     }
+    return pixels_;
+}
+
+Rgb WindowTest::Pixel(int x, int y) {
+    const std::vector<uint8_t>& pixels = Pixels();
     if (x < 0 || y < 0 || x >= width_ || y >= height_) return {-1, -1, -1};
-    const uint8_t* p = &pixels_[(size_t(y) * size_t(width_) + size_t(x)) * 4];
+    const uint8_t* p = &pixels[(size_t(y) * size_t(width_) + size_t(x)) * 4];
     return {p[0], p[1], p[2]};
 }
 

@@ -33,6 +33,8 @@ protected:
     bool RunUntil(const std::function<bool()>& condition, int maxFrames);
     // The last frame's pixel at (x, y), in pixels from the top-left corner.
     Rgb Pixel(int x, int y);
+    // The last frame's pixels: RGBA bytes, rows from the top.
+    const std::vector<uint8_t>& Pixels();
     Rgb PixelAtScreenPoint(engine::Vec2 bottomLeft);
     // A press and release of the left mouse button at a screen point (bottom-left origin),
     // through SDL's events; `holdFrames` frames pass between the two.
